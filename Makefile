@@ -1,0 +1,33 @@
+# The two set-up commands: `make run` and `make test`. Both install what is missing first.
+JOBS ?= $(shell nproc)
+PRESET := $(if $(CI),ci,default)
+
+.PHONY: run test build deps bench asan clean
+
+deps:
+	@scripts/install-deps
+
+build: deps
+	cmake --preset $(PRESET) >/dev/null
+	cmake --build --preset $(PRESET) -j $(JOBS)
+
+run: build
+	build/$(PRESET)/bin/quillmere
+
+test: build
+	ctest --preset $(PRESET) -j $(JOBS)
+ifneq ($(CI),)
+	$(MAKE) asan
+endif
+
+# Tests once more under AddressSanitizer and UndefinedBehaviorSanitizer.
+asan: deps
+	cmake --preset asan >/dev/null
+	cmake --build --preset asan -j $(JOBS)
+	ctest --preset asan -j $(JOBS)
+
+bench: build
+	@if [ -x build/$(PRESET)/bin/quillmere-bench ]; then build/$(PRESET)/bin/quillmere-bench; else echo "no benchmark built yet"; fi
+
+clean:
+	rm -rf build

@@ -1,0 +1,201 @@
+#include "core/editordocument.h"
+
+#include <Qsci/qscicommand.h>
+#include <Qsci/qscicommandset.h>
+#include <Qsci/qscilexerhtml.h>
+#include <Qsci/qsciscintilla.h>
+
+#include <QApplication>
+#include <QEvent>
+#include <QFontDatabase>
+
+#include <algorithm>
+
+EditorDocument::EditorDocument(QWidget *parent)
+    : QObject(parent)
+    , m_text1(new QsciScintilla(parent))
+{
+    m_text1->setObjectName(QStringLiteral("Text1"));
+    m_text1->setAccessibleName(QStringLiteral("Page"));
+    m_text1->setUtf8(true);
+    m_text1->setEolMode(QsciScintilla::EolWindows);
+    m_text1->setEolVisibility(false);
+    m_text1->setWrapMode(QsciScintilla::WrapNone);
+    m_text1->setMarginWidth(1, 0);
+    m_text1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Let the horizontal scroll range follow the longest line seen.
+    send(QsciScintillaBase::SCI_SETSCROLLWIDTHTRACKING, 1);
+    send(QsciScintillaBase::SCI_SETSCROLLWIDTH, 1);
+    // Pasted or dropped text takes the document's CR LF line breaks.
+    send(QsciScintillaBase::SCI_SETPASTECONVERTENDINGS, 1);
+
+    auto *lexer = new QsciLexerHTML(m_text1);
+    const QFont font = QApplication::font();
+    lexer->setDefaultFont(font);
+    lexer->setFont(font, -1);
+    m_text1->setLexer(lexer);
+
+    // Ctrl+X, Ctrl+C and Ctrl+V belong to the Edit menu, so the editor must not
+    // claim them for itself.
+    QsciCommandSet *commands = m_text1->standardCommands();
+    for (const int key : {(Qt::CTRL | Qt::Key_X).toCombined(), (Qt::CTRL | Qt::Key_C).toCombined(),
+                          (Qt::CTRL | Qt::Key_V).toCombined()}) {
+        if (QsciCommand *command = commands->boundTo(key)) {
+            if (command->key() == key)
+                command->setKey(0);
+            else
+                command->setAlternateKey(0);
+        }
+    }
+
+    send(QsciScintillaBase::SCI_ALLOCATELINECHARACTERINDEX, QsciScintillaBase::SC_LINECHARACTERINDEX_UTF16);
+    // Like a plain text box, the selection shows only while the editor has the focus.
+    send(QsciScintillaBase::SCI_HIDESELECTION, 1);
+    m_text1->installEventFilter(this);
+
+    connect(m_text1, &QsciScintilla::modificationChanged, this, &EditorDocument::modificationChanged);
+}
+
+EditorDocument::~EditorDocument() = default;
+
+long EditorDocument::send(unsigned int message, unsigned long wParam, long lParam) const
+{
+    return m_text1->SendScintilla(message, wParam, lParam);
+}
+
+bool EditorDocument::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_text1) {
+        if (event->type() == QEvent::FocusIn)
+            send(QsciScintillaBase::SCI_HIDESELECTION, 0);
+        else if (event->type() == QEvent::FocusOut)
+            send(QsciScintillaBase::SCI_HIDESELECTION, 1);
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+qsizetype EditorDocument::bytePosition(qsizetype index) const
+{
+    using B = QsciScintillaBase;
+    index = std::clamp<qsizetype>(index, 0, TextLength());
+    const long line = send(B::SCI_LINEFROMINDEXPOSITION, index, B::SC_LINECHARACTERINDEX_UTF16);
+    const long lineStartIndex = send(B::SCI_INDEXPOSITIONFROMLINE, line, B::SC_LINECHARACTERINDEX_UTF16);
+    const long lineStartByte = send(B::SCI_POSITIONFROMLINE, line);
+    if (index == lineStartIndex)
+        return lineStartByte;
+    return send(B::SCI_POSITIONRELATIVECODEUNITS, lineStartByte, long(index - lineStartIndex));
+}
+
+qsizetype EditorDocument::indexOfBytePosition(qsizetype bytePosition) const
+{
+    using B = QsciScintillaBase;
+    const long line = send(B::SCI_LINEFROMPOSITION, bytePosition);
+    const long lineStartByte = send(B::SCI_POSITIONFROMLINE, line);
+    const long lineStartIndex = send(B::SCI_INDEXPOSITIONFROMLINE, line, B::SC_LINECHARACTERINDEX_UTF16);
+    return lineStartIndex + send(B::SCI_COUNTCODEUNITS, lineStartByte, long(bytePosition));
+}
+
+qsizetype EditorDocument::TextLength() const
+{
+    return indexOfBytePosition(send(QsciScintillaBase::SCI_GETLENGTH));
+}
+
+QString EditorDocument::GetDocumentText() const
+{
+    const long length = send(QsciScintillaBase::SCI_GETLENGTH);
+    const auto *data = static_cast<const char *>(m_text1->SendScintillaPtrResult(QsciScintillaBase::SCI_GETCHARACTERPOINTER));
+    return QString::fromUtf8(data, length);
+}
+
+void EditorDocument::replaceBytes(qsizetype byteStart, qsizetype byteEnd, const QByteArray &utf8)
+{
+    using B = QsciScintillaBase;
+    send(B::SCI_SETTARGETRANGE, byteStart, long(byteEnd));
+    // With an explicit length, so a NUL inside the text is kept.
+    m_text1->SendScintilla(B::SCI_REPLACETARGET, static_cast<unsigned long>(utf8.size()), utf8.constData());
+}
+
+void EditorDocument::SetDocumentText(const QString &text)
+{
+    using B = QsciScintillaBase;
+    send(B::SCI_BEGINUNDOACTION);
+    replaceBytes(0, send(B::SCI_GETLENGTH), text.toUtf8());
+    send(B::SCI_ENDUNDOACTION);
+    send(B::SCI_GOTOPOS, 0);
+}
+
+void EditorDocument::StartDocumentText(const QString &text)
+{
+    using B = QsciScintillaBase;
+    send(B::SCI_SETUNDOCOLLECTION, 0);
+    replaceBytes(0, send(B::SCI_GETLENGTH), text.toUtf8());
+    send(B::SCI_SETUNDOCOLLECTION, 1);
+    send(B::SCI_EMPTYUNDOBUFFER);
+    send(B::SCI_SETSAVEPOINT);
+    send(B::SCI_GOTOPOS, 0);
+}
+
+bool EditorDocument::IsModified() const
+{
+    return send(QsciScintillaBase::SCI_GETMODIFY) != 0;
+}
+
+void EditorDocument::SetSavePoint()
+{
+    send(QsciScintillaBase::SCI_SETSAVEPOINT);
+}
+
+QString EditorDocument::GetSelectedText() const
+{
+    using B = QsciScintillaBase;
+    const long start = send(B::SCI_GETSELECTIONSTART);
+    const long end = send(B::SCI_GETSELECTIONEND);
+    if (end <= start)
+        return {};
+    const auto *data = reinterpret_cast<const char *>(send(B::SCI_GETRANGEPOINTER, start, end - start));
+    return QString::fromUtf8(data, end - start);
+}
+
+void EditorDocument::ReplaceSelection(const QString &text)
+{
+    using B = QsciScintillaBase;
+    const long start = send(B::SCI_GETSELECTIONSTART);
+    const long end = send(B::SCI_GETSELECTIONEND);
+    if (text.isEmpty() && start == end)
+        return;
+    send(B::SCI_BEGINUNDOACTION);
+    replaceBytes(start, end, text.toUtf8());
+    send(B::SCI_ENDUNDOACTION);
+    send(B::SCI_GOTOPOS, send(B::SCI_GETTARGETEND));
+}
+
+void EditorDocument::SetSelectionStart(qsizetype position)
+{
+    send(QsciScintillaBase::SCI_GOTOPOS, bytePosition(position));
+}
+
+void EditorDocument::SetSelectionLength(qsizetype length)
+{
+    using B = QsciScintillaBase;
+    const qsizetype start = SelectionStart();
+    const long anchor = send(B::SCI_GETSELECTIONSTART);
+    const qsizetype end = bytePosition(start + std::max<qsizetype>(length, 0));
+    send(B::SCI_SETSEL, anchor, long(end));
+}
+
+qsizetype EditorDocument::SelectionStart() const
+{
+    return indexOfBytePosition(send(QsciScintillaBase::SCI_GETSELECTIONSTART));
+}
+
+qsizetype EditorDocument::SelectionLength() const
+{
+    const long end = send(QsciScintillaBase::SCI_GETSELECTIONEND);
+    return indexOfBytePosition(end) - SelectionStart();
+}
+
+void EditorDocument::FocusEditor()
+{
+    m_text1->setFocus(Qt::OtherFocusReason);
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class QsciScintilla;
+class QWidget;
+
+// The one page being edited. Wraps the editor widget Text1 and offers the
+// operations every command works through. Positions and lengths are 0-based
+// UTF-16 code units (QString indexes); a CR LF counts as two.
+class EditorDocument : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit EditorDocument(QWidget *parent);
+    ~EditorDocument() override;
+
+    QsciScintilla *Text1() const { return m_text1; }
+
+    QString GetDocumentText() const;
+    // Replaces the whole text as one undoable edit; the caret goes to 0.
+    void SetDocumentText(const QString &text);
+    QString GetSelectedText() const;
+    // Replaces the selection (or inserts at the caret) as one undoable edit;
+    // the caret ends right after the inserted text.
+    void ReplaceSelection(const QString &text);
+    void SetSelectionStart(qsizetype position);
+    void SetSelectionLength(qsizetype length);
+    void FocusEditor();
+
+    qsizetype SelectionStart() const;
+    qsizetype SelectionLength() const;
+    qsizetype TextLength() const;
+
+    // Starts the text afresh: no undo history, and the save point is here.
+    // Used for templates and for opened files, which the user cannot undo into.
+    void StartDocumentText(const QString &text);
+    // Whether the text has changed since it was started or the save point was set.
+    bool IsModified() const;
+    void SetSavePoint();
+
+    // UTF-16 index <-> Scintilla byte position, through the line character index.
+    qsizetype bytePosition(qsizetype index) const;
+    qsizetype indexOfBytePosition(qsizetype bytePosition) const;
+
+Q_SIGNALS:
+    void modificationChanged(bool modified);
+
+private:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void replaceBytes(qsizetype byteStart, qsizetype byteEnd, const QByteArray &utf8);
+    long send(unsigned int message, unsigned long wParam = 0, long lParam = 0) const;
+
+    QsciScintilla *m_text1;
+};

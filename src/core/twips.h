@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QRect>
+#include <QSize>
+#include <cmath>
+
+class QWidget;
+
+// Sizes and places are kept in twips (1440 to the inch) and turned into pixels
+// once, at the widget edge, with the screen's logical DPI.
+namespace Twips {
+
+constexpr double kPerInch = 1440.0;
+
+inline int toPixels(double twips, double dpi) { return int(std::lround(twips * dpi / kPerInch)); }
+inline double fromPixels(double pixels, double dpi) { return pixels * kPerInch / dpi; }
+
+inline QSize toPixels(QSize twips, double dpi)
+{
+    return {toPixels(twips.width(), dpi), toPixels(twips.height(), dpi)};
+}
+inline QRect toPixels(QRect twips, double dpi)
+{
+    return {toPixels(twips.x(), dpi), toPixels(twips.y(), dpi), toPixels(twips.width(), dpi),
+            toPixels(twips.height(), dpi)};
+}
+
+// The logical DPI of the screen the widget is on (96 on a plain desktop).
+double dpiOf(const QWidget *widget);
+
+} // namespace Twips

@@ -1,0 +1,284 @@
+#include "shell/frmcode.h"
+
+#include "core/appidentity.h"
+#include "core/editordocument.h"
+#include "core/filecommands.h"
+#include "core/findreplace.h"
+#include "core/markupcommands.h"
+#include "core/module1.h"
+#include "core/pagetemplates.h"
+#include "core/twips.h"
+#include "core/userprompts.h"
+#include "shell/filepanel.h"
+#include "shell/mainlayout.h"
+#include "shell/menutable.h"
+#include "shell/toolbartable.h"
+
+#include <Qsci/qsciscintilla.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QListView>
+#include <QMenuBar>
+#include <QTabBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeView>
+
+namespace {
+
+QIcon imageListIcon(int number)
+{
+    for (const ToolbarImage &image : imageList()) {
+        if (image.number != number || !*image.resource)
+            continue;
+        return QIcon::fromTheme(QString::fromLatin1(image.themeName), QIcon(QString::fromLatin1(image.resource)));
+    }
+    return {};
+}
+
+} // namespace
+
+FrmCode::FrmCode(UserPrompts &prompts, QWidget *parent)
+    : QMainWindow(parent)
+    , m_prompts(prompts)
+    , m_client(new QWidget(this))
+    , m_document(new EditorDocument(m_client))
+    , m_files(std::make_unique<FileCommands>(*m_document, prompts))
+    , m_find(std::make_unique<FindReplace>(*m_document, prompts, [this] {
+        activateWindow();
+        raise();
+    }))
+    , m_filePanel(new FilePanel(m_client, *m_document, prompts, [] { return QString(); }))
+{
+    setObjectName(QStringLiteral("FrmCode"));
+    setWindowTitle(AppIdentity::title());
+    setWindowIcon(QIcon(QStringLiteral(":/quillmere.svg")));
+    setCentralWidget(m_client);
+    buildMenus();
+    buildToolbar();
+
+    // Design order: the file panel first, the editor last in the tab order.
+    setTabOrder(m_filePanel->TabStrip1(), m_filePanel->Drive1());
+    setTabOrder(m_filePanel->Drive1(), m_filePanel->Dir1());
+    setTabOrder(m_filePanel->Dir1(), m_filePanel->File1());
+    setTabOrder(m_filePanel->File1(), m_document->Text1());
+
+    const double dpi = Twips::dpiOf(this);
+    resize(Twips::toPixels(MainLayout::kRestoredClient, dpi));
+    placeControls();
+}
+
+FrmCode::~FrmCode() = default;
+
+void FrmCode::buildMenus()
+{
+    for (const Menu &menu : menuTable()) {
+        QMenu *qmenu = menuBar()->addMenu(QString::fromLatin1(menu.caption));
+        qmenu->setObjectName(QString::fromLatin1(menu.name));
+        for (const MenuEntry &entry : menu.entries) {
+            QAction *action = nullptr;
+            if (QLatin1String(entry.caption) == QLatin1String("-")) {
+                action = qmenu->addSeparator();
+            } else {
+                action = qmenu->addAction(QString::fromLatin1(entry.caption));
+                if (*entry.shortcut)
+                    action->setShortcut(QKeySequence(QString::fromLatin1(entry.shortcut)));
+                const Operation operation = entry.operation;
+                connect(action, &QAction::triggered, this, [this, operation] { run(operation); });
+            }
+            action->setObjectName(QString::fromLatin1(entry.name));
+            action->setVisible(entry.visible);
+            // Hidden entries still answer their shortcut through the window.
+            addAction(action);
+        }
+    }
+}
+
+void FrmCode::buildToolbar()
+{
+    m_toolbar1 = addToolBar(QStringLiteral("Toolbar"));
+    m_toolbar1->setObjectName(QStringLiteral("Toolbar1"));
+    m_toolbar1->setMovable(false);
+    m_toolbar1->setFloatable(false);
+    m_toolbar1->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    m_toolbar1->setContextMenuPolicy(Qt::PreventContextMenu);
+    const int iconSize = style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this);
+    m_toolbar1->setIconSize(QSize(iconSize, iconSize));
+    for (const ToolbarButton &button : toolbarTable()) {
+        if (button.separator) {
+            m_toolbar1->addSeparator()->setObjectName(QStringLiteral("Toolbar1_%1").arg(button.number));
+            continue;
+        }
+        const QString tip = QString::fromLatin1(button.toolTip);
+        QAction *action = m_toolbar1->addAction(imageListIcon(button.image), tip);
+        action->setObjectName(QStringLiteral("Toolbar1_%1").arg(button.number));
+        action->setToolTip(tip);
+        const int number = button.number;
+        connect(action, &QAction::triggered, this, [this, number] { Toolbar1_ButtonClick(number); });
+        if (QWidget *widget = m_toolbar1->widgetForAction(action))
+            widget->setAccessibleName(tip);
+    }
+}
+
+QAction *FrmCode::menuAction(const QString &name) const
+{
+    return findChild<QAction *>(name);
+}
+
+qint16 FrmCode::Saved() const
+{
+    return m_files->Saved;
+}
+
+void FrmCode::Form_Load()
+{
+    m_filePanel->Form_Load();
+    m_document->StartDocumentText(PageTemplates::StartupPage());
+    m_files->Saved = kFalse;
+}
+
+QRect FrmCode::clientRect(const QRect &twips) const
+{
+    // The places are measured from the top of the client area, which in this
+    // window starts above the toolbar; the central widget starts below it.
+    const double dpi = Twips::dpiOf(this);
+    QRect pixels = Twips::toPixels(twips, dpi);
+    const int toolbarHeight = m_toolbar1 && !m_toolbar1->isHidden() ? m_toolbar1->height() : 0;
+    pixels.translate(0, -toolbarHeight);
+    return pixels;
+}
+
+void FrmCode::placeControls()
+{
+    const QRect strip = clientRect(MainLayout::kTabStrip1);
+    const int tabHeight = m_filePanel->TabStrip1()->sizeHint().height();
+    m_filePanel->TabStrip1()->setGeometry(strip.x(), strip.y(), strip.width(), tabHeight);
+    m_filePanel->tabPage()->setGeometry(strip.x(), strip.y() + tabHeight - 1, strip.width(),
+                                        strip.height() - tabHeight + 1);
+    m_filePanel->tabPage()->lower();
+    m_filePanel->Drive1()->setGeometry(clientRect(MainLayout::kDrive1));
+    m_filePanel->Dir1()->setGeometry(clientRect(MainLayout::kDir1));
+    m_filePanel->File1()->setGeometry(clientRect(MainLayout::kFile1));
+    Form_Resize();
+}
+
+void FrmCode::Form_Resize()
+{
+    const double dpi = Twips::dpiOf(this);
+    const QRect outer = frameGeometry();
+    const QSize size = MainLayout::text1Size(Twips::fromPixels(outer.width(), dpi),
+                                             Twips::fromPixels(outer.height(), dpi));
+    QRect place = clientRect(MainLayout::kText1);
+    place.setSize(Twips::toPixels(size, dpi));
+    m_document->Text1()->setGeometry(place);
+}
+
+void FrmCode::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    placeControls();
+}
+
+void FrmCode::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        Form_Resize();
+}
+
+void FrmCode::closeEvent(QCloseEvent *event)
+{
+    if (!m_ending && !m_files->CanCloseWindow()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    Form_Terminate();
+}
+
+void FrmCode::Form_Terminate()
+{
+    if (m_terminated)
+        return;
+    m_terminated = true;
+    m_find->closeDialog();
+    if (m_onTerminate)
+        m_onTerminate();
+    QCoreApplication::quit();
+}
+
+void FrmCode::run(Operation operation)
+{
+    switch (operation) {
+    case Operation::None: break;
+    case Operation::NewDocument: NewDocument(); break;
+    case Operation::OpenDocument: OpenDocument(); break;
+    case Operation::SaveDocument: SaveDocument(); break;
+    case Operation::SaveDocumentAs: SaveDocumentAs(); break;
+    case Operation::CloseDocument: CloseDocument(); break;
+    case Operation::PrintDocument: PrintDocument(); break;
+    case Operation::Exit: MnuFileExit_Click(); break;
+    case Operation::CutText: CutText(); break;
+    case Operation::CopyText: CopyText(); break;
+    case Operation::PasteText: PasteText(); break;
+    case Operation::DeleteText: DeleteText(); break;
+    case Operation::ShowFind: ShowFind(); break;
+    case Operation::SelectAll: MnuEditSelect_Click(); break;
+    case Operation::ViewAsWebpage: ViewAsWebpage(); break;
+    case Operation::InsertBold: InsertBold(); break;
+    case Operation::InsertItalics: InsertItalics(); break;
+    case Operation::InsertCentre: InsertCentre(); break;
+    case Operation::ShowWizard: ShowWizard(); break;
+    case Operation::ShowHelp: ShowHelp(); break;
+    case Operation::About: MnuHelpAbout_Click(); break;
+    }
+}
+
+void FrmCode::Toolbar1_ButtonClick(int number)
+{
+    run(toolbarOperation(number));
+}
+
+void FrmCode::NewDocument() { m_files->NewDocument(); }
+void FrmCode::OpenDocument() { m_files->OpenDocument(); }
+void FrmCode::SaveDocument() { m_files->SaveDocument(); }
+void FrmCode::SaveDocumentAs() { m_files->SaveDocumentAs(); }
+void FrmCode::CloseDocument() { m_files->CloseDocument(); }
+void FrmCode::PrintDocument() { m_files->PrintDocument(); }
+
+void FrmCode::MnuFileExit_Click()
+{
+    if (!m_files->Exit())
+        return;
+    m_ending = true;
+    close();
+}
+
+void FrmCode::CutText() { MarkupCommands::CutText(*m_document, *QGuiApplication::clipboard()); }
+void FrmCode::CopyText() { MarkupCommands::CopyText(*m_document, *QGuiApplication::clipboard()); }
+void FrmCode::PasteText() { MarkupCommands::PasteText(*m_document, *QGuiApplication::clipboard()); }
+void FrmCode::DeleteText() { MarkupCommands::DeleteText(*m_document); }
+void FrmCode::InsertBold() { MarkupCommands::InsertBold(*m_document); }
+void FrmCode::InsertItalics() { MarkupCommands::InsertItalics(*m_document); }
+void FrmCode::InsertCentre() { MarkupCommands::InsertCentre(*m_document); }
+void FrmCode::MnuEditSelect_Click() { MarkupCommands::SelectAllMessage(m_prompts); }
+void FrmCode::ShowHelp() { MarkupCommands::ShowHelp(m_prompts); }
+void FrmCode::MnuHelpAbout_Click() { MarkupCommands::AboutMessage(m_prompts); }
+
+void FrmCode::ShowFind() { m_find->ShowFind(); }
+
+void FrmCode::ShowWizard()
+{
+    if (m_showWizard)
+        m_showWizard();
+}
+
+void FrmCode::ViewAsWebpage()
+{
+    m_files->SaveDocument();
+    if (m_files->Saved == kTrue && m_showPreview)
+        m_showPreview();
+}

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "core/flags.h"
+#include "shell/operations.h"
+
+#include <QMainWindow>
+
+#include <functional>
+#include <memory>
+
+class EditorDocument;
+class FilePanel;
+class FileCommands;
+class FindReplace;
+class UserPrompts;
+class QAction;
+class QToolBar;
+
+// The main window: menu bar, toolbar, the file panel on the left and the
+// editor Text1 on the right. Its procedures are the program's commands; the
+// work itself lives in the core classes they call.
+class FrmCode : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit FrmCode(UserPrompts &prompts, QWidget *parent = nullptr);
+    ~FrmCode() override;
+
+    // Prepares the file panel, then places the start-up page with Saved False.
+    void Form_Load();
+
+    EditorDocument &document() const { return *m_document; }
+    FileCommands &files() const { return *m_files; }
+    FilePanel &filePanel() const { return *m_filePanel; }
+    qint16 Saved() const;
+
+    // Windows that live outside this library are opened through these hooks.
+    void setShowWizard(std::function<void()> showWizard) { m_showWizard = std::move(showWizard); }
+    void setShowPreview(std::function<void()> showPreview) { m_showPreview = std::move(showPreview); }
+    // Runs when the main window ends, to take every other window with it.
+    void setOnTerminate(std::function<void()> onTerminate) { m_onTerminate = std::move(onTerminate); }
+
+    // The procedures the menus and the toolbar run.
+    void NewDocument();
+    void OpenDocument();
+    void SaveDocument();
+    void SaveDocumentAs();
+    void CloseDocument();
+    void PrintDocument();
+    void CutText();
+    void CopyText();
+    void PasteText();
+    void DeleteText();
+    void ShowFind();
+    void InsertBold();
+    void InsertItalics();
+    void InsertCentre();
+    void ShowWizard();
+    void ShowHelp();
+    void ViewAsWebpage();
+    void MnuFileExit_Click();
+    void MnuEditSelect_Click();
+    void MnuHelpAbout_Click();
+
+    void run(Operation operation);
+    void Toolbar1_ButtonClick(int number);
+
+    QAction *menuAction(const QString &name) const;
+    QToolBar *Toolbar1() const { return m_toolbar1; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildMenus();
+    void buildToolbar();
+    void placeControls();
+    void Form_Resize();
+    void Form_Terminate();
+    QRect clientRect(const QRect &twips) const;
+
+    UserPrompts &m_prompts;
+    QWidget *m_client;
+    EditorDocument *m_document;
+    std::unique_ptr<FileCommands> m_files;
+    std::unique_ptr<FindReplace> m_find;
+    FilePanel *m_filePanel;
+    QToolBar *m_toolbar1 = nullptr;
+    std::function<void()> m_showWizard;
+    std::function<void()> m_showPreview;
+    std::function<void()> m_onTerminate;
+    bool m_ending = false;
+    bool m_terminated = false;
+};

@@ -1,0 +1,51 @@
+#include "support/scriptedprompts.h"
+
+#include <QTest>
+
+UserPrompts::Answer ScriptedPrompts::message(const QString &text, const QString &title, Buttons buttons)
+{
+    shown.append({text, title, buttons});
+    if (buttons == Buttons::Ok)
+        return Answer::Ok;
+    if (answers.isEmpty()) {
+        QTest::qFail(qPrintable(QStringLiteral("unexpected question: ") + text), __FILE__, __LINE__);
+        return Answer::Cancel;
+    }
+    return answers.takeFirst();
+}
+
+std::optional<QString> ScriptedPrompts::chooseOpenFile(const FileDialogSettings &settings)
+{
+    dialogs.append({false, settings});
+    if (files.isEmpty()) {
+        QTest::qFail("unexpected Open dialog", __FILE__, __LINE__);
+        return std::nullopt;
+    }
+    return files.takeFirst();
+}
+
+std::optional<QString> ScriptedPrompts::chooseSaveFile(const FileDialogSettings &settings)
+{
+    dialogs.append({true, settings});
+    if (files.isEmpty()) {
+        QTest::qFail("unexpected Save dialog", __FILE__, __LINE__);
+        return std::nullopt;
+    }
+    return files.takeFirst();
+}
+
+QStringList ScriptedPrompts::texts() const
+{
+    QStringList result;
+    for (const Shown &item : shown)
+        result << item.text;
+    return result;
+}
+
+void ScriptedPrompts::clear()
+{
+    answers.clear();
+    files.clear();
+    shown.clear();
+    dialogs.clear();
+}

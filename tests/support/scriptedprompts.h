@@ -1,0 +1,41 @@
+#pragma once
+
+#include "core/userprompts.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// Answers the program's questions from a script and records everything shown.
+class ScriptedPrompts : public UserPrompts
+{
+public:
+    struct Shown
+    {
+        QString text;
+        QString title; // as passed; empty means the program's title
+        Buttons buttons;
+    };
+    struct Dialog
+    {
+        bool save;
+        FileDialogSettings settings;
+    };
+
+    Answer message(const QString &text, const QString &title, Buttons buttons) override;
+    std::optional<QString> chooseOpenFile(const FileDialogSettings &settings) override;
+    std::optional<QString> chooseSaveFile(const FileDialogSettings &settings) override;
+
+    // Scripted answers, used in order. A question with no answer left fails the test.
+    QList<Answer> answers;
+    // Each entry answers one file dialog: a full path, or nothing for Cancel.
+    QList<std::optional<QString>> files;
+
+    QList<Shown> shown;
+    QList<Dialog> dialogs;
+
+    // The texts shown, in order, for compact comparisons.
+    QStringList texts() const;
+    void clear();
+};
