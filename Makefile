@@ -26,8 +26,9 @@ asan: deps
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
 
+# Speed is measured here, never asserted by a test.
 bench: build
-	@if [ -x build/$(PRESET)/bin/quillmere-bench ]; then build/$(PRESET)/bin/quillmere-bench; else echo "no benchmark built yet"; fi
+	@for b in build/$(PRESET)/bin/bench_*; do [ -x "$$b" ] || continue; echo "== $$b"; QT_QPA_PLATFORM=offscreen "$$b" || exit 1; done
 
 clean:
 	rm -rf build
