@@ -1,0 +1,158 @@
+// The editor document's operations, on the real editor widget, in UTF-16 units
+// with CR LF counted as two.
+#include "core/editordocument.h"
+#include "core/pagetemplates.h"
+
+#include <Qsci/qsciscintilla.h>
+
+#include <QStandardPaths>
+#include <QTest>
+#include <QWidget>
+
+class TestEditorDocument : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void init()
+    {
+        m_window = std::make_unique<QWidget>();
+        m_document = new EditorDocument(m_window.get());
+    }
+    void cleanup() { m_window.reset(); }
+
+    void templates()
+    {
+        const QString q = QStringLiteral("\"");
+        const QString generator = QStringLiteral("<META NAME=") + q + QStringLiteral("Generator") + q
+            + QStringLiteral(" CONTENT=") + q + QStringLiteral("Quillmere") + q + QStringLiteral(">");
+        QStringList startup{QStringLiteral("<HTML><HEAD>"), QStringLiteral("<TITLE>ENTER YOUR PAGE TITLE HERE</TITLE>"),
+                            generator, QStringLiteral("</HEAD>"), QString(), QStringLiteral("<BODY>")};
+        for (int i = 0; i < 8; ++i)
+            startup << QString();
+        startup << QStringLiteral("</BODY></HTML>");
+        QCOMPARE(startup.size(), 15);
+        QCOMPARE(PageTemplates::StartupPage(), startup.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+
+        QStringList fresh = startup;
+        fresh.insert(2, QString());
+        QCOMPARE(PageTemplates::NewPage(), fresh.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+        QCOMPARE(PageTemplates::NewPage().count(QStringLiteral("\r\n")), 16);
+    }
+
+    void setTextKeepsCrLfAndNonAscii_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("crlf") << QStringLiteral("a\r\nb\r\n");
+        QTest::newRow("accents") << QStringLiteral("caf\u00e9\r\nna\u00efve");
+        QTest::newRow("astral") << QStringLiteral("x\U0001F600y\r\n\u0416");
+        QTest::newRow("nul") << QString::fromUtf16(u"a\0b", 3);
+        QTest::newRow("startup page") << PageTemplates::StartupPage();
+    }
+    void setTextKeepsCrLfAndNonAscii()
+    {
+        QFETCH(QString, text);
+        m_document->SetDocumentText(text);
+        QCOMPARE(m_document->GetDocumentText(), text);
+        QCOMPARE(m_document->TextLength(), text.size());
+        QCOMPARE(m_document->SelectionStart(), 0);
+        QCOMPARE(m_document->SelectionLength(), 0);
+    }
+
+    // Selection positions round-trip through the editor's bytes on mixed text.
+    void selectionInUtf16Units_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<QString>("selected");
+        QTest::newRow("second letter after CR LF") << QStringLiteral("a\r\nb") << 3 << 1 << QStringLiteral("b");
+        QTest::newRow("across CR LF") << QStringLiteral("a\r\nb") << 0 << 4 << QStringLiteral("a\r\nb");
+        QTest::newRow("after accented letters") << QStringLiteral("\u00e9\u00e9\r\n\u00e9xyz") << 5 << 2 << QStringLiteral("xy");
+        QTest::newRow("after surrogate pair") << QStringLiteral("\U0001F600ab") << 2 << 1 << QStringLiteral("a");
+        QTest::newRow("cyrillic line") << QStringLiteral("\u0416\u0416\u0416\r\n\u0416\u0416q") << 7 << 1 << QStringLiteral("q");
+        QTest::newRow("cut at end") << QStringLiteral("abc") << 1 << 99 << QStringLiteral("bc");
+        QTest::newRow("start past end") << QStringLiteral("abc") << 10 << 3 << QString();
+    }
+    void selectionInUtf16Units()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, start);
+        QFETCH(int, length);
+        QFETCH(QString, selected);
+        m_document->SetDocumentText(text);
+        m_document->SetSelectionStart(start);
+        QCOMPARE(m_document->SelectionLength(), 0);
+        m_document->SetSelectionLength(length);
+        QCOMPARE(m_document->GetSelectedText(), selected);
+        QCOMPARE(m_document->SelectionStart(), std::min<qsizetype>(start, text.size()));
+        QCOMPARE(m_document->SelectionLength(), selected.size());
+    }
+
+    void replaceSelection_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<QString>("insert");
+        QTest::addColumn<QString>("result");
+        QTest::addColumn<int>("caret");
+        QTest::newRow("five selected") << QStringLiteral("0123456789") << 2 << 5 << QStringLiteral("xy") << QStringLiteral("01xy789") << 4;
+        QTest::newRow("insert at caret") << QStringLiteral("ab") << 1 << 0 << QStringLiteral("\u00e9\r\n") << QStringLiteral("a\u00e9\r\nb") << 4;
+        QTest::newRow("empty deletes") << QStringLiteral("abcd") << 1 << 2 << QString() << QStringLiteral("ad") << 1;
+        QTest::newRow("empty on caret") << QStringLiteral("abcd") << 2 << 0 << QString() << QStringLiteral("abcd") << 2;
+        QTest::newRow("after astral") << QStringLiteral("\U0001F600z") << 2 << 1 << QStringLiteral("Q") << QStringLiteral("\U0001F600Q") << 3;
+    }
+    void replaceSelection()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, start);
+        QFETCH(int, length);
+        QFETCH(QString, insert);
+        QFETCH(QString, result);
+        QFETCH(int, caret);
+        m_document->SetDocumentText(text);
+        m_document->SetSelectionStart(start);
+        m_document->SetSelectionLength(length);
+        m_document->ReplaceSelection(insert);
+        QCOMPARE(m_document->GetDocumentText(), result);
+        QCOMPARE(m_document->SelectionStart(), caret);
+        QCOMPARE(m_document->SelectionLength(), 0);
+    }
+
+    void enterInsertsCrLf()
+    {
+        m_window->show();
+        m_document->SetDocumentText(QStringLiteral("ab"));
+        m_document->SetSelectionStart(1);
+        m_document->FocusEditor();
+        QTest::keyClick(m_document->Text1(), Qt::Key_Return);
+        QCOMPARE(m_document->GetDocumentText(), QStringLiteral("a\r\nb"));
+        QCOMPARE(m_document->SelectionStart(), 3);
+    }
+
+    void editsAreUndoableAndTracked()
+    {
+        m_document->StartDocumentText(QStringLiteral("start"));
+        QVERIFY(!m_document->IsModified());
+        QVERIFY(!m_document->Text1()->isUndoAvailable());
+        m_document->SetSelectionStart(5);
+        m_document->ReplaceSelection(QStringLiteral(" more"));
+        QVERIFY(m_document->IsModified());
+        m_document->SetDocumentText(QStringLiteral("replaced"));
+        m_document->Text1()->undo();
+        QCOMPARE(m_document->GetDocumentText(), QStringLiteral("start more"));
+        m_document->Text1()->undo();
+        QCOMPARE(m_document->GetDocumentText(), QStringLiteral("start"));
+        QVERIFY(!m_document->IsModified());
+    }
+
+private:
+    std::unique_ptr<QWidget> m_window;
+    EditorDocument *m_document = nullptr;
+};
+
+QTEST_MAIN(TestEditorDocument)
+#include "tst_editordocument.moc"
