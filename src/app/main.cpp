@@ -10,11 +10,40 @@
 #include <QApplication>
 #include <QIcon>
 
+#include <cstdio>
+#include <cstring>
 #include <memory>
 #include <unistd.h>
 
+namespace {
+
+// The program has no command line of its own: --version and --help answer
+// before any window opens; every other argument is left to Qt or ignored.
+bool answeredCommandLine(int argc, char *argv[])
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("Quillmere %s\n", QUILLMERE_VERSION_STRING);
+            return true;
+        }
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::printf("Usage: quillmere [Qt options]\n"
+                        "An editor for hand-written HTML pages.\n\n"
+                        "  --help       show this text\n"
+                        "  --version    show the version\n");
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
+    if (answeredCommandLine(argc, argv))
+        return 0;
+
     // The browser component refuses to start as root with its sandbox on; only
     // then is it switched off, never for an ordinary user.
     if (geteuid() == 0)
@@ -25,7 +54,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(AppIdentity::title());
     QApplication::setApplicationVersion(AppIdentity::version());
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/quillmere.svg")));
-    QApplication::setDesktopFileName(QStringLiteral("quillmere"));
+    QApplication::setDesktopFileName(QStringLiteral("org.quillmere.Quillmere"));
     // The main window decides when the program ends, not the last window left.
     QApplication::setQuitOnLastWindowClosed(false);
 

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Installs the build into a scratch folder, checks the files a desktop needs,
+# validates them, builds the .deb and checks its contents and dependencies.
+set -euo pipefail
+build=$1
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+DESTDIR="$scratch/root" cmake --install "$build" --prefix /usr >/dev/null
+root="$scratch/root/usr"
+for f in bin/quillmere \
+         share/applications/org.quillmere.Quillmere.desktop \
+         share/metainfo/org.quillmere.Quillmere.metainfo.xml \
+         share/icons/hicolor/scalable/apps/org.quillmere.Quillmere.svg \
+         share/icons/hicolor/48x48/apps/org.quillmere.Quillmere.png \
+         share/icons/hicolor/256x256/apps/org.quillmere.Quillmere.png; do
+  [ -e "$root/$f" ] || fail "missing $f"
+done
+[ "$("$root/bin/quillmere" --version)" = "Quillmere 2.1.0" ] || fail "--version"
+"$root/bin/quillmere" --help | grep -q '^Usage: quillmere' || fail "--help"
+
+desktop-file-validate "$root/share/applications/org.quillmere.Quillmere.desktop"
+grep -qx 'Categories=Development;WebDevelopment;TextEditor;' "$root/share/applications/org.quillmere.Quillmere.desktop" \
+  || fail "desktop categories"
+grep -qx 'MimeType=text/html;' "$root/share/applications/org.quillmere.Quillmere.desktop" || fail "desktop mime type"
+appstreamcli validate --no-net "$root/share/metainfo/org.quillmere.Quillmere.metainfo.xml" >/dev/null \
+  || fail "metainfo does not validate"
+
+(cd "$scratch" && cpack --config "$build/CPackConfig.cmake" -B "$scratch/deb" >/dev/null)
+deb="$scratch/deb/quillmere_2.1.0_amd64.deb"
+[ -f "$deb" ] || fail "no $deb"
+depends=$(dpkg-deb -f "$deb" Depends)
+for d in libqscintilla2-qt6-15 libqt6widgets6 qt6-qpa-plugins; do
+  case "$depends" in *"$d"*) ;; *) fail "package does not depend on $d: $depends" ;; esac
+done
+dpkg-deb -c "$deb" | grep -q './usr/bin/quillmere$' || fail "package has no binary"
+echo "package ok: $depends"
