@@ -27,12 +27,13 @@ grep -qx 'MimeType=text/html;' "$root/share/applications/org.quillmere.Quillmere
 appstreamcli validate --no-net "$root/share/metainfo/org.quillmere.Quillmere.metainfo.xml" >/dev/null \
   || fail "metainfo does not validate"
 
-(cd "$scratch" && cpack --config "$build/CPackConfig.cmake" -B "$scratch/deb" >/dev/null)
+(cd "$scratch" && cpack --config "$build/CPackConfig.cmake" -B "$scratch/deb" >/dev/null 2>&1) || fail "cpack"
 deb="$scratch/deb/quillmere_2.1.0_amd64.deb"
 [ -f "$deb" ] || fail "no $deb"
 depends=$(dpkg-deb -f "$deb" Depends)
 for d in libqscintilla2-qt6-15 libqt6widgets6 qt6-qpa-plugins; do
   case "$depends" in *"$d"*) ;; *) fail "package does not depend on $d: $depends" ;; esac
 done
-dpkg-deb -c "$deb" | grep -q './usr/bin/quillmere$' || fail "package has no binary"
+dpkg-deb -c "$deb" >"$scratch/contents"
+grep -q './usr/bin/quillmere$' "$scratch/contents" || fail "package has no binary"
 echo "package ok: $depends"
