@@ -1,5 +1,6 @@
 # The two set-up commands: `make run` and `make test`. Both install what is missing first.
 JOBS ?= $(shell nproc)
+MAKEFLAGS += --no-print-directory
 PRESET := $(if $(CI),ci,default)
 
 .PHONY: run test build deps bench asan clean

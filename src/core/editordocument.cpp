@@ -55,6 +55,30 @@ EditorDocument::EditorDocument(QWidget *parent)
     m_text1->installEventFilter(this);
 
     connect(m_text1, &QsciScintilla::modificationChanged, this, &EditorDocument::modificationChanged);
+    // After any change (typing, a paste, an undo) the text may have crossed the
+    // large-text line either way.
+    connect(m_text1, &QsciScintillaBase::SCN_UPDATEUI, this,
+            [this] { updateNotificationMask(send(QsciScintillaBase::SCI_GETLENGTH)); });
+    connect(m_text1, &QsciScintillaBase::SCN_MODIFIED, this, [this](int, int type) {
+        if (type & (QsciScintillaBase::SC_MOD_INSERTTEXT | QsciScintillaBase::SC_MOD_DELETETEXT))
+            updateNotificationMask(send(QsciScintillaBase::SCI_GETLENGTH));
+    });
+}
+
+// The editor component's accessibility bridge turns the byte position of every
+// inserted or deleted piece into a character offset by counting from the start
+// of the text, whether or not a screen reader listens: on a page of many
+// megabytes each keystroke would cost tens of milliseconds. So large texts get
+// no change notifications at all (nothing of ours depends on them); a screen
+// reader still reads the text, the caret and the selection, it just is not told
+// of each edit as it happens. Small pages keep the full notifications.
+void EditorDocument::updateNotificationMask(qsizetype textBytes)
+{
+    const bool large = textBytes > kLargeTextBytes;
+    if (large == m_largeText)
+        return;
+    m_largeText = large;
+    send(QsciScintillaBase::SCI_SETMODEVENTMASK, large ? 0 : QsciScintillaBase::SC_MODEVENTMASKALL);
 }
 
 EditorDocument::~EditorDocument() = default;
@@ -111,9 +135,13 @@ QString EditorDocument::GetDocumentText() const
 void EditorDocument::replaceBytes(qsizetype byteStart, qsizetype byteEnd, const QByteArray &utf8)
 {
     using B = QsciScintillaBase;
+    // Decide before the change, so a big paste or load is not itself reported.
+    const qsizetype resultBytes = send(B::SCI_GETLENGTH) - (byteEnd - byteStart) + utf8.size();
+    updateNotificationMask(std::max<qsizetype>(resultBytes, send(B::SCI_GETLENGTH)));
     send(B::SCI_SETTARGETRANGE, byteStart, long(byteEnd));
     // With an explicit length, so a NUL inside the text is kept.
     m_text1->SendScintilla(B::SCI_REPLACETARGET, static_cast<unsigned long>(utf8.size()), utf8.constData());
+    updateNotificationMask(resultBytes);
 }
 
 void EditorDocument::SetDocumentText(const QString &text)

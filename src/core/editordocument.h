@@ -41,6 +41,11 @@ public:
     bool IsModified() const;
     void SetSavePoint();
 
+    // Texts above this many bytes get no change notifications from the editor
+    // component (see updateNotificationMask).
+    static constexpr qsizetype kLargeTextBytes = 512 * 1024;
+    bool isLargeText() const { return m_largeText; }
+
     // UTF-16 index <-> Scintilla byte position, through the line character index.
     qsizetype bytePosition(qsizetype index) const;
     qsizetype indexOfBytePosition(qsizetype bytePosition) const;
@@ -51,7 +56,9 @@ Q_SIGNALS:
 private:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void replaceBytes(qsizetype byteStart, qsizetype byteEnd, const QByteArray &utf8);
+    void updateNotificationMask(qsizetype textBytes);
     long send(unsigned int message, unsigned long wParam = 0, long lParam = 0) const;
 
     QsciScintilla *m_text1;
+    bool m_largeText = false;
 };

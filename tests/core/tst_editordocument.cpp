@@ -149,6 +149,36 @@ private Q_SLOTS:
         QVERIFY(!m_document->IsModified());
     }
 
+    // Large pages get no per-edit notifications from the editor component;
+    // small ones get them all, and the switch follows the text both ways.
+    void largeTextsSkipChangeNotifications()
+    {
+        using B = QsciScintillaBase;
+        QsciScintilla *text1 = m_document->Text1();
+        QCOMPARE(text1->SendScintilla(B::SCI_GETMODEVENTMASK), long(B::SC_MODEVENTMASKALL));
+        const QString big(EditorDocument::kLargeTextBytes + 10, QLatin1Char('x'));
+        m_document->SetDocumentText(big);
+        QVERIFY(m_document->isLargeText());
+        QCOMPARE(text1->SendScintilla(B::SCI_GETMODEVENTMASK), 0L);
+        m_document->SetSelectionStart(big.size());
+        m_document->ReplaceSelection(QStringLiteral("y"));
+        QCOMPARE(m_document->GetDocumentText().size(), big.size() + 1);
+        m_document->SetDocumentText(QStringLiteral("small"));
+        QVERIFY(!m_document->isLargeText());
+        QCOMPARE(text1->SendScintilla(B::SCI_GETMODEVENTMASK), long(B::SC_MODEVENTMASKALL));
+
+        // Typing into a small page that a paste made large: the switch comes with the change.
+        m_document->SetSelectionStart(5);
+        text1->SendScintilla(B::SCI_ADDTEXT, static_cast<unsigned long>(big.size()), big.toLatin1().constData());
+        QVERIFY(m_document->isLargeText());
+        QCOMPARE(text1->SendScintilla(B::SCI_GETMODEVENTMASK), 0L);
+        // The save point still follows edits without the notifications.
+        m_document->SetSavePoint();
+        QVERIFY(!m_document->IsModified());
+        text1->SendScintilla(B::SCI_ADDTEXT, 1UL, "z");
+        QVERIFY(m_document->IsModified());
+    }
+
 private:
     std::unique_ptr<QWidget> m_window;
     EditorDocument *m_document = nullptr;
