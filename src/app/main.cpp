@@ -17,6 +17,11 @@
 
 namespace {
 
+// The executable's version record: file and product version, readable with
+// `readelf -p .quillmere.version quillmere`.
+[[gnu::used, gnu::section(".quillmere.version")]] const char kVersionRecord[] =
+    "FileVersion=" QUILLMERE_VERSION_STRING ".0\0ProductVersion=" QUILLMERE_VERSION_STRING ".0";
+
 // The program has no command line of its own: --version and --help answer
 // before any window opens; every other argument is left to Qt or ignored.
 bool answeredCommandLine(int argc, char *argv[])

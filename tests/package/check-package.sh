@@ -18,6 +18,7 @@ for f in bin/quillmere \
   [ -e "$root/$f" ] || fail "missing $f"
 done
 [ "$("$root/bin/quillmere" --version)" = "Quillmere 2.1.0" ] || fail "--version"
+readelf -p .quillmere.version "$root/bin/quillmere" | grep -q 'ProductVersion=2.1.0.0' || fail "version record"
 "$root/bin/quillmere" --help | grep -q '^Usage: quillmere' || fail "--help"
 
 desktop-file-validate "$root/share/applications/org.quillmere.Quillmere.desktop"
