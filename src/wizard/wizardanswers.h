@@ -1,5 +1,7 @@
 #pragma once
 
+#include "wizard/wizardtexts.h"
+
 #include <QString>
 
 // The fifteen answers of the wizard, each the text of its control exactly as
@@ -7,11 +9,11 @@
 struct WizardAnswers
 {
     // Step 1
-    QString CboBkColour = QStringLiteral("Please select a colour");
-    QString CboLinkColour = QStringLiteral("Please select a colour");
-    QString TxtBkImg = QStringLiteral("http://");
+    QString CboBkColour = WizardTexts::kNoColour;
+    QString CboLinkColour = WizardTexts::kNoColour;
+    QString TxtBkImg = WizardTexts::kNoAddress;
     QString TxtName;
-    QString TxtPic = QStringLiteral("http://");
+    QString TxtPic = WizardTexts::kNoAddress;
     // Step 2
     QString TxtAge;
     QString TxtCity;
@@ -19,10 +21,10 @@ struct WizardAnswers
     QString TxtCountry;
     // Step 3
     QString TxtHobbies;
-    QString TxtLink1 = QStringLiteral("http://");
-    QString TxtLink2 = QStringLiteral("http://");
-    QString TxtLink3 = QStringLiteral("http://");
-    QString TxtLink4 = QStringLiteral("http://");
+    QString TxtLink1 = WizardTexts::kNoAddress;
+    QString TxtLink2 = WizardTexts::kNoAddress;
+    QString TxtLink3 = WizardTexts::kNoAddress;
+    QString TxtLink4 = WizardTexts::kNoAddress;
     QString TxtEmail;
 
     bool operator==(const WizardAnswers &) const = default;
