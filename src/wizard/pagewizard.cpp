@@ -1,12 +1,66 @@
 #include "wizard/pagewizard.h"
 
+#include "core/editordocument.h"
+
+#include <Qsci/qsciscintilla.h>
+
+#include <QGuiApplication>
+#include <QScreen>
+
 PageWizard::PageWizard(EditorDocument &document, UserPrompts &prompts)
     : m_document(document)
     , m_prompts(prompts)
+    , m_step1([this] { return createStep(m_step1); })
+    , m_step2([this] { return createStep(m_step2); })
+    , m_step3([this] { return createStep(m_step3); })
 {
 }
 
-PageWizard::~PageWizard() = default;
+PageWizard::~PageWizard()
+{
+    closeAll();
+}
 
-void PageWizard::ShowWizard() {}
-void PageWizard::closeAll() {}
+template <typename Window>
+Window *PageWizard::createStep(StepHolder<Window> &holder)
+{
+    auto *window = new Window(*this);
+    window->setOnCloseBox([&holder] { holder.unload(); });
+
+    // The steps name no owner; they open centred over the main window when it
+    // is on screen, else over the screen.
+    const QWidget *mainWindow = m_document.Text1()->window();
+    QRect area;
+    if (mainWindow && mainWindow->isVisible())
+        area = mainWindow->frameGeometry();
+    else if (const QScreen *screen = QGuiApplication::primaryScreen())
+        area = screen->availableGeometry();
+    if (area.isValid()) {
+        QRect frame(QPoint(), window->size());
+        frame.moveCenter(area.center());
+        window->move(frame.topLeft());
+    }
+    return window;
+}
+
+void PageWizard::ShowWizard()
+{
+    m_step1.load();
+    m_step1.show();
+}
+
+void PageWizard::closeAll()
+{
+    m_step1.destroy();
+    m_step2.destroy();
+    m_step3.destroy();
+}
+
+WizardAnswers PageWizard::answers()
+{
+    WizardAnswers answers;
+    m_step1.load().readAnswers(answers);
+    m_step2.load().readAnswers(answers);
+    m_step3.load().readAnswers(answers);
+    return answers;
+}

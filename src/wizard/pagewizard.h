@@ -1,21 +1,48 @@
 #pragma once
 
+#include "wizard/frmwizard.h"
+#include "wizard/frmwizard2.h"
+#include "wizard/frmwizard3.h"
+#include "wizard/stepholder.h"
+#include "wizard/wizardanswers.h"
+
 class EditorDocument;
 class UserPrompts;
 
 // The three-step wizard that writes a personal home page into the editor.
-// Not built yet: ShowWizard does nothing until the wizard work lands.
+// Holds each step window through its lifecycle; the steps' own handlers do
+// the navigation through it.
 class PageWizard
 {
 public:
     PageWizard(EditorDocument &document, UserPrompts &prompts);
     ~PageWizard();
+    PageWizard(const PageWizard &) = delete;
+    PageWizard &operator=(const PageWizard &) = delete;
 
+    // Loads step 1 if needed and shows it; the other steps stay as they are.
     void ShowWizard();
     // The main window is ending: every step window goes with it.
     void closeAll();
 
+    StepHolder<FrmWizard> &step1() { return m_step1; }
+    StepHolder<FrmWizard2> &step2() { return m_step2; }
+    StepHolder<FrmWizard3> &step3() { return m_step3; }
+
+    // The fifteen answers as the controls hold them; a step that is not
+    // loaded is loaded (hidden) first, so its answers read as initial values.
+    WizardAnswers answers();
+
+    EditorDocument &document() const { return m_document; }
+    UserPrompts &prompts() const { return m_prompts; }
+
 private:
+    template <typename Window>
+    Window *createStep(StepHolder<Window> &holder);
+
     EditorDocument &m_document;
     UserPrompts &m_prompts;
+    StepHolder<FrmWizard> m_step1;
+    StepHolder<FrmWizard2> m_step2;
+    StepHolder<FrmWizard3> m_step3;
 };
