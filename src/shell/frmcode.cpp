@@ -138,6 +138,8 @@ void FrmCode::Form_Load()
     m_filePanel->Form_Load();
     m_document->StartDocumentText(PageTemplates::StartupPage());
     m_files->Saved = kFalse;
+    // The page is what the user came for: typing goes there from the start.
+    m_document->FocusEditor();
 }
 
 QRect FrmCode::clientRect(const QRect &twips) const
