@@ -4,6 +4,7 @@
 #include "core/userprompts.h"
 #include "shell/drivelist.h"
 #include "shell/filepanelpieces.h"
+#include "shell/folderlist.h"
 #include "shell/tabstrip.h"
 #include "shell/volumes.h"
 
@@ -56,7 +57,7 @@ FilePanel::FilePanel(QWidget *clientArea, EditorDocument &document, UserPrompts 
     , m_tabStrip1(new TabStrip(clientArea))
     , m_tabPage(new QFrame(clientArea))
     , m_drive1(new DriveList(clientArea))
-    , m_dir1(new QTreeView(clientArea))
+    , m_dir1(new FolderList(clientArea))
     , m_file1(new QListView(clientArea))
     , m_dirModel(new QStandardItemModel(this))
     , m_fileModel(new QStringListModel(this))
@@ -82,13 +83,7 @@ FilePanel::FilePanel(QWidget *clientArea, EditorDocument &document, UserPrompts 
     m_dir1->setObjectName(QStringLiteral("Dir1"));
     m_dir1->setAccessibleName(Texts::folderListName());
     m_dir1->setModel(m_dirModel);
-    m_dir1->setHeaderHidden(true);
-    m_dir1->setRootIsDecorated(false);
-    m_dir1->setItemsExpandable(false);
-    m_dir1->setExpandsOnDoubleClick(false);
-    m_dir1->setUniformRowHeights(true);
     m_dir1->setIndentation(m_dir1->fontMetrics().averageCharWidth() * 2);
-    m_dir1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_dir1->installEventFilter(this);
 
     m_file1->setObjectName(QStringLiteral("File1"));
@@ -124,6 +119,11 @@ QTabBar *FilePanel::TabStrip1() const
 QComboBox *FilePanel::Drive1() const
 {
     return m_drive1;
+}
+
+QTreeView *FilePanel::Dir1() const
+{
+    return m_dir1;
 }
 
 void FilePanel::Form_Load()

@@ -11,6 +11,7 @@
 
 class DriveList;
 class EditorDocument;
+class FolderList;
 class QComboBox;
 class QFileSystemWatcher;
 class QListView;
@@ -45,7 +46,7 @@ public:
 
     QTabBar *TabStrip1() const;
     QComboBox *Drive1() const;
-    QTreeView *Dir1() const { return m_dir1; }
+    QTreeView *Dir1() const;
     QListView *File1() const { return m_file1; }
     // The widget behind the lists that draws the tab strip's page area.
     QWidget *tabPage() const { return m_tabPage; }
@@ -100,7 +101,7 @@ private:
     TabStrip *m_tabStrip1;
     QWidget *m_tabPage;
     DriveList *m_drive1;
-    QTreeView *m_dir1;
+    FolderList *m_dir1;
     QListView *m_file1;
     QStandardItemModel *m_dirModel;
     QStringListModel *m_fileModel;
