@@ -325,10 +325,11 @@ void FilePanel::listFiles()
     QStringList names;
     if (!m_filePath.isEmpty()) {
         // Hidden files stay out, as they do in the system's own file lists.
-        const QFileInfoList files = QDir(m_filePath).entryInfoList(QDir::Files, kSort);
-        for (const QFileInfo &info : files) {
-            if (FilePanelPieces::matchesPatternList(info.fileName(), m_filePattern))
-                names.append(info.fileName());
+        const FilePanelPieces::PatternList patterns(m_filePattern);
+        const QStringList files = QDir(m_filePath).entryList(QDir::Files, kSort);
+        for (const QString &name : files) {
+            if (patterns.matches(name))
+                names.append(name);
         }
     }
     m_fileModel->setStringList(names);

@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 namespace FilePanelPieces {
 
@@ -10,12 +9,12 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-bool matchesPattern(const QString &fileName, const QString &pattern)
+QRegularExpression wildcard(const QString &pattern)
 {
-    const QRegularExpression expression(
-        QRegularExpression::wildcardToRegularExpression(pattern),
-        QRegularExpression::CaseInsensitiveOption);
-    return expression.match(fileName).hasMatch();
+    QRegularExpression expression(QRegularExpression::wildcardToRegularExpression(pattern),
+                                  QRegularExpression::CaseInsensitiveOption);
+    expression.optimize();
+    return expression;
 }
 
 QString cleanFolder(const QString &folder)
@@ -52,22 +51,34 @@ const Tab &tabAt(int index)
     return tabs().back();
 }
 
-bool matchesPatternList(const QString &fileName, const QString &patternList)
+PatternList::PatternList(const QString &patternList)
 {
     const QStringList patterns = patternList.split(QLatin1Char(';'), Qt::SkipEmptyParts);
     for (QString pattern : patterns) {
         pattern = pattern.trimmed();
         if (pattern.isEmpty())
             continue;
-        if (matchesPattern(fileName, pattern))
-            return true;
+        m_patterns.append({wildcard(pattern), false});
         // A name without an extension still matches "name.*", as on the
         // system these patterns come from.
-        if (pattern.endsWith(QLatin1String(".*")) && !fileName.contains(QLatin1Char('.'))
-            && matchesPattern(fileName, pattern.chopped(2)))
+        if (pattern.endsWith(QLatin1String(".*")))
+            m_patterns.append({wildcard(pattern.chopped(2)), true});
+    }
+}
+
+bool PatternList::matches(const QString &fileName) const
+{
+    const bool withoutDot = !fileName.contains(QLatin1Char('.'));
+    for (const Compiled &pattern : m_patterns) {
+        if ((!pattern.onlyWithoutDot || withoutDot) && pattern.expression.match(fileName).hasMatch())
             return true;
     }
     return false;
+}
+
+bool matchesPatternList(const QString &fileName, const QString &patternList)
+{
+    return PatternList(patternList).matches(fileName);
 }
 
 QString escapeName(const QString &text)

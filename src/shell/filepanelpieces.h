@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 
@@ -25,9 +27,25 @@ const std::array<Tab, 3> &tabs();
 // (a link), as every index but 1 inserts a link.
 const Tab &tabAt(int index);
 
-// Whether a file name matches any pattern of a ";"-separated list, letters
-// compared without regard to case. "*" and "?" are wildcards; a pattern ending
-// in ".*" also matches a name without any dot, so "*.*" matches every file.
+// A ";"-separated list of file patterns, read once for matching many names.
+// Letters are compared without regard to case. "*" and "?" are wildcards; a
+// pattern ending in ".*" also matches a name without any dot, so "*.*"
+// matches every file.
+class PatternList
+{
+public:
+    explicit PatternList(const QString &patternList);
+    bool matches(const QString &fileName) const;
+
+private:
+    struct Compiled
+    {
+        QRegularExpression expression;
+        bool onlyWithoutDot;
+    };
+    QList<Compiled> m_patterns;
+};
+
 bool matchesPatternList(const QString &fileName, const QString &patternList);
 
 // '"', '<' and '>' written as character references so the tag stays a tag;
