@@ -2,37 +2,396 @@
 
 #include "core/editordocument.h"
 #include "core/userprompts.h"
+#include "shell/drivelist.h"
+#include "shell/filepanelpieces.h"
+#include "shell/folderlist.h"
+#include "shell/tabstrip.h"
+#include "shell/volumes.h"
 
-#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QListView>
-#include <QTabBar>
+#include <QSignalBlocker>
+#include <QStandardItemModel>
+#include <QStringListModel>
+#include <QStyle>
 #include <QTreeView>
 
+namespace {
+
+constexpr int kPathRole = Qt::UserRole + 1;
+
+QString cleanFolder(const QString &path)
+{
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+QString parentFolder(const QString &path)
+{
+    return QFileInfo(path).path();
+}
+
+const QDir::SortFlags kSort = QDir::Name | QDir::IgnoreCase | QDir::LocaleAware;
+
+bool isEnterKey(QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const int key = static_cast<QKeyEvent *>(event)->key();
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+} // namespace
+
 FilePanel::FilePanel(QWidget *clientArea, EditorDocument &document, UserPrompts &prompts,
-                     std::function<QString()> pageFileName)
+                     std::function<QString()> pageFileName, std::unique_ptr<VolumeSource> volumeSource)
     : QObject(clientArea)
     , m_document(document)
     , m_prompts(prompts)
     , m_pageFileName(std::move(pageFileName))
-    , m_tabStrip1(new QTabBar(clientArea))
+    , m_volumes(std::make_unique<Volumes>(volumeSource ? std::move(volumeSource)
+                                                       : std::make_unique<SystemVolumeSource>()))
+    , m_tabStrip1(new TabStrip(clientArea))
     , m_tabPage(new QFrame(clientArea))
-    , m_drive1(new QComboBox(clientArea))
-    , m_dir1(new QTreeView(clientArea))
+    , m_drive1(new DriveList(clientArea))
+    , m_dir1(new FolderList(clientArea))
     , m_file1(new QListView(clientArea))
+    , m_dirModel(new QStandardItemModel(this))
+    , m_fileModel(new QStringListModel(this))
+    , m_watcher(new QFileSystemWatcher(this))
 {
+    using namespace FilePanelPieces;
+
     m_tabStrip1->setObjectName(QStringLiteral("TabStrip1"));
-    m_tabStrip1->addTab(QStringLiteral("Images"));
-    m_tabStrip1->addTab(QStringLiteral(" HTML Files"));
-    m_tabStrip1->addTab(QStringLiteral("Other Files"));
-    m_tabStrip1->setAccessibleName(QStringLiteral("File types"));
-    static_cast<QFrame *>(m_tabPage)->setFrameShape(QFrame::StyledPanel);
+    for (const Tab &tab : tabs())
+        m_tabStrip1->addTab(QString::fromLatin1(tab.caption));
+    m_tabStrip1->setAccessibleName(Texts::tabStripName());
+    // The page drawn behind the lists, joined to the tabs above it.
+    auto *page = static_cast<QFrame *>(m_tabPage);
+    page->setObjectName(QStringLiteral("TabStrip1Page"));
+    page->setFrameShape(QFrame::StyledPanel);
+    page->setFocusPolicy(Qt::NoFocus);
+
     m_drive1->setObjectName(QStringLiteral("Drive1"));
-    m_drive1->setAccessibleName(QStringLiteral("Drive"));
+    m_drive1->setAccessibleName(Texts::driveListName());
+    m_drive1->setBeforePopup([this] { refreshDrives(); });
+    fillDriveList();
+
     m_dir1->setObjectName(QStringLiteral("Dir1"));
-    m_dir1->setAccessibleName(QStringLiteral("Folders"));
+    m_dir1->setAccessibleName(Texts::folderListName());
+    m_dir1->setModel(m_dirModel);
+    m_dir1->setIndentation(m_dir1->fontMetrics().averageCharWidth() * 2);
+    m_dir1->installEventFilter(this);
+
     m_file1->setObjectName(QStringLiteral("File1"));
-    m_file1->setAccessibleName(QStringLiteral("Files"));
+    m_file1->setAccessibleName(Texts::fileListName());
+    m_file1->setModel(m_fileModel);
+    m_file1->setUniformItemSizes(true);
+    m_file1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_file1->installEventFilter(this);
+
+    connect(m_tabStrip1, &QTabBar::currentChanged, this, [this] { TabStrip1_Click(); });
+    // A click on the tab already selected is a click on a tab too.
+    connect(m_tabStrip1, &QTabBar::tabBarClicked, this, [this](int index) {
+        if (index >= 0 && index == m_tabStrip1->currentIndex())
+            TabStrip1_Click();
+    });
+    connect(m_drive1, &QComboBox::currentIndexChanged, this, [this] { Drive1_Change(); });
+    connect(m_dir1, &QAbstractItemView::doubleClicked, this,
+            [this](const QModelIndex &index) { setDirPath(index.data(kPathRole).toString()); });
+    connect(m_file1, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
+        m_file1->setCurrentIndex(index);
+        File1_DblClick();
+    });
+    connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, &FilePanel::folderChanged);
 }
 
-void FilePanel::Form_Load() {}
+FilePanel::~FilePanel() = default;
+
+QTabBar *FilePanel::TabStrip1() const
+{
+    return m_tabStrip1;
+}
+
+QComboBox *FilePanel::Drive1() const
+{
+    return m_drive1;
+}
+
+QTreeView *FilePanel::Dir1() const
+{
+    return m_dir1;
+}
+
+void FilePanel::Form_Load()
+{
+    // The home volume and the home folder, without the messages a drive
+    // change could show: the window must open whatever the home folder's state.
+    {
+        const QSignalBlocker blocker(m_drive1);
+        m_drive1->setCurrentIndex(m_drive1->findData(m_volumes->homeRoot()));
+    }
+    QString start = m_volumes->homeFolder();
+    while (!QFileInfo(start).isDir() && parentFolder(start) != start)
+        start = parentFolder(start);
+    setDirPath(start);
+    {
+        const QSignalBlocker blocker(m_tabStrip1);
+        m_tabStrip1->setCurrentIndex(0);
+    }
+    setFilePattern(QString::fromLatin1(FilePanelPieces::tabAt(1).pattern));
+}
+
+void FilePanel::Drive1_Change()
+{
+    const QString root = drive();
+    if (root.isEmpty())
+        return;
+    const Volumes::Opened opened = m_volumes->open(root);
+    switch (opened.error) {
+    case Volumes::OpenError::None:
+        setDirPath(opened.folder);
+        return;
+    case Volumes::OpenError::DeviceUnavailable:
+        m_prompts.showMessage(FilePanelPieces::Texts::driveError(), FilePanelPieces::Texts::driveErrorTitle());
+        return;
+    case Volumes::OpenError::Other:
+        m_prompts.showMessage(FilePanelPieces::Texts::unknownError(), FilePanelPieces::Texts::unknownErrorTitle());
+        return;
+    }
+}
+
+void FilePanel::Dir1_Change()
+{
+    setFilePath(m_dirPath);
+}
+
+void FilePanel::TabStrip1_Click()
+{
+    const int index = selectedTab();
+    setDrive(m_volumes->homeRoot());
+    setFilePattern(QString::fromLatin1(FilePanelPieces::tabAt(index).pattern));
+}
+
+void FilePanel::File1_DblClick()
+{
+    const QString name = selectedFileName();
+    if (name.isEmpty())
+        return;
+    const QString pageFileName = m_pageFileName ? m_pageFileName() : QString();
+    m_document.ReplaceSelection(FilePanelPieces::pieceFor(selectedTab(), QDir(m_filePath).filePath(name), pageFileName));
+}
+
+int FilePanel::selectedTab() const
+{
+    return m_tabStrip1->currentIndex() + 1;
+}
+
+QString FilePanel::drive() const
+{
+    return m_drive1->currentData().toString();
+}
+
+void FilePanel::setDrive(const QString &rootPath)
+{
+    int index = m_drive1->findData(rootPath);
+    if (index < 0) {
+        refreshDrives();
+        index = m_drive1->findData(rootPath);
+    }
+    if (index >= 0)
+        m_drive1->setCurrentIndex(index);
+}
+
+void FilePanel::fillDriveList()
+{
+    const QString current = drive();
+    const QSignalBlocker blocker(m_drive1);
+    m_drive1->clear();
+    for (const Volume &volume : m_volumes->list())
+        m_drive1->addItem(Volumes::entryText(volume), volume.rootPath);
+    // A drive gone since it was chosen stays shown until another is chosen.
+    if (!current.isEmpty() && m_drive1->findData(current) < 0)
+        m_drive1->addItem(current, current);
+    m_drive1->setCurrentIndex(m_drive1->findData(current));
+}
+
+void FilePanel::refreshDrives()
+{
+    m_volumes->refresh();
+    fillDriveList();
+}
+
+void FilePanel::setDirPath(const QString &path)
+{
+    const QString clean = cleanFolder(path);
+    if (clean == m_dirPath)
+        return;
+    showFolder(clean);
+    Dir1_Change();
+}
+
+void FilePanel::showFolder(const QString &path)
+{
+    const QString selected = m_dir1->currentIndex().data(kPathRole).toString();
+    m_dirPath = path;
+    m_volumes->remember(path);
+    const QString root = m_volumes->rootOf(path);
+    const QString chainRoot = root.isEmpty() ? QDir::rootPath() : root;
+
+    QStringList chain;
+    for (QString folder = path;; folder = parentFolder(folder)) {
+        chain.prepend(folder);
+        if (folder == chainRoot || parentFolder(folder) == folder)
+            break;
+    }
+
+    m_dirModel->clear();
+    const QIcon openIcon = m_dir1->style()->standardIcon(QStyle::SP_DirOpenIcon);
+    const QIcon closedIcon = m_dir1->style()->standardIcon(QStyle::SP_DirClosedIcon);
+    auto makeItem = [](const QIcon &icon, const QString &text, const QString &folder) {
+        auto *item = new QStandardItem(icon, text);
+        item->setData(folder, kPathRole);
+        item->setEditable(false);
+        return item;
+    };
+    QStandardItem *parent = m_dirModel->invisibleRootItem();
+    for (const QString &folder : chain) {
+        QStandardItem *item = makeItem(openIcon, parent == m_dirModel->invisibleRootItem() ? folder
+                                                                                          : QFileInfo(folder).fileName(),
+                                       folder);
+        parent->appendRow(item);
+        parent = item;
+    }
+    QStandardItem *current = parent;
+    QStandardItem *toSelect = current;
+    // A folder that cannot be read lists no sub-folders.
+    const QFileInfoList subfolders = QDir(path).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, kSort);
+    for (const QFileInfo &info : subfolders) {
+        QStandardItem *item = makeItem(closedIcon, info.fileName(), cleanFolder(info.absoluteFilePath()));
+        current->appendRow(item);
+        if (item->data(kPathRole).toString() == selected)
+            toSelect = item;
+    }
+    m_dir1->expandAll();
+    m_dir1->setCurrentIndex(toSelect->index());
+    m_dir1->scrollTo(toSelect->index());
+
+    // The drive list follows a folder opened on another volume; nothing is
+    // opened again, so this raises no drive change.
+    if (!root.isEmpty() && root != drive()) {
+        const QSignalBlocker blocker(m_drive1);
+        int index = m_drive1->findData(root);
+        if (index < 0) {
+            fillDriveList();
+            index = m_drive1->findData(root);
+        }
+        m_drive1->setCurrentIndex(index);
+    }
+    watch(path);
+}
+
+QStringList FilePanel::dirEntries() const
+{
+    QStringList entries;
+    std::function<void(const QStandardItem *)> walk = [&](const QStandardItem *item) {
+        for (int row = 0; row < item->rowCount(); ++row) {
+            entries.append(item->child(row)->data(kPathRole).toString());
+            walk(item->child(row));
+        }
+    };
+    walk(m_dirModel->invisibleRootItem());
+    return entries;
+}
+
+void FilePanel::setFilePath(const QString &path)
+{
+    m_filePath = path.isEmpty() ? QString() : cleanFolder(path);
+    listFiles();
+}
+
+void FilePanel::setFilePattern(const QString &pattern)
+{
+    m_filePattern = pattern;
+    listFiles();
+}
+
+void FilePanel::listFiles()
+{
+    const QString selected = selectedFileName();
+    QStringList names;
+    if (!m_filePath.isEmpty()) {
+        // Hidden files stay out, as they do in the system's own file lists.
+        const FilePanelPieces::PatternList patterns(m_filePattern);
+        const QStringList files = QDir(m_filePath).entryList(QDir::Files, kSort);
+        for (const QString &name : files) {
+            if (patterns.matches(name))
+                names.append(name);
+        }
+    }
+    m_fileModel->setStringList(names);
+    if (!selected.isEmpty())
+        selectFile(selected);
+}
+
+QStringList FilePanel::fileNames() const
+{
+    return m_fileModel->stringList();
+}
+
+QString FilePanel::selectedFileName() const
+{
+    const QModelIndex index = m_file1->currentIndex();
+    if (!index.isValid() || !m_file1->selectionModel()->isSelected(index))
+        return {};
+    return index.data().toString();
+}
+
+bool FilePanel::selectFile(const QString &name)
+{
+    const int row = int(m_fileModel->stringList().indexOf(name));
+    if (row < 0)
+        return false;
+    m_file1->setCurrentIndex(m_fileModel->index(row));
+    return true;
+}
+
+void FilePanel::watch(const QString &path)
+{
+    const QStringList watched = m_watcher->directories();
+    if (watched.size() == 1 && watched.first() == path)
+        return;
+    if (!watched.isEmpty())
+        m_watcher->removePaths(watched);
+    if (QFileInfo(path).isDir())
+        m_watcher->addPath(path);
+}
+
+void FilePanel::folderChanged(const QString &path)
+{
+    // Files saved, copied or removed meanwhile show up without walking away
+    // and back.
+    if (path != m_dirPath)
+        return;
+    showFolder(m_dirPath);
+    listFiles();
+}
+
+bool FilePanel::eventFilter(QObject *watched, QEvent *event)
+{
+    // Enter does what a double-click does, for those who work from the keyboard.
+    if (watched == m_dir1 && isEnterKey(event)) {
+        const QModelIndex index = m_dir1->currentIndex();
+        if (index.isValid())
+            setDirPath(index.data(kPathRole).toString());
+        return true;
+    }
+    if (watched == m_file1 && isEnterKey(event)) {
+        File1_DblClick();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QTabBar>
+
+// A tab bar whose tabs always fit its width: no scroll arrows, no elided
+// captions. When the style's padding around the captions would not leave room
+// for all of them, the padding shrinks to what the width allows.
+class TabStrip : public QTabBar
+{
+    Q_OBJECT
+
+public:
+    explicit TabStrip(QWidget *parent = nullptr);
+
+    // The space left and right of the captions together, in pixels.
+    int captionPadding() const { return m_captionPadding; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void tabInserted(int index) override;
+
+private:
+    void fitCaptions();
+
+    int m_stylePadding;
+    int m_captionPadding;
+};
