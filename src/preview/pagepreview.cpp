@@ -8,15 +8,15 @@
 
 namespace {
 
-// The engine reports its start-up set-up and the pages' own console output on
-// the terminal; neither means anything to the user of the editor. QT_LOGGING_RULES
-// still turns them on.
+// The engine reports its start-up set-up, its passing internal errors and the
+// pages' own console output on the terminal; none of it means anything to the
+// user of the editor. QT_LOGGING_RULES and QTWEBENGINE_CHROMIUM_FLAGS, when set,
+// still decide. Runs before the engine starts, which reads the flags once;
+// running it again changes nothing.
 void quietBrowserEngine()
 {
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
+    if (!qEnvironmentVariableIsSet("QTWEBENGINE_CHROMIUM_FLAGS"))
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--log-level=3");
     QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false\n"
                                                     "js=false"));
 }
@@ -44,19 +44,26 @@ FrmBrowser *PagePreview::browser() const
 void PagePreview::show(const QString &documentPath)
 {
     MDIForm1 *mdiForm1 = frame();
-    if (!mdiForm1) {
+    const bool newFrame = !mdiForm1;
+    if (newFrame)
         m_frame = mdiForm1 = new MDIForm1;
-        mdiForm1->showMaximized();
-    }
+
     FrmBrowser *frmBrowser = browser();
-    if (!frmBrowser) {
+    const bool newBrowser = !frmBrowser;
+    if (newBrowser) {
         quietBrowserEngine();
         m_browser = frmBrowser = new FrmBrowser;
         mdiForm1->mdiArea()->addSubWindow(frmBrowser);
-        frmBrowser->Form_Load(documentPath);
-    } else {
-        frmBrowser->LoadAgain(documentPath);
     }
+    if (newBrowser)
+        frmBrowser->Form_Load(documentPath);
+    else
+        frmBrowser->LoadAgain(documentPath);
+    // The browser is in the frame before the frame first shows: a browser shown
+    // in a frame already on screen makes it build its window again, and the
+    // window manager then gives it back its restored size.
+    if (newFrame)
+        mdiForm1->showMaximized();
     frmBrowser->show();
     mdiForm1->mdiArea()->setActiveSubWindow(frmBrowser);
     mdiForm1->raise();

@@ -27,7 +27,7 @@
 extern "C" const char *__asan_default_options() { return "new_delete_type_mismatch=0"; }
 extern "C" const char *__lsan_default_suppressions()
 {
-    return "leak:libQt6WebEngineCore\nleak:libudev\nleak:libnss3\nleak:libnspr4\n";
+    return "leak:libQt6WebEngineCore\nleak:libudev\n";
 }
 #endif
 
