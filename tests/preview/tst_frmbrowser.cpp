@@ -234,8 +234,8 @@ void TstFrmBrowser::savedPageOpensFrameAndPreview()
     QCOMPARE(window->windowTitle(), QStringLiteral("My Home Page"));
     QVERIFY2(log.captions.contains(QStringLiteral("Working...")), qPrintable(log.captions.join(u'|')));
     // Busy first, then the page's name, and never busy again after it.
-    QCOMPARE(log.captions.first(), QStringLiteral("Working..."));
-    QCOMPARE(log.captions.last(), QStringLiteral("My Home Page"));
+    QCOMPARE(log.captions.value(0), QStringLiteral("Working..."));
+    QCOMPARE(log.captions.value(log.captions.size() - 1), QStringLiteral("My Home Page"));
     QCOMPARE(window->brwWebBrowser()->url(), QUrl::fromLocalFile(path));
     QCOMPARE(plainText(window->brwWebBrowser()), QStringLiteral("Hello there"));
 }
@@ -265,7 +265,7 @@ void TstFrmBrowser::viewingAgainShowsTheNewContent()
     QCOMPARE(m_preview->browser(), window);
     QCOMPARE(m_preview->frame()->mdiArea()->activeSubWindow(), window);
     QVERIFY(waitIdle(window));
-    QCOMPARE(log.captions.first(), QStringLiteral("Working..."));
+    QCOMPARE(log.captions.value(0), QStringLiteral("Working..."));
     QCOMPARE(window->windowTitle(), QStringLiteral("After"));
     QCOMPARE(plainText(window->brwWebBrowser()), QStringLiteral("new words"));
 
