@@ -1,7 +1,78 @@
 #include "preview/pagepreview.h"
 
-PagePreview::PagePreview() = default;
-PagePreview::~PagePreview() = default;
+#include "preview/frmbrowser.h"
+#include "preview/mdiform1.h"
 
-void PagePreview::show(const QString & /*documentPath*/) {}
-void PagePreview::closeAll() {}
+#include <QLoggingCategory>
+#include <QMdiArea>
+
+namespace {
+
+// The engine reports its start-up set-up, its passing internal errors and the
+// pages' own console output on the terminal; none of it means anything to the
+// user of the editor. QT_LOGGING_RULES and QTWEBENGINE_CHROMIUM_FLAGS, when set,
+// still decide. Runs before the engine starts, which reads the flags once;
+// running it again changes nothing.
+void quietBrowserEngine()
+{
+    if (!qEnvironmentVariableIsSet("QTWEBENGINE_CHROMIUM_FLAGS"))
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--log-level=3");
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false\n"
+                                                    "js=false"));
+}
+
+} // namespace
+
+PagePreview::PagePreview() = default;
+
+PagePreview::~PagePreview()
+{
+    closeAll();
+}
+
+MDIForm1 *PagePreview::frame() const
+{
+    // A closed window is on its way out (it deletes itself a moment later).
+    return m_frame && m_frame->isVisible() ? m_frame.data() : nullptr;
+}
+
+FrmBrowser *PagePreview::browser() const
+{
+    return frame() && m_browser && m_browser->isVisible() ? m_browser.data() : nullptr;
+}
+
+void PagePreview::show(const QString &documentPath)
+{
+    MDIForm1 *mdiForm1 = frame();
+    const bool newFrame = !mdiForm1;
+    if (newFrame)
+        m_frame = mdiForm1 = new MDIForm1;
+
+    FrmBrowser *frmBrowser = browser();
+    const bool newBrowser = !frmBrowser;
+    if (newBrowser) {
+        quietBrowserEngine();
+        m_browser = frmBrowser = new FrmBrowser;
+        mdiForm1->mdiArea()->addSubWindow(frmBrowser);
+    }
+    if (newBrowser)
+        frmBrowser->Form_Load(documentPath);
+    else
+        frmBrowser->LoadAgain(documentPath);
+    // The browser is in the frame before the frame first shows: a browser shown
+    // in a frame already on screen makes it build its window again, and the
+    // window manager then gives it back its restored size.
+    if (newFrame)
+        mdiForm1->showMaximized();
+    frmBrowser->show();
+    mdiForm1->mdiArea()->setActiveSubWindow(frmBrowser);
+    mdiForm1->raise();
+    mdiForm1->activateWindow();
+}
+
+void PagePreview::closeAll()
+{
+    // Deleted at once: the program is ending and the engine must let go of its
+    // pages before the application object goes.
+    delete m_frame.data();
+}

@@ -1,17 +1,32 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
 
-// The preview: the frame MDIForm1 holding FrmBrowser, which shows the saved page.
-// Not built yet: nothing opens until the preview work lands.
+class FrmBrowser;
+class MDIForm1;
+
+// Opens the preview of the saved page: the frame MDIForm1 holding FrmBrowser.
+// Neither exists, and the browser engine is not started, until the first preview.
 class PagePreview
 {
 public:
     PagePreview();
     ~PagePreview();
+    PagePreview(const PagePreview &) = delete;
+    PagePreview &operator=(const PagePreview &) = delete;
 
-    // Opens (or brings forward) the preview of the file last saved.
+    // Opens what is missing of the frame and the preview and brings them forward;
+    // an open preview loads documentPath again so it shows the file as saved now.
     void show(const QString &documentPath);
     // The main window is ending: the frame and its preview go with it.
     void closeAll();
+
+    // The open frame and preview, or null.
+    MDIForm1 *frame() const;
+    FrmBrowser *browser() const;
+
+private:
+    QPointer<MDIForm1> m_frame;
+    QPointer<FrmBrowser> m_browser;
 };
