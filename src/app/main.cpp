@@ -1,8 +1,8 @@
 // Quillmere: builds the application, wires the windows together and shows the splash.
 #include "core/appidentity.h"
+#include "core/lazypreview.h"
 #include "core/module1.h"
 #include "core/qtuserprompts.h"
-#include "preview/pagepreview.h"
 #include "shell/frmcode.h"
 #include "shell/frmsplashscrn.h"
 #include "wizard/pagewizard.h"
@@ -66,7 +66,7 @@ int main(int argc, char *argv[])
     QtUserPrompts prompts;
     std::unique_ptr<FrmCode> frmCode;
     std::unique_ptr<PageWizard> wizard;
-    PagePreview preview;
+    LazyPreview preview(prompts);
 
     auto loadMainWindow = [&]() -> QWidget * {
         frmCode = std::make_unique<FrmCode>(prompts);

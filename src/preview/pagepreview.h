@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/previewhost.h"
+
 #include <QPointer>
 #include <QString>
 
@@ -8,19 +10,19 @@ class MDIForm1;
 
 // Opens the preview of the saved page: the frame MDIForm1 holding FrmBrowser.
 // Neither exists, and the browser engine is not started, until the first preview.
-class PagePreview
+class PagePreview : public PreviewHost
 {
 public:
     PagePreview();
-    ~PagePreview();
+    ~PagePreview() override;
     PagePreview(const PagePreview &) = delete;
     PagePreview &operator=(const PagePreview &) = delete;
 
     // Opens what is missing of the frame and the preview and brings them forward;
     // an open preview loads documentPath again so it shows the file as saved now.
-    void show(const QString &documentPath);
+    void show(const QString &documentPath) override;
     // The main window is ending: the frame and its preview go with it.
-    void closeAll();
+    void closeAll() override;
 
     // The open frame and preview, or null.
     MDIForm1 *frame() const;

@@ -10,6 +10,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 DESTDIR="$scratch/root" cmake --install "$build" --prefix /usr >/dev/null
 root="$scratch/root/usr"
 for f in bin/quillmere \
+         lib/quillmere/libquillmere-preview.so \
          share/applications/org.quillmere.Quillmere.desktop \
          share/metainfo/org.quillmere.Quillmere.metainfo.xml \
          share/icons/hicolor/scalable/apps/org.quillmere.Quillmere.svg \
@@ -17,6 +18,8 @@ for f in bin/quillmere \
          share/icons/hicolor/256x256/apps/org.quillmere.Quillmere.png; do
   [ -e "$root/$f" ] || fail "missing $f"
 done
+# The browser engine comes with the preview module, not with the program's start.
+if readelf -d "$root/bin/quillmere" | grep -qi webengine; then fail "the program links the browser engine"; fi
 [ "$("$root/bin/quillmere" --version)" = "Quillmere 2.1.0" ] || fail "--version"
 readelf -p .quillmere.version "$root/bin/quillmere" | grep -q 'ProductVersion=2.1.0.0' || fail "version record"
 "$root/bin/quillmere" --help | grep -q '^Usage: quillmere' || fail "--help"
@@ -32,7 +35,7 @@ appstreamcli validate --no-net "$root/share/metainfo/org.quillmere.Quillmere.met
 deb="$scratch/deb/quillmere_2.1.0_amd64.deb"
 [ -f "$deb" ] || fail "no $deb"
 depends=$(dpkg-deb -f "$deb" Depends)
-for d in libqscintilla2-qt6-15 libqt6widgets6 qt6-qpa-plugins; do
+for d in libqscintilla2-qt6-15 libqt6widgets6 libqt6webenginewidgets6 qt6-qpa-plugins; do
   case "$depends" in *"$d"*) ;; *) fail "package does not depend on $d: $depends" ;; esac
 done
 dpkg-deb -c "$deb" >"$scratch/contents"
