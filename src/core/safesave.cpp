@@ -1,0 +1,58 @@
+#include "core/safesave.h"
+
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <algorithm>
+
+namespace SafeSave {
+
+namespace {
+
+// Written piece by piece so that a short write is noticed where it happens.
+constexpr qsizetype kChunk = qsizetype(1) << 20;
+
+bool fail(QSaveFile *file, QString *errorText, const QString &why)
+{
+    if (errorText)
+        *errorText = why;
+    if (file && file->isOpen())
+        file->cancelWriting();
+    return false;
+}
+
+} // namespace
+
+bool writeFile(const QString &path, const QByteArray &bytes, QString *errorText)
+{
+    if (path.isEmpty())
+        return fail(nullptr, errorText, QStringLiteral("no file name"));
+    if (QFileInfo(path).isDir())
+        return fail(nullptr, errorText, QStringLiteral("%1 is a folder").arg(path));
+
+    QSaveFile file(path);
+    // Writing in place would destroy the old file on a failure.
+    file.setDirectWriteFallback(false);
+    if (!file.open(QIODevice::WriteOnly))
+        return fail(&file, errorText, file.errorString());
+
+    // QSaveFile can take a short write on a full disk without recording an
+    // error and would then commit a truncated file, so every count is checked.
+    for (qsizetype offset = 0; offset < bytes.size(); offset += kChunk) {
+        const qsizetype length = std::min(kChunk, bytes.size() - offset);
+        const qint64 written = file.write(bytes.constData() + offset, length);
+        if (written != length || file.error() != QFileDevice::NoError)
+            return fail(&file, errorText, file.errorString());
+    }
+    if (!file.flush() || file.error() != QFileDevice::NoError)
+        return fail(&file, errorText, file.errorString());
+    if (!file.commit()) {
+        // commit() has already removed the temporary file.
+        if (errorText)
+            *errorText = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+} // namespace SafeSave
