@@ -4,6 +4,9 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
 
 namespace SafeSave {
 
@@ -46,6 +49,10 @@ bool writeFile(const QString &path, const QByteArray &bytes, QString *errorText)
     }
     if (!file.flush() || file.error() != QFileDevice::NoError)
         return fail(&file, errorText, file.errorString());
+    // commit() syncs too but ignores the result; a failed sync means the
+    // bytes may never reach the disk, so the old file must stay.
+    if (::fdatasync(file.handle()) != 0)
+        return fail(&file, errorText, QString::fromLocal8Bit(std::strerror(errno)));
     if (!file.commit()) {
         // commit() has already removed the temporary file.
         if (errorText)
