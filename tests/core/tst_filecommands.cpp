@@ -78,6 +78,10 @@ private Q_SLOTS:
     void openFailures_data();
     void openFailures();
     void openEmptyFileGivesEmptyText();
+    void openContents_data();
+    void openContents();
+    void openRandomBytes();
+    void openLargePage();
     void savedAndReopenedPageDoesNotGrow();
     void pageKeepsItsEncoding();
     void newPageIsUtf8Again();
@@ -502,6 +506,92 @@ void TestFileCommands::openEmptyFileGivesEmptyText()
     m_files->OpenDocument();
     QVERIFY(m_prompts.shown.isEmpty());
     QCOMPARE(m_document->GetDocumentText(), QString());
+}
+
+void TestFileCommands::openContents_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+
+    QByteArray high;
+    QString highText;
+    const char16_t c1[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                             0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                             0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                             0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+    for (int b = 0x80; b <= 0xFF; ++b) {
+        high.append(char(b));
+        highText.append(b < 0xA0 ? QChar(c1[b - 0x80]) : QChar(b));
+    }
+    QTest::newRow("Windows-1252, all bytes 0x80-0xFF") << high << highText;
+    QTest::newRow("invalid UTF-8") << QByteArray("a\xC3(b") << QStringLiteral("a\u00C3(b");
+    QTest::newRow("UTF-8 with byte-order mark") << QByteArray("\xEF\xBB\xBF<p>\xC3\xA9</p>\r\n")
+                                                << QStringLiteral("<p>\u00E9</p>");
+    QTest::newRow("LF only") << QByteArray("<p>\n</p>\n") << QStringLiteral("<p>\r\n</p>");
+    QTest::newRow("CR only") << QByteArray("<p>\r</p>\r") << QStringLiteral("<p>\r\n</p>");
+    QTest::newRow("NUL byte") << QByteArray("a\0b", 3) << QString::fromUtf16(u"a\0b", 3);
+}
+
+void TestFileCommands::openContents()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    const QString file = path(QStringLiteral("page.htm"));
+    writeBytes(file, bytes);
+    m_prompts.files = {file};
+    m_files->OpenDocument();
+    QVERIFY(m_prompts.shown.isEmpty());
+    QCOMPARE(m_document->GetDocumentText(), text);
+    QCOMPARE(m_document->TextLength(), text.size());
+}
+
+// Whatever the bytes, Open shows them and a save and reopen gives the same text.
+void TestFileCommands::openRandomBytes()
+{
+    QByteArray bytes(64 * 1024, Qt::Uninitialized);
+    quint32 seed = 12345;
+    for (char &byte : bytes) {
+        seed = seed * 1664525u + 1013904223u;
+        byte = char(seed >> 24);
+    }
+    const QString file = path(QStringLiteral("random.bin"));
+    writeBytes(file, bytes);
+    m_prompts.files = {file, file};
+    m_files->OpenDocument();
+    QVERIFY(m_prompts.shown.isEmpty());
+    const QString opened = m_document->GetDocumentText();
+    QVERIFY(opened.size() >= bytes.size());
+    QVERIFY(!opened.contains(QChar::ReplacementCharacter));
+    QCOMPARE(m_files->pageEncoding(), PageFile::Encoding::Windows1252);
+
+    const QString copy = path(QStringLiteral("copy.bin"));
+    m_prompts.files = {copy, copy};
+    m_files->SaveDocumentAs();
+    m_document->StartDocumentText(QString());
+    m_files->OpenDocument();
+    QCOMPARE(m_document->GetDocumentText(), opened);
+    QVERIFY(m_prompts.shown.isEmpty());
+}
+
+void TestFileCommands::openLargePage()
+{
+    // About 50 MB of mark-up.
+    QByteArray line = "<P>A line of a very large page, with caf\xC3\xA9 in it.</P>\r\n";
+    QByteArray bytes;
+    bytes.reserve(50 * 1024 * 1024 + line.size());
+    while (bytes.size() < 50 * 1024 * 1024)
+        bytes += line;
+    bytes += "the end";
+    const QString file = path(QStringLiteral("large.html"));
+    writeBytes(file, bytes);
+    m_prompts.files = {file};
+    m_files->OpenDocument();
+    QVERIFY(m_prompts.shown.isEmpty());
+    const QString text = m_document->GetDocumentText();
+    QCOMPARE(text.toUtf8(), bytes);
+    m_prompts.files = {file}; // Saved is False: Save As onto the same name
+    m_files->SaveDocument();
+    QCOMPARE(readBytes(file), bytes + "\r\n");
 }
 
 void TestFileCommands::savedAndReopenedPageDoesNotGrow()
