@@ -4,6 +4,7 @@
 #include <QStringEncoder>
 
 #include <array>
+#include <cstring>
 
 namespace PageFile {
 
@@ -87,13 +88,16 @@ QString decodeWindows1252(const QByteArray &bytes)
 QByteArray encodeWindows1252(const QString &text)
 {
     const auto &high = windows1252HighTable();
-    QByteArray bytes;
-    bytes.reserve(text.size() + 2);
     const qsizetype size = text.size();
+    // One byte per character; only references make it longer.
+    QByteArray bytes(size, Qt::Uninitialized);
+    char *out = bytes.data();
+    qsizetype used = 0;
+    const QChar *in = text.constData();
     for (qsizetype i = 0; i < size; ++i) {
-        const char16_t c = text.at(i).unicode();
+        const char16_t c = in[i].unicode();
         if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
-            bytes.append(char(c));
+            out[used++] = char(c);
             continue;
         }
         int found = -1;
@@ -104,18 +108,22 @@ QByteArray encodeWindows1252(const QString &text)
             }
         }
         if (found >= 0) {
-            bytes.append(char(0x80 + found));
+            out[used++] = char(0x80 + found);
             continue;
         }
         char32_t codePoint = c;
-        if (QChar::isHighSurrogate(c) && i + 1 < size && text.at(i + 1).isLowSurrogate()) {
-            codePoint = QChar::surrogateToUcs4(c, text.at(i + 1).unicode());
+        if (QChar::isHighSurrogate(c) && i + 1 < size && in[i + 1].isLowSurrogate()) {
+            codePoint = QChar::surrogateToUcs4(c, in[i + 1].unicode());
             ++i;
         }
-        bytes.append("&#");
-        bytes.append(QByteArray::number(quint32(codePoint)));
-        bytes.append(';');
+        const QByteArray reference = "&#" + QByteArray::number(quint32(codePoint)) + ';';
+        // The reference replaces one or two characters already counted.
+        bytes.resize(bytes.size() + reference.size());
+        out = bytes.data();
+        std::memcpy(out + used, reference.constData(), size_t(reference.size()));
+        used += reference.size();
     }
+    bytes.resize(used);
     return bytes;
 }
 
