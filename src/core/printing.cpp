@@ -50,6 +50,8 @@ bool printText(const QString &text, QPrinter &printer)
         painter.save();
         const QRectF clip(QPointF(0, i * page.height()), page.size());
         painter.translate(0, -clip.top());
+        // A line that belongs to the next page must not show at this one's edge.
+        painter.setClipRect(clip);
         QAbstractTextDocumentLayout::PaintContext context;
         context.clip = clip;
         context.palette.setColor(QPalette::Text, Qt::black);

@@ -1,11 +1,13 @@
 #include "core/safesave.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace SafeSave {
@@ -33,11 +35,23 @@ bool writeFile(const QString &path, const QByteArray &bytes, QString *errorText)
     if (QFileInfo(path).isDir())
         return fail(nullptr, errorText, QStringLiteral("%1 is a folder").arg(path));
 
+    // The old file's mode and owner, through a link as QSaveFile follows it.
+    struct stat old = {};
+    const bool replacing = ::stat(QFile::encodeName(path).constData(), &old) == 0;
+
     QSaveFile file(path);
     // Writing in place would destroy the old file on a failure.
     file.setDirectWriteFallback(false);
     if (!file.open(QIODevice::WriteOnly))
         return fail(&file, errorText, file.errorString());
+    if (replacing) {
+        // QSaveFile copies the permissions as Qt sees them, which for root adds
+        // owner bits; set exactly the old ones. The owner is kept where allowed.
+        if (::fchmod(file.handle(), old.st_mode & 0777) != 0)
+            return fail(&file, errorText, QString::fromLocal8Bit(std::strerror(errno)));
+        if (old.st_uid != ::geteuid() || old.st_gid != ::getegid())
+            (void)!::fchown(file.handle(), old.st_uid, old.st_gid);
+    }
 
     // QSaveFile can take a short write on a full disk without recording an
     // error and would then commit a truncated file, so every count is checked.

@@ -67,6 +67,7 @@ private Q_SLOTS:
     void firstSaveAsksSecondWritesSilently();
     void documentPathFollowsEverySave();
     void saveFailuresAreReportedAndKeepSaved();
+    void saveKeepsPermissionsAndLinks();
 
     void saveQuestion_data();
     void saveQuestion();
@@ -271,6 +272,31 @@ void TestFileCommands::saveFailuresAreReportedAndKeepSaved()
     QCOMPARE(m_files->Saved, kTrue);
     QVERIFY(m_document->IsModified());
     QCOMPARE(Module1::DocumentPath, target);
+}
+
+void TestFileCommands::saveKeepsPermissionsAndLinks()
+{
+    const QString target = path(QStringLiteral("page.html"));
+    writeBytes(target, "old\r\n");
+    const QFile::Permissions odd = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther
+                                   | QFile::ExeOther;
+    QVERIFY(QFile::setPermissions(target, odd));
+    const QString link = path(QStringLiteral("link.html"));
+    QVERIFY(QFile::link(target, link));
+    // Root saving someone else's page leaves it theirs.
+    const bool root = ::geteuid() == 0;
+    if (root)
+        QCOMPARE(::chown(QFile::encodeName(target).constData(), 65534, 65534), 0);
+
+    m_document->SetDocumentText(QStringLiteral("new"));
+    m_prompts.files = {link};
+    m_files->SaveDocumentAs();
+    QVERIFY(m_prompts.shown.isEmpty());
+    QCOMPARE(readBytes(target), QByteArray("new\r\n"));
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(QFileInfo(target).permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser), odd);
+    if (root)
+        QCOMPARE(QFileInfo(target).ownerId(), 65534u);
 }
 
 void TestFileCommands::saveQuestion_data()
