@@ -20,11 +20,9 @@ public:
     // patterns in one pair are separated by ";".
     QString Filter;
     QString InitDir;
-    // A cancel is reported as false from ShowOpen/ShowSave; the program never
-    // shows it. Kept so the commands read as they are set up.
-    bool CancelError = false;
 
     // True when the user confirmed a file; FileName then holds its full path.
+    // A cancel gives false and is never shown to the user.
     bool ShowOpen();
     bool ShowSave();
 

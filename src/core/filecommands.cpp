@@ -75,7 +75,6 @@ bool FileCommands::writePage(const QString &path)
 
 bool FileCommands::saveDocumentAs()
 {
-    m_dialog.CancelError = true;
     m_dialog.DefaultExt = kDefaultExt;
     m_dialog.Filter = kSaveAsFilter;
     m_dialog.InitDir = startDirectory();
@@ -160,7 +159,6 @@ void FileCommands::OpenDocument()
     if (m_document.IsModified() && askToSave() == Go::Stop)
         return;
 
-    m_dialog.CancelError = true;
     m_dialog.Filter = kOpenFilter;
     m_dialog.InitDir = startDirectory();
     if (!m_dialog.ShowOpen())
