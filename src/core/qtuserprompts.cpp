@@ -37,7 +37,9 @@ std::optional<QString> QtUserPrompts::runFileDialog(const FileDialogSettings &se
 {
     QFileDialog dialog(m_parent);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    // Open takes a typed name too, so a missing file is reported rather than
+    // silently refused by the dialog.
+    dialog.setFileMode(QFileDialog::AnyFile);
     if (!settings.filters.isEmpty())
         dialog.setNameFilters(settings.filters);
     dialog.setDefaultSuffix(settings.defaultExtension);

@@ -1,0 +1,173 @@
+#include "core/pagefile.h"
+
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+#include <array>
+#include <cstring>
+
+namespace PageFile {
+
+namespace {
+
+constexpr char16_t kCr = u'\r';
+constexpr char16_t kLf = u'\n';
+
+// Lone CR and lone LF become CR LF; the editor holds only CR LF.
+QString withCrLf(QString text)
+{
+    qsizetype lone = 0;
+    const qsizetype size = text.size();
+    const QChar *data = text.constData();
+    for (qsizetype i = 0; i < size; ++i) {
+        if (data[i] == kCr) {
+            if (i + 1 < size && data[i + 1] == kLf)
+                ++i;
+            else
+                ++lone;
+        } else if (data[i] == kLf) {
+            ++lone;
+        }
+    }
+    if (lone == 0)
+        return text;
+
+    QString result;
+    result.reserve(size + lone);
+    for (qsizetype i = 0; i < size; ++i) {
+        const QChar c = data[i];
+        if (c == kCr) {
+            result += QLatin1String("\r\n");
+            if (i + 1 < size && data[i + 1] == kLf)
+                ++i;
+        } else if (c == kLf) {
+            result += QLatin1String("\r\n");
+        } else {
+            result += c;
+        }
+    }
+    return result;
+}
+
+// Windows-1252 differs from Latin-1 only in 0x80..0x9F; ask the converter once
+// which characters those bytes stand for, so writing can map them back.
+const std::array<char16_t, 32> &windows1252HighTable()
+{
+    static const std::array<char16_t, 32> table = [] {
+        std::array<char16_t, 32> result{};
+        QByteArray bytes;
+        for (int b = 0x80; b < 0xA0; ++b)
+            bytes.append(char(b));
+        QStringDecoder decoder("windows-1252", QStringDecoder::Flag::Stateless);
+        const QString chars = decoder.decode(bytes);
+        for (int i = 0; i < 32; ++i)
+            result[size_t(i)] = i < chars.size() ? chars.at(i).unicode() : char16_t(0x80 + i);
+        return result;
+    }();
+    return table;
+}
+
+QString decodeWindows1252(const QByteArray &bytes)
+{
+    QStringDecoder decoder("windows-1252",
+                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    if (decoder.isValid())
+        return decoder.decode(bytes);
+    // Without the converter, map the bytes ourselves with the same table
+    // (Latin-1 outside 0x80..0x9F).
+    const auto &high = windows1252HighTable();
+    QString text(bytes.size(), Qt::Uninitialized);
+    QChar *out = text.data();
+    for (const char byte : bytes) {
+        const auto b = static_cast<unsigned char>(byte);
+        *out++ = (b >= 0x80 && b < 0xA0) ? QChar(high[b - 0x80]) : QChar(b);
+    }
+    return text;
+}
+
+QByteArray encodeWindows1252(const QString &text)
+{
+    const auto &high = windows1252HighTable();
+    const qsizetype size = text.size();
+    // One byte per character; only references make it longer.
+    QByteArray bytes(size, Qt::Uninitialized);
+    char *out = bytes.data();
+    qsizetype used = 0;
+    const QChar *in = text.constData();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = in[i].unicode();
+        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
+            out[used++] = char(c);
+            continue;
+        }
+        int found = -1;
+        for (int k = 0; k < 32; ++k) {
+            if (high[size_t(k)] == c) {
+                found = k;
+                break;
+            }
+        }
+        if (found >= 0) {
+            out[used++] = char(0x80 + found);
+            continue;
+        }
+        char32_t codePoint = c;
+        if (QChar::isHighSurrogate(c) && i + 1 < size && in[i + 1].isLowSurrogate()) {
+            codePoint = QChar::surrogateToUcs4(c, in[i + 1].unicode());
+            ++i;
+        }
+        const QByteArray reference = "&#" + QByteArray::number(quint32(codePoint)) + ';';
+        // The reference replaces one or two characters already counted.
+        bytes.resize(bytes.size() + reference.size());
+        out = bytes.data();
+        std::memcpy(out + used, reference.constData(), size_t(reference.size()));
+        used += reference.size();
+    }
+    bytes.resize(used);
+    return bytes;
+}
+
+} // namespace
+
+Decoded decode(const QByteArray &bytes)
+{
+    Decoded result;
+    const bool bom = bytes.startsWith("\xEF\xBB\xBF");
+    // Stateless, so a truncated sequence at the end counts as an error
+    // instead of being held back for more input.
+    // The byte-order mark is taken off here, so the decoder must keep a second one.
+    QStringDecoder utf8(QStringDecoder::Utf8,
+                        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QString text = utf8.decode(bom ? bytes.sliced(3) : bytes);
+    if (!utf8.hasError()) {
+        result.encoding = bom ? Encoding::Utf8WithBom : Encoding::Utf8;
+    } else {
+        text = decodeWindows1252(bytes);
+        result.encoding = Encoding::Windows1252;
+    }
+    text = withCrLf(std::move(text));
+    if (text.endsWith(QLatin1String("\r\n")))
+        text.chop(2);
+    result.text = std::move(text);
+    return result;
+}
+
+QByteArray encode(const QString &text, Encoding encoding)
+{
+    QByteArray bytes;
+    switch (encoding) {
+    case Encoding::Utf8:
+        bytes = text.toUtf8();
+        break;
+    case Encoding::Utf8WithBom:
+        bytes = "\xEF\xBB\xBF" + text.toUtf8();
+        break;
+    case Encoding::Windows1252:
+        bytes = encodeWindows1252(text);
+        break;
+    }
+    bytes.append("\r\n");
+    return bytes;
+}
+
+} // namespace PageFile

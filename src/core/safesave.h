@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Writes a whole file so that a failure never destroys the file that was
+// there: the bytes go to a temporary file beside it, which replaces the old
+// one only after every byte was written and synced. The old file's permission
+// bits are kept.
+namespace SafeSave {
+
+// True when path now holds exactly bytes. On failure the old file (if any) is
+// untouched, no temporary file is left, and errorText says why.
+bool writeFile(const QString &path, const QByteArray &bytes, QString *errorText = nullptr);
+
+} // namespace SafeSave

@@ -1,0 +1,497 @@
+// Saving and opening when the system fails underneath: the user sees the
+// message, the editor keeps its text, Saved stays, and the old file is intact
+// byte for byte with no temporary file left beside it.
+#include "core/editordocument.h"
+#include "core/filecommands.h"
+#include "support/scriptedprompts.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
+
+#include <csignal>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+enum class Fault { FullDisk, ReadOnlyDisk, ImmutableFile, VanishedFolder, PathIsFolder };
+enum class Size { Small, Large };
+enum class Command { SaveAs, Save };
+
+QString pageText(Size size)
+{
+    // Small stays under 16 KB, large is over 1 MB.
+    const int lines = size == Size::Large ? 40000 : 400;
+    QString text;
+    for (int i = 0; i < lines; ++i)
+        text += QStringLiteral("<P>line %1 of the page</P>\r\n").arg(i, 5, 10, QLatin1Char('0'));
+    return text;
+}
+
+QByteArray readBytes(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return "<missing>";
+    return file.readAll();
+}
+
+bool writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+QStringList entries(const QString &folder)
+{
+    QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    names.sort();
+    return names;
+}
+
+int run(const QString &program, const QStringList &args)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(program, args);
+    if (!process.waitForFinished(30000))
+        return -1;
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+const QByteArray kOldBytes = "<P>the old page, which must survive</P>\r\n";
+
+// What savehelper printed.
+struct Outcome
+{
+    QStringList messages;
+    QString saved;
+    bool textUnchanged = false;
+    qint64 length = -1;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Fault)
+Q_DECLARE_METATYPE(Size)
+Q_DECLARE_METATYPE(Command)
+
+class TestSaveFaults : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void saveOntoBrokenPlace_data();
+    void saveOntoBrokenPlace();
+    void saveWithoutPermission_data();
+    void saveWithoutPermission();
+    void failingSyscalls_data();
+    void failingSyscalls();
+    void killedSaveKeepsOldFile_data();
+    void killedSaveKeepsOldFile();
+    void openUnreadableFile();
+
+private:
+    bool mountTmpfs(const QString &where, const QString &size);
+    std::unique_ptr<QProcess> startHelper(const QStringList &wrapper, const QStringList &args);
+    Outcome finishHelper(QProcess &process);
+    Outcome runHelper(const QStringList &wrapper, const QStringList &args);
+    void requireRoot();
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QStringList m_mounts;
+    QStringList m_immutable;
+    QStringList m_lockedFolders;
+};
+
+void TestSaveFaults::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QVERIFY2(QFile::exists(QStringLiteral(SAVEHELPER_PATH)), SAVEHELPER_PATH);
+}
+
+void TestSaveFaults::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+// Undone even when a case failed half-way, so no mount or locked file outlives the test.
+void TestSaveFaults::cleanup()
+{
+    for (const QString &path : std::as_const(m_immutable))
+        run(QStringLiteral("chattr"), {QStringLiteral("-i"), path});
+    m_immutable.clear();
+    for (const QString &path : std::as_const(m_lockedFolders))
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    m_lockedFolders.clear();
+    for (auto it = m_mounts.crbegin(); it != m_mounts.crend(); ++it) {
+        if (run(QStringLiteral("umount"), {*it}) != 0)
+            run(QStringLiteral("umount"), {QStringLiteral("-l"), *it});
+    }
+    m_mounts.clear();
+    m_dir.reset();
+}
+
+void TestSaveFaults::requireRoot()
+{
+    if (::geteuid() != 0)
+        QSKIP("needs root for mounts, chattr and dropping capabilities (CI runs as root)");
+}
+
+bool TestSaveFaults::mountTmpfs(const QString &where, const QString &size)
+{
+    if (!QDir().mkpath(where))
+        return false;
+    if (run(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                      QStringLiteral("size=") + size, QStringLiteral("tmpfs"), where})
+        != 0)
+        return false;
+    m_mounts << where;
+    return true;
+}
+
+std::unique_ptr<QProcess> TestSaveFaults::startHelper(const QStringList &wrapper, const QStringList &args)
+{
+    auto process = std::make_unique<QProcess>();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    // LeakSanitizer cannot stop the world inside a traced process.
+    env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+    process->setProcessEnvironment(env);
+    process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QStringList command = wrapper;
+    command << QStringLiteral(SAVEHELPER_PATH) << args;
+    process->start(command.takeFirst(), command);
+    return process;
+}
+
+Outcome TestSaveFaults::finishHelper(QProcess &process)
+{
+    Outcome outcome;
+    if (!process.waitForFinished(60000)) {
+        process.kill();
+        process.waitForFinished();
+    }
+    const QList<QByteArray> lines = process.readAllStandardOutput().split('\n');
+    for (const QByteArray &line : lines) {
+        const QString text = QString::fromUtf8(line);
+        if (text.startsWith(QLatin1String("message=")))
+            outcome.messages << text.mid(8);
+        else if (text.startsWith(QLatin1String("saved=")))
+            outcome.saved = text.mid(6);
+        else if (text.startsWith(QLatin1String("text-unchanged=")))
+            outcome.textUnchanged = text.endsWith(QLatin1Char('1'));
+        else if (text.startsWith(QLatin1String("length=")))
+            outcome.length = text.mid(7).toLongLong();
+    }
+    return outcome;
+}
+
+Outcome TestSaveFaults::runHelper(const QStringList &wrapper, const QStringList &args)
+{
+    std::unique_ptr<QProcess> process = startHelper(wrapper, args);
+    return finishHelper(*process);
+}
+
+void TestSaveFaults::saveOntoBrokenPlace_data()
+{
+    QTest::addColumn<Fault>("fault");
+    QTest::addColumn<Command>("command");
+    QTest::addColumn<Size>("size");
+
+    const std::pair<Fault, const char *> faults[] = {
+        {Fault::FullDisk, "full disk"},
+        {Fault::ReadOnlyDisk, "read-only disk"},
+        {Fault::ImmutableFile, "immutable file"},
+        {Fault::VanishedFolder, "vanished folder"},
+        {Fault::PathIsFolder, "path is a folder"},
+    };
+    for (const auto &[fault, name] : faults) {
+        for (const Command command : {Command::SaveAs, Command::Save}) {
+            for (const Size size : {Size::Small, Size::Large}) {
+                QTest::addRow("%s, %s, %s", name, command == Command::Save ? "Save" : "Save As",
+                              size == Size::Large ? "large" : "small")
+                    << fault << command << size;
+            }
+        }
+    }
+}
+
+void TestSaveFaults::saveOntoBrokenPlace()
+{
+    QFETCH(Fault, fault);
+    QFETCH(Command, command);
+    QFETCH(Size, size);
+    if (fault != Fault::VanishedFolder && fault != Fault::PathIsFolder)
+        requireRoot();
+
+    const QString folder = m_dir->filePath(QStringLiteral("place"));
+    if (fault == Fault::FullDisk || fault == Fault::ReadOnlyDisk) {
+        if (!mountTmpfs(folder, fault == Fault::FullDisk ? QStringLiteral("64k") : QStringLiteral("4m")))
+            QSKIP("cannot mount a tmpfs here");
+    } else {
+        QVERIFY(QDir().mkpath(folder));
+    }
+    const QString target = folder + QStringLiteral("/page.html");
+
+    QWidget host;
+    EditorDocument document(&host);
+    ScriptedPrompts prompts;
+    FileCommands files(document, prompts);
+
+    // Save: the page was saved there before, so Save writes without a dialog.
+    if (command == Command::Save) {
+        document.StartDocumentText(QString::fromUtf8(kOldBytes.chopped(2)));
+        prompts.files = {target};
+        files.SaveDocumentAs();
+        QCOMPARE(files.Saved, kTrue);
+    } else {
+        QVERIFY(writeBytes(target, kOldBytes));
+    }
+    QCOMPARE(readBytes(target), kOldBytes);
+    const QString text = pageText(size);
+    document.SetDocumentText(text);
+
+    QStringList left{QStringLiteral("page.html")};
+    switch (fault) {
+    case Fault::FullDisk: {
+        // Fill the disk, then give back one page: too little for either text.
+        QFile filler(folder + QStringLiteral("/filler"));
+        QVERIFY(filler.open(QIODevice::WriteOnly));
+        const QByteArray block(4096, 'x');
+        while (filler.write(block) == block.size() && filler.flush()) {
+        }
+        filler.close();
+        QVERIFY(filler.resize(std::max<qint64>(0, filler.size() - 4096)));
+        left << QStringLiteral("filler");
+        break;
+    }
+    case Fault::ReadOnlyDisk:
+        if (run(QStringLiteral("mount"), {QStringLiteral("-o"), QStringLiteral("remount,ro"), folder}) != 0)
+            QSKIP("cannot remount read-only here");
+        break;
+    case Fault::ImmutableFile:
+        if (run(QStringLiteral("chattr"), {QStringLiteral("+i"), target}) != 0)
+            QSKIP("chattr +i does not work on this file system");
+        m_immutable << target;
+        break;
+    case Fault::VanishedFolder:
+        QVERIFY(QDir(folder).removeRecursively());
+        break;
+    case Fault::PathIsFolder:
+        QVERIFY(QFile::remove(target));
+        QVERIFY(QDir().mkpath(target));
+        break;
+    }
+
+    left.sort();
+    const qint16 savedBefore = files.Saved;
+    prompts.clear();
+    if (command == Command::Save) {
+        files.SaveDocument();
+        QVERIFY(prompts.dialogs.isEmpty());
+    } else {
+        prompts.files = {target};
+        files.SaveDocumentAs();
+    }
+
+    QCOMPARE(prompts.texts(), QStringList{QStringLiteral("Unkown error in saving file")});
+    QCOMPARE(document.GetDocumentText(), text);
+    QCOMPARE(files.Saved, savedBefore);
+    QVERIFY(document.IsModified());
+    switch (fault) {
+    case Fault::VanishedFolder:
+        QVERIFY(!QFileInfo::exists(folder));
+        break;
+    case Fault::PathIsFolder:
+        QVERIFY(QFileInfo(target).isDir());
+        QCOMPARE(entries(target), QStringList());
+        QCOMPARE(entries(folder), left);
+        break;
+    default:
+        QCOMPARE(readBytes(target), kOldBytes);
+        QCOMPARE(entries(folder), left);
+    }
+}
+
+void TestSaveFaults::saveWithoutPermission_data()
+{
+    QTest::addColumn<bool>("lockFolder");
+    QTest::addColumn<QString>("size");
+    for (const char *size : {"small", "large"}) {
+        QTest::addRow("file not writable, %s", size) << false << QString::fromLatin1(size);
+        QTest::addRow("folder not writable, %s", size) << true << QString::fromLatin1(size);
+    }
+}
+
+// Root is refused like any user once it gives up overriding file permissions.
+void TestSaveFaults::saveWithoutPermission()
+{
+    QFETCH(bool, lockFolder);
+    QFETCH(QString, size);
+    requireRoot();
+    if (QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
+        QSKIP("setpriv is not installed");
+
+    const QString folder = m_dir->filePath(QStringLiteral("place"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString target = folder + QStringLiteral("/page.html");
+    QVERIFY(writeBytes(target, kOldBytes));
+    if (lockFolder) {
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther
+                                                  | QFile::ExeOther));
+        m_lockedFolders << folder;
+    } else {
+        QVERIFY(QFile::setPermissions(target, QFile::ReadOwner | QFile::ReadOther));
+    }
+
+    const Outcome outcome = runHelper(
+        {QStringLiteral("setpriv"), QStringLiteral("--bounding-set"), QStringLiteral("-dac_override,-dac_read_search")},
+        {QStringLiteral("saveas"), target, size});
+    QCOMPARE(outcome.messages, QStringList{QStringLiteral("Unkown error in saving file")});
+    QCOMPARE(outcome.saved, QStringLiteral("0"));
+    QVERIFY(outcome.textUnchanged);
+    QCOMPARE(readBytes(target), kOldBytes);
+    QCOMPARE(entries(folder), QStringList{QStringLiteral("page.html")});
+    if (!lockFolder)
+        QCOMPARE(QFileInfo(target).permissions() & QFile::WriteOwner, QFile::Permissions());
+}
+
+void TestSaveFaults::failingSyscalls_data()
+{
+    QTest::addColumn<QString>("inject");
+    QTest::addColumn<QString>("size");
+    const std::pair<const char *, const char *> faults[] = {
+        {"write:error=EIO", "EIO on write"},
+        {"write:error=ENOSPC", "ENOSPC on write"},
+        {"fdatasync:error=EIO", "EIO on fdatasync"},
+        {"rename,renameat,renameat2:error=EIO", "failing rename"},
+        {"linkat:error=EIO", "failing link of the new file"},
+    };
+    for (const auto &[inject, name] : faults) {
+        for (const char *size : {"small", "large"})
+            QTest::addRow("%s, %s", name, size) << QString::fromLatin1(inject) << QString::fromLatin1(size);
+    }
+}
+
+void TestSaveFaults::failingSyscalls()
+{
+    QFETCH(QString, inject);
+    QFETCH(QString, size);
+    if (QStandardPaths::findExecutable(QStringLiteral("strace")).isEmpty())
+        QSKIP("strace is not installed");
+
+    const QString folder = m_dir->filePath(QStringLiteral("place"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString target = folder + QStringLiteral("/page.html");
+    QVERIFY(writeBytes(target, kOldBytes));
+
+    const Outcome outcome = runHelper({QStringLiteral("strace"), QStringLiteral("-f"), QStringLiteral("-o"),
+                                       QStringLiteral("/dev/null"), QStringLiteral("-e"),
+                                       QStringLiteral("inject=") + inject},
+                                      {QStringLiteral("saveas"), target, size});
+    if (outcome.saved.isEmpty())
+        QSKIP("strace cannot trace here (no ptrace?)");
+    QCOMPARE(outcome.messages, QStringList{QStringLiteral("Unkown error in saving file")});
+    QCOMPARE(outcome.saved, QStringLiteral("0"));
+    QVERIFY(outcome.textUnchanged);
+    QCOMPARE(readBytes(target), kOldBytes);
+    QCOMPARE(entries(folder), QStringList{QStringLiteral("page.html")});
+}
+
+void TestSaveFaults::killedSaveKeepsOldFile_data()
+{
+    QTest::addColumn<QString>("syscall");
+    QTest::addColumn<int>("number"); // x86-64 system call number, as /proc/<pid>/syscall shows it
+    QTest::newRow("killed while syncing") << QStringLiteral("fdatasync") << 75;
+    QTest::newRow("killed before the rename") << QStringLiteral("rename") << 82;
+}
+
+// The save is held at a system call and killed there with SIGKILL.
+void TestSaveFaults::killedSaveKeepsOldFile()
+{
+    QFETCH(QString, syscall);
+    QFETCH(int, number);
+    if (QStandardPaths::findExecutable(QStringLiteral("strace")).isEmpty())
+        QSKIP("strace is not installed");
+#if !defined(__x86_64__)
+    QSKIP("the system call numbers here are those of x86-64");
+#endif
+
+    const QString folder = m_dir->filePath(QStringLiteral("place"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString target = folder + QStringLiteral("/page.html");
+    QVERIFY(writeBytes(target, kOldBytes));
+
+    std::unique_ptr<QProcess> process =
+        startHelper({QStringLiteral("strace"), QStringLiteral("-f"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
+                     QStringLiteral("-e"), QStringLiteral("inject=%1:delay_enter=5000000").arg(syscall)},
+                    {QStringLiteral("saveas"), target, QStringLiteral("large")});
+    // The helper tells its pid first; then wait until it sits in the held call.
+    qint64 pid = 0;
+    QElapsedTimer clock;
+    clock.start();
+    QByteArray out;
+    while (pid == 0 && clock.elapsed() < 20000) {
+        process->waitForReadyRead(200);
+        out += process->readAllStandardOutput();
+        const qsizetype at = out.indexOf("pid=");
+        const qsizetype end = out.indexOf('\n', at);
+        if (at >= 0 && end > at)
+            pid = out.mid(at + 4, end - at - 4).toLongLong();
+    }
+    if (pid == 0)
+        QSKIP("strace cannot trace here (no ptrace?)");
+    bool held = false;
+    while (!held && clock.elapsed() < 30000) {
+        QFile call(QStringLiteral("/proc/%1/syscall").arg(pid));
+        if (call.open(QIODevice::ReadOnly))
+            held = call.readAll().startsWith(QByteArray::number(number) + ' ');
+        if (!held)
+            QTest::qSleep(20);
+    }
+    QVERIFY2(held, "the save never reached the held call");
+    QCOMPARE(::kill(pid_t(pid), SIGKILL), 0);
+    finishHelper(*process);
+
+    QCOMPARE(readBytes(target), kOldBytes);
+    // The new text was still an unnamed file while syncing; before the rename
+    // it has a name of its own, which a killed program cannot remove.
+    const QStringList left = entries(folder);
+    QVERIFY(left.contains(QStringLiteral("page.html")));
+    for (const QString &name : left)
+        QVERIFY2(name == QLatin1String("page.html") || (syscall == QLatin1String("rename")
+                                                        && name.startsWith(QLatin1String("page.html."))),
+                 qPrintable(name));
+    if (syscall == QLatin1String("fdatasync"))
+        QCOMPARE(left, QStringList{QStringLiteral("page.html")});
+}
+
+void TestSaveFaults::openUnreadableFile()
+{
+    requireRoot();
+    if (QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
+        QSKIP("setpriv is not installed");
+    const QString target = m_dir->filePath(QStringLiteral("secret.html"));
+    QVERIFY(writeBytes(target, kOldBytes));
+    QVERIFY(QFile::setPermissions(target, QFile::Permissions()));
+    const Outcome outcome = runHelper(
+        {QStringLiteral("setpriv"), QStringLiteral("--bounding-set"), QStringLiteral("-dac_override,-dac_read_search")},
+        {QStringLiteral("open"), target});
+    QCOMPARE(outcome.messages, QStringList{QStringLiteral("Unkown error in opening file ") + target});
+    QVERIFY(outcome.textUnchanged);
+    QCOMPARE(outcome.saved, QStringLiteral("0"));
+}
+
+QTEST_MAIN(TestSaveFaults)
+#include "tst_savefaults.moc"
