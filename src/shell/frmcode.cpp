@@ -51,7 +51,7 @@ FrmCode::FrmCode(UserPrompts &prompts, QWidget *parent)
         activateWindow();
         raise();
     }))
-    , m_filePanel(new FilePanel(m_client, *m_document, prompts, [] { return QString(); }))
+    , m_filePanel(new FilePanel(m_client, *m_document, prompts, [this] { return m_files->dialogFileName(); }))
 {
     setObjectName(QStringLiteral("FrmCode"));
     setWindowTitle(AppIdentity::title());
