@@ -55,6 +55,7 @@ EditorDocument::EditorDocument(QWidget *parent)
     m_text1->installEventFilter(this);
 
     connect(m_text1, &QsciScintilla::modificationChanged, this, &EditorDocument::modificationChanged);
+    connect(m_text1, &QsciScintilla::textChanged, this, [this] { ++m_textChangeCount; });
 }
 
 EditorDocument::~EditorDocument() = default;
@@ -166,6 +167,20 @@ void EditorDocument::ReplaceSelection(const QString &text)
         return;
     send(B::SCI_BEGINUNDOACTION);
     replaceBytes(start, end, text.toUtf8());
+    send(B::SCI_ENDUNDOACTION);
+    send(B::SCI_GOTOPOS, send(B::SCI_GETTARGETEND));
+}
+
+void EditorDocument::replaceRange(qsizetype start, qsizetype end, QStringView text)
+{
+    using B = QsciScintillaBase;
+    const qsizetype length = TextLength();
+    start = std::clamp<qsizetype>(start, 0, length);
+    end = std::clamp<qsizetype>(end, start, length);
+    if (text.isEmpty() && start == end)
+        return;
+    send(B::SCI_BEGINUNDOACTION);
+    replaceBytes(bytePosition(start), bytePosition(end), text.toUtf8());
     send(B::SCI_ENDUNDOACTION);
     send(B::SCI_GOTOPOS, send(B::SCI_GETTARGETEND));
 }

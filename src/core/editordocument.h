@@ -26,6 +26,9 @@ public:
     // Replaces the selection (or inserts at the caret) as one undoable edit;
     // the caret ends right after the inserted text.
     void ReplaceSelection(const QString &text);
+    // Replaces [start, end) with text as one undoable edit; the caret ends right
+    // after the inserted text. Cheaper than SetDocumentText when only a span changes.
+    void replaceRange(qsizetype start, qsizetype end, QStringView text);
     void SetSelectionStart(qsizetype position);
     void SetSelectionLength(qsizetype length);
     void FocusEditor();
@@ -39,6 +42,9 @@ public:
     void StartDocumentText(const QString &text);
     // Whether the text has changed since it was started or the save point was set.
     bool IsModified() const;
+    // Goes up with every change of the text (typing, undo, every operation), so a
+    // copy of the text taken at one count is still good while the count is the same.
+    quint64 textChangeCount() const { return m_textChangeCount; }
     void SetSavePoint();
 
     // UTF-16 index <-> Scintilla byte position, through the line character index.
@@ -54,4 +60,5 @@ private:
     long send(unsigned int message, unsigned long wParam = 0, long lParam = 0) const;
 
     QsciScintilla *m_text1;
+    quint64 m_textChangeCount = 0;
 };
