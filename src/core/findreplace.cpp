@@ -22,6 +22,7 @@ void FindReplace::ShowFind()
         m_dialog->centreOnScreen();
     }
     m_dialog->show();
+    // Already shown but behind the main window: bring it forward.
     m_dialog->raise();
     m_dialog->activateWindow();
 }
