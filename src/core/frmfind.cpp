@@ -177,6 +177,12 @@ void FrmFind::closeEvent(QCloseEvent *event)
 void FrmFind::showMessage(const QString &text)
 {
     m_prompts.showMessage(text);
+    // The box belongs to the main window, which comes to the front with it; the
+    // dialog stays shown and keeps the focus, so it takes the front back.
+    if (isVisible()) {
+        raise();
+        activateWindow();
+    }
 }
 
 void FrmFind::setReplaceButtonsEnabled(bool enabled)
