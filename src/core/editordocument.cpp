@@ -60,8 +60,11 @@ EditorDocument::EditorDocument(QWidget *parent)
     connect(m_text1, &QsciScintillaBase::SCN_UPDATEUI, this,
             [this] { updateNotificationMask(send(QsciScintillaBase::SCI_GETLENGTH)); });
     connect(m_text1, &QsciScintillaBase::SCN_MODIFIED, this, [this](int, int type) {
-        if (type & (QsciScintillaBase::SC_MOD_INSERTTEXT | QsciScintillaBase::SC_MOD_DELETETEXT))
-            updateNotificationMask(send(QsciScintillaBase::SCI_GETLENGTH));
+        using B = QsciScintillaBase;
+        if (!(type & (B::SC_MOD_INSERTTEXT | B::SC_MOD_DELETETEXT | B::SC_MOD_BEFOREINSERT | B::SC_MOD_BEFOREDELETE)))
+            return;
+        ++m_textChangeCount;
+        updateNotificationMask(send(B::SCI_GETLENGTH));
     });
 }
 
@@ -69,16 +72,18 @@ EditorDocument::EditorDocument(QWidget *parent)
 // inserted or deleted piece into a character offset by counting from the start
 // of the text, whether or not a screen reader listens: on a page of many
 // megabytes each keystroke would cost tens of milliseconds. So large texts get
-// no change notifications at all (nothing of ours depends on them); a screen
-// reader still reads the text, the caret and the selection, it just is not told
-// of each edit as it happens. Small pages keep the full notifications.
+// only the notifications sent before a change, which the bridge ignores and
+// which still tell us that the text changed; a screen reader still reads the
+// text, the caret and the selection, it just is not told of each edit as it
+// happens. Small pages keep the full notifications.
 void EditorDocument::updateNotificationMask(qsizetype textBytes)
 {
     const bool large = textBytes > kLargeTextBytes;
     if (large == m_largeText)
         return;
     m_largeText = large;
-    send(QsciScintillaBase::SCI_SETMODEVENTMASK, large ? 0 : QsciScintillaBase::SC_MODEVENTMASKALL);
+    using B = QsciScintillaBase;
+    send(B::SCI_SETMODEVENTMASK, large ? B::SC_MOD_BEFOREINSERT | B::SC_MOD_BEFOREDELETE : B::SC_MODEVENTMASKALL);
 }
 
 EditorDocument::~EditorDocument() = default;
@@ -194,6 +199,20 @@ void EditorDocument::ReplaceSelection(const QString &text)
         return;
     send(B::SCI_BEGINUNDOACTION);
     replaceBytes(start, end, text.toUtf8());
+    send(B::SCI_ENDUNDOACTION);
+    send(B::SCI_GOTOPOS, send(B::SCI_GETTARGETEND));
+}
+
+void EditorDocument::replaceRange(qsizetype start, qsizetype end, QStringView text)
+{
+    using B = QsciScintillaBase;
+    const qsizetype length = TextLength();
+    start = std::clamp<qsizetype>(start, 0, length);
+    end = std::clamp<qsizetype>(end, start, length);
+    if (text.isEmpty() && start == end)
+        return;
+    send(B::SCI_BEGINUNDOACTION);
+    replaceBytes(bytePosition(start), bytePosition(end), text.toUtf8());
     send(B::SCI_ENDUNDOACTION);
     send(B::SCI_GOTOPOS, send(B::SCI_GETTARGETEND));
 }

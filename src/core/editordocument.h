@@ -26,6 +26,9 @@ public:
     // Replaces the selection (or inserts at the caret) as one undoable edit;
     // the caret ends right after the inserted text.
     void ReplaceSelection(const QString &text);
+    // Replaces [start, end) with text as one undoable edit; the caret ends right
+    // after the inserted text. Cheaper than SetDocumentText when only a span changes.
+    void replaceRange(qsizetype start, qsizetype end, QStringView text);
     void SetSelectionStart(qsizetype position);
     void SetSelectionLength(qsizetype length);
     void FocusEditor();
@@ -39,10 +42,13 @@ public:
     void StartDocumentText(const QString &text);
     // Whether the text has changed since it was started or the save point was set.
     bool IsModified() const;
+    // Goes up with every change of the text (typing, undo, every operation), so a
+    // copy of the text taken at one count is still good while the count is the same.
+    quint64 textChangeCount() const { return m_textChangeCount; }
     void SetSavePoint();
 
-    // Texts above this many bytes get no change notifications from the editor
-    // component (see updateNotificationMask).
+    // Texts above this many bytes get only the editor component's before-change
+    // notifications (see updateNotificationMask).
     static constexpr qsizetype kLargeTextBytes = 512 * 1024;
     bool isLargeText() const { return m_largeText; }
 
@@ -61,4 +67,5 @@ private:
 
     QsciScintilla *m_text1;
     bool m_largeText = false;
+    quint64 m_textChangeCount = 0;
 };

@@ -1,5 +1,8 @@
 #include "core/findreplace.h"
 
+#include "core/editordocument.h"
+#include "core/frmfind.h"
+
 FindReplace::FindReplace(EditorDocument &document, UserPrompts &prompts, std::function<void()> activateMainWindow)
     : m_document(document)
     , m_prompts(prompts)
@@ -7,7 +10,82 @@ FindReplace::FindReplace(EditorDocument &document, UserPrompts &prompts, std::fu
 {
 }
 
-FindReplace::~FindReplace() = default;
+FindReplace::~FindReplace()
+{
+    closeDialog();
+}
 
-void FindReplace::ShowFind() {}
-void FindReplace::closeDialog() {}
+void FindReplace::ShowFind()
+{
+    if (!m_dialog) {
+        m_dialog = new FrmFind(m_state, *this, m_prompts);
+        m_dialog->centreOnScreen();
+    }
+    m_dialog->show();
+    // Already shown but behind the main window: bring it forward.
+    m_dialog->raise();
+    m_dialog->activateWindow();
+}
+
+void FindReplace::closeDialog()
+{
+    delete m_dialog.data();
+}
+
+FrmFind *FindReplace::dialog() const
+{
+    return m_dialog.data();
+}
+
+QStringView FindReplace::text()
+{
+    const quint64 count = m_document.textChangeCount();
+    if (!m_textValid || count != m_textCount) {
+        m_text = m_document.GetDocumentText();
+        m_textCount = count;
+        m_textValid = true;
+    }
+    return m_text;
+}
+
+qsizetype FindReplace::selectionStart()
+{
+    return m_document.SelectionStart();
+}
+
+qsizetype FindReplace::selectionLength()
+{
+    return m_document.SelectionLength();
+}
+
+void FindReplace::replaceSelection(const QString &text)
+{
+    m_document.ReplaceSelection(text);
+}
+
+void FindReplace::applyEdit(const Search::TextEdit &edit)
+{
+    m_document.replaceRange(edit.start, edit.end, edit.text);
+    m_document.SetSelectionStart(edit.caret);
+}
+
+void FindReplace::select(qsizetype start, qsizetype length)
+{
+    m_document.SetSelectionStart(start);
+    m_document.SetSelectionLength(length);
+}
+
+void FindReplace::focusEditor()
+{
+    // The editor lives in the main window, which has to come forward for the
+    // focus to land there.
+    m_document.FocusEditor();
+    if (m_activateMainWindow)
+        m_activateMainWindow();
+}
+
+void FindReplace::activateMainWindow()
+{
+    if (m_activateMainWindow)
+        m_activateMainWindow();
+}

@@ -149,8 +149,9 @@ private Q_SLOTS:
         QVERIFY(!m_document->IsModified());
     }
 
-    // Large pages get no per-edit notifications from the editor component;
-    // small ones get them all, and the switch follows the text both ways.
+    // Large pages get only the before-change notifications from the editor
+    // component; small ones get them all, and the switch follows the text both
+    // ways. Changes are counted either way.
     void largeTextsSkipChangeNotifications()
     {
         using B = QsciScintillaBase;
@@ -159,9 +160,12 @@ private Q_SLOTS:
         const QString big(EditorDocument::kLargeTextBytes + 10, QLatin1Char('x'));
         m_document->SetDocumentText(big);
         QVERIFY(m_document->isLargeText());
-        QCOMPARE(text1->SendScintilla(B::SCI_GETMODEVENTMASK), 0L);
+        const long beforeOnly = B::SC_MOD_BEFOREINSERT | B::SC_MOD_BEFOREDELETE;
+        QCOMPARE(text1->SendScintilla(B::SCI_GETMODEVENTMASK), beforeOnly);
         m_document->SetSelectionStart(big.size());
+        quint64 changes = m_document->textChangeCount();
         m_document->ReplaceSelection(QStringLiteral("y"));
+        QVERIFY(m_document->textChangeCount() > changes);
         QCOMPARE(m_document->GetDocumentText().size(), big.size() + 1);
         m_document->SetDocumentText(QStringLiteral("small"));
         QVERIFY(!m_document->isLargeText());
@@ -171,7 +175,13 @@ private Q_SLOTS:
         m_document->SetSelectionStart(5);
         text1->SendScintilla(B::SCI_ADDTEXT, static_cast<unsigned long>(big.size()), big.toLatin1().constData());
         QVERIFY(m_document->isLargeText());
-        QCOMPARE(text1->SendScintilla(B::SCI_GETMODEVENTMASK), 0L);
+        QCOMPARE(text1->SendScintilla(B::SCI_GETMODEVENTMASK), beforeOnly);
+        changes = m_document->textChangeCount();
+        text1->SendScintilla(B::SCI_DELETEBACK);
+        QVERIFY(m_document->textChangeCount() > changes);
+        changes = m_document->textChangeCount();
+        text1->undo();
+        QVERIFY(m_document->textChangeCount() > changes);
         // The save point still follows edits without the notifications.
         m_document->SetSavePoint();
         QVERIFY(!m_document->IsModified());

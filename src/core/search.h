@@ -1,0 +1,103 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+// The plain-text search behind the "Search & Replace" dialog, kept apart from
+// any widget so that tables of cases can drive it directly.
+//
+// Positions given to and returned by search() are 1-based, 0 meaning "none", as
+// SearchPos keeps them. Everything said to the editor is 0-based, in UTF-16
+// code units (QString indexes), as EditorDocument counts.
+namespace Search {
+
+// The dialog's texts, in one place.
+namespace Texts {
+inline QString title() { return QStringLiteral("Search & Replace"); }
+inline QString findWhat() { return QStringLiteral("Find What"); }
+inline QString replaceWith() { return QStringLiteral("Replace with"); }
+inline QString find() { return QStringLiteral("Find"); }
+inline QString findAgain() { return QStringLiteral("Find Again"); }
+inline QString replace() { return QStringLiteral("Replace"); }
+inline QString replaceAll() { return QStringLiteral("Replace All"); }
+inline QString cancel() { return QStringLiteral("Cancel"); }
+inline QString caseSensitive() { return QStringLiteral("Case sensitive"); }
+inline QString notFound() { return QStringLiteral("String not found"); }
+inline QString doneReplacing() { return QStringLiteral("Done replacing"); }
+} // namespace Texts
+
+// The first occurrence of findText that begins at start or later: 0 when text is
+// empty or start lies beyond its end, start itself when findText is empty.
+// A start below 1 counts as 1.
+qsizetype search(qsizetype start, QStringView text, QStringView findText, Qt::CaseSensitivity cs);
+
+// One edit that turns the editor text into what Replace All leaves behind:
+// replace [start, end) of the old text with `text`; the caret then stands at
+// `caret` in the new text, right after the last replacement inserted.
+struct TextEdit
+{
+    qsizetype start = 0;
+    qsizetype end = 0;
+    QString text;
+    qsizetype caret = 0;
+};
+
+// Replace All computed in one pass. The result is exactly that of the loop the
+// button describes: the current selection [selectionStart, +selectionLength) is
+// replaced first, whatever it holds; the search goes on from searchPos + 1; and
+// after each replacement the next search starts one character past the first
+// character that follows the inserted text.
+// The edit covers only the span from the first to the last changed character
+// (never splitting a surrogate pair or a CR LF); it is empty when nothing changes.
+TextEdit replaceAllEdit(QStringView text, qsizetype selectionStart, qsizetype selectionLength, qsizetype searchPos,
+                        QStringView findText, QStringView replacement, Qt::CaseSensitivity cs);
+
+// The editor as the buttons see it.
+class Editor
+{
+public:
+    virtual ~Editor() = default;
+    // The whole text, read afresh; the view stays valid until the text changes.
+    virtual QStringView text() = 0;
+    virtual qsizetype selectionStart() = 0;
+    virtual qsizetype selectionLength() = 0;
+    // Replaces the selection (inserts at the caret when there is none).
+    virtual void replaceSelection(const QString &text) = 0;
+    // Applies an edit as one undoable step and puts the caret at edit.caret.
+    virtual void applyEdit(const TextEdit &edit) = 0;
+    virtual void select(qsizetype start, qsizetype length) = 0;
+    virtual void focusEditor() = 0;
+    virtual void activateMainWindow() = 0;
+};
+
+// The dialog as the buttons see it.
+class Dialog
+{
+public:
+    virtual ~Dialog() = default;
+    // An OK box with no title of its own.
+    virtual void showMessage(const QString &text) = 0;
+    virtual void setReplaceButtonsEnabled(bool enabled) = 0;
+    virtual void hideDialog() = 0;
+};
+
+// What one press of a button reads from the dialog.
+struct Press
+{
+    QString findText;
+    QString replacement;
+    Qt::CaseSensitivity cs = Qt::CaseInsensitive;
+};
+
+// Outlives the dialog window: closing the window keeps SearchPos.
+struct State
+{
+    qsizetype SearchPos = 0; // 1-based position of the last match, 0 for none
+};
+
+void FindButton_Click(State &state, Editor &editor, Dialog &dialog, const Press &press);
+void FindNextButton_Click(State &state, Editor &editor, Dialog &dialog, const Press &press);
+void ReplaceButton_Click(State &state, Editor &editor, Dialog &dialog, const Press &press);
+void ReplaceAllButton_Click(State &state, Editor &editor, Dialog &dialog, const Press &press);
+
+} // namespace Search

@@ -1,0 +1,452 @@
+#include "core/search.h"
+
+#include <QRandomGenerator>
+#include <QStandardPaths>
+#include <QStringList>
+#include <QTest>
+
+using namespace Search;
+
+namespace {
+
+// An editor held in a string, logging what the buttons do to it and to the dialog.
+class FakeEditor : public Editor, public Dialog
+{
+public:
+    explicit FakeEditor(QString text = {}) : m_text(std::move(text)) {}
+
+    QStringView text() override { return m_text; }
+    qsizetype selectionStart() override { return m_selStart; }
+    qsizetype selectionLength() override { return m_selLength; }
+    void replaceSelection(const QString &text) override
+    {
+        m_text.replace(m_selStart, m_selLength, text);
+        m_selStart += text.size();
+        m_selLength = 0;
+        ++edits;
+    }
+    void applyEdit(const TextEdit &edit) override
+    {
+        m_text.replace(edit.start, edit.end - edit.start, edit.text);
+        m_selStart = edit.caret;
+        m_selLength = 0;
+        ++edits;
+    }
+    void select(qsizetype start, qsizetype length) override
+    {
+        m_selStart = start;
+        m_selLength = length;
+        log << QStringLiteral("select %1 %2").arg(start).arg(length);
+    }
+    void focusEditor() override { log << QStringLiteral("focus editor"); }
+    void activateMainWindow() override { log << QStringLiteral("activate main"); }
+
+    void showMessage(const QString &text) override { log << QStringLiteral("message ") + text; }
+    void setReplaceButtonsEnabled(bool enabled) override
+    {
+        replaceEnabled = enabled;
+        log << (enabled ? QStringLiteral("enable") : QStringLiteral("disable"));
+    }
+    void hideDialog() override { log << QStringLiteral("hide"); }
+
+    // The user clicks or drags in the editor.
+    void setSelection(qsizetype start, qsizetype length)
+    {
+        m_selStart = start;
+        m_selLength = length;
+    }
+    QStringList takeLog() { return std::exchange(log, {}); }
+
+    QString m_text;
+    qsizetype m_selStart = 0;
+    qsizetype m_selLength = 0;
+    bool replaceEnabled = false;
+    int edits = 0;
+    QStringList log;
+};
+
+Press press(const QString &find, const QString &replacement = {}, bool caseSensitive = false)
+{
+    return {find, replacement, caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive};
+}
+
+// The Replace All loop step by step, as the button describes it, on a string editor.
+void referenceReplaceAll(FakeEditor &editor, State &state, const Press &p)
+{
+    editor.replaceSelection(p.replacement);
+    state.SearchPos = search(state.SearchPos + 1, editor.text(), p.findText, p.cs);
+    while (state.SearchPos > 0) {
+        editor.select(state.SearchPos - 1, p.findText.size());
+        editor.replaceSelection(p.replacement);
+        state.SearchPos += p.replacement.size();
+        state.SearchPos = search(state.SearchPos + 1, editor.text(), p.findText, p.cs);
+    }
+}
+
+QString applied(const QString &text, const TextEdit &edit)
+{
+    return QString(text).replace(edit.start, edit.end - edit.start, edit.text);
+}
+
+} // namespace
+
+class TestSearch : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void searchFunction_data();
+    void searchFunction();
+
+    void findAndFindAgainWalkTheMatches_data();
+    void findAndFindAgainWalkTheMatches();
+    void findWithoutMatchStaysShown();
+    void emptyFindText();
+    void replaceThenNextMatch();
+    void replaceTakesWhatIsSelectedNow();
+    void replaceAllButton_data();
+    void replaceAllButton();
+    void replaceAllWithTheCaretMoved();
+
+    void onePassMatchesTheLoop_data();
+    void onePassMatchesTheLoop();
+    void onePassMatchesTheLoopOnRandomTexts();
+    void editCoversOnlyTheChangedSpan();
+};
+
+void TestSearch::searchFunction_data()
+{
+    QTest::addColumn<qsizetype>("start");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("find");
+    QTest::addColumn<bool>("caseSensitive");
+    QTest::addColumn<qsizetype>("expected");
+
+    QTest::newRow("first") << qsizetype(1) << "one two one" << "one" << true << qsizetype(1);
+    QTest::newRow("from inside the first") << qsizetype(2) << "one two one" << "one" << true << qsizetype(9);
+    QTest::newRow("at the start position") << qsizetype(9) << "one two one" << "one" << true << qsizetype(9);
+    QTest::newRow("past the last") << qsizetype(10) << "one two one" << "one" << true << qsizetype(0);
+    QTest::newRow("overlapping") << qsizetype(2) << "aaaa" << "aa" << true << qsizetype(2);
+    QTest::newRow("runs off the end") << qsizetype(4) << "aaaa" << "aa" << true << qsizetype(0);
+    QTest::newRow("case ignored") << qsizetype(1) << "ABC" << "abc" << false << qsizetype(1);
+    QTest::newRow("case kept") << qsizetype(1) << "ABC" << "abc" << true << qsizetype(0);
+    QTest::newRow("case ignored beyond ASCII") << qsizetype(1) << "xÉTÉ" << "été" << false << qsizetype(2);
+    QTest::newRow("case ignored in a surrogate pair") << qsizetype(1) << u"a\U00010400"_qs << u"\U00010428"_qs
+                                                      << false << qsizetype(2);
+    QTest::newRow("empty find text") << qsizetype(3) << "abc" << "" << true << qsizetype(3);
+    QTest::newRow("empty find text at the last character") << qsizetype(3) << "abc" << "" << false << qsizetype(3);
+    QTest::newRow("empty find text past the end") << qsizetype(4) << "abc" << "" << true << qsizetype(0);
+    QTest::newRow("empty text") << qsizetype(1) << "" << "a" << true << qsizetype(0);
+    QTest::newRow("empty text, empty find text") << qsizetype(1) << "" << "" << true << qsizetype(0);
+    QTest::newRow("start below 1") << qsizetype(0) << "ab" << "a" << true << qsizetype(1);
+    QTest::newRow("far beyond the end") << qsizetype(1) + std::numeric_limits<int>::max() << "ab" << "" << true
+                                        << qsizetype(0);
+    QTest::newRow("a CR LF counts two") << qsizetype(1) << "a\r\nb" << "b" << true << qsizetype(4);
+}
+
+void TestSearch::searchFunction()
+{
+    QFETCH(qsizetype, start);
+    QFETCH(QString, text);
+    QFETCH(QString, find);
+    QFETCH(bool, caseSensitive);
+    QFETCH(qsizetype, expected);
+    QCOMPARE(search(start, text, find, caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive), expected);
+}
+
+void TestSearch::findAndFindAgainWalkTheMatches_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("find");
+    QTest::addColumn<bool>("caseSensitive");
+    // Where Find, then each Find Again, selects; -1 for "String not found".
+    QTest::addColumn<QList<int>>("starts");
+
+    QTest::newRow("one two one") << "one two one" << "one" << false << QList<int>{0, 8, -1, 0, 8};
+    QTest::newRow("aaaa") << "aaaa" << "aa" << false << QList<int>{0, 1, 2, -1, 0};
+    QTest::newRow("ABC without case") << "ABC" << "abc" << false << QList<int>{0, -1, 0};
+    QTest::newRow("ABC with case") << "ABC" << "abc" << true << QList<int>{-1, -1};
+    QTest::newRow("empty text") << "" << "" << false << QList<int>{-1, -1};
+}
+
+void TestSearch::findAndFindAgainWalkTheMatches()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, find);
+    QFETCH(bool, caseSensitive);
+    QFETCH(QList<int>, starts);
+
+    FakeEditor editor(text);
+    State state;
+    const Press p = press(find, {}, caseSensitive);
+    for (int i = 0; i < starts.size(); ++i) {
+        if (i == 0)
+            FindButton_Click(state, editor, editor, p);
+        else
+            FindNextButton_Click(state, editor, editor, p);
+        const QStringList log = editor.takeLog();
+        if (starts[i] < 0) {
+            QCOMPARE(log, QStringList({"message String not found", "disable"}));
+            QCOMPARE(state.SearchPos, 0);
+            continue;
+        }
+        const QString selected = QStringLiteral("select %1 %2").arg(starts[i]).arg(find.size());
+        if (i == 0)
+            QCOMPARE(log, QStringList({"enable", selected, "focus editor", "hide"}));
+        else // Find Again never touches the Replace buttons.
+            QCOMPARE(log, QStringList({selected, "activate main", "hide"}));
+        QCOMPARE(state.SearchPos, starts[i] + 1);
+    }
+}
+
+void TestSearch::findWithoutMatchStaysShown()
+{
+    // A Find resets SearchPos and searches from the start, whatever was found before.
+    FakeEditor editor(QStringLiteral("one two one"));
+    State state{9};
+    FindButton_Click(state, editor, editor, press(QStringLiteral("one")));
+    QCOMPARE(state.SearchPos, 1);
+    editor.takeLog();
+
+    // Only a Find that finds enables the Replace buttons; a failing one disables them.
+    FindButton_Click(state, editor, editor, press(QStringLiteral("three")));
+    QCOMPARE(editor.takeLog(), QStringList({"message String not found", "disable"}));
+    QVERIFY(!editor.replaceEnabled);
+    QCOMPARE(editor.edits, 0);
+}
+
+void TestSearch::emptyFindText()
+{
+    FakeEditor editor(QStringLiteral("abc"));
+    editor.setSelection(2, 1);
+    State state;
+    FindButton_Click(state, editor, editor, press({}));
+    QCOMPARE(editor.takeLog(), QStringList({"enable", "select 0 0", "focus editor", "hide"}));
+    QCOMPARE(state.SearchPos, 1);
+
+    // Each Find Again moves one character on, until it runs off the end.
+    for (int i = 0; i < 2; ++i)
+        FindNextButton_Click(state, editor, editor, press({}));
+    QCOMPARE(state.SearchPos, 3);
+    FindNextButton_Click(state, editor, editor, press({}));
+    QCOMPARE(state.SearchPos, 0);
+    QCOMPARE(editor.takeLog().last(), "disable");
+}
+
+void TestSearch::replaceThenNextMatch()
+{
+    FakeEditor editor(QStringLiteral("one two one"));
+    State state;
+    FindButton_Click(state, editor, editor, press(QStringLiteral("one")));
+    editor.takeLog();
+
+    ReplaceButton_Click(state, editor, editor, press(QStringLiteral("one"), QStringLiteral("1")));
+    QCOMPARE(editor.m_text, "1 two one");
+    QCOMPARE(editor.takeLog(), QStringList({"select 6 3", "activate main", "hide"}));
+    QCOMPARE(state.SearchPos, 7);
+
+    // The last one: nothing after it, so the buttons go off.
+    ReplaceButton_Click(state, editor, editor, press(QStringLiteral("one"), QStringLiteral("1")));
+    QCOMPARE(editor.m_text, "1 two 1");
+    QCOMPARE(editor.takeLog(), QStringList({"message String not found", "disable"}));
+    QCOMPARE(state.SearchPos, 0);
+}
+
+void TestSearch::replaceTakesWhatIsSelectedNow()
+{
+    // The search goes on from SearchPos + 1, where the inserted text's second
+    // character now stands, so it finds a match inside the replacement.
+    FakeEditor editor(QStringLiteral("xa b"));
+    State state;
+    FindButton_Click(state, editor, editor, press(QStringLiteral("a")));
+    QCOMPARE(state.SearchPos, 2);
+    editor.setSelection(3, 1); // the user selects "b"
+    ReplaceButton_Click(state, editor, editor, press(QStringLiteral("a"), QStringLiteral("aa")));
+    QCOMPARE(editor.m_text, "xa aa");
+    QCOMPARE(state.SearchPos, 4);
+
+    // Nothing selected: the replacement goes in at the caret.
+    editor.setSelection(0, 0);
+    ReplaceButton_Click(state, editor, editor, press(QStringLiteral("a"), QStringLiteral("Q")));
+    QCOMPARE(editor.m_text, "Qxa aa");
+    QCOMPARE(state.SearchPos, 5);
+}
+
+void TestSearch::replaceAllButton_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("find");
+    QTest::addColumn<QString>("replacement");
+    QTest::addColumn<bool>("caseSensitive");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("Cat cat CAT") << "Cat cat CAT" << "cat" << "dog" << false << "dog dog dog";
+    QTest::newRow("Cat cat CAT with case") << "Cat cat CAT" << "cat" << "dog" << true << "Cat dog CAT";
+    QTest::newRow("aaa: the one after an insertion is passed over") << "aaa" << "a" << "b" << false << "bba";
+    QTest::newRow("xa: the replacement holds the find text") << "xa" << "a" << "aa" << false << "xaaa";
+    QTest::newRow("empty replacement") << "a-a-a" << "a" << "" << false << "--";
+    QTest::newRow("longer find text") << "one two one one" << "one" << "1" << false << "1 two 1 1";
+}
+
+void TestSearch::replaceAllButton()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, find);
+    QFETCH(QString, replacement);
+    QFETCH(bool, caseSensitive);
+    QFETCH(QString, expected);
+
+    FakeEditor editor(text);
+    State state;
+    const Press p = press(find, replacement, caseSensitive);
+    FindButton_Click(state, editor, editor, p);
+    editor.takeLog();
+    ReplaceAllButton_Click(state, editor, editor, p);
+    QCOMPARE(editor.m_text, expected);
+    // One edit, no hiding, no focus move, no "String not found".
+    QCOMPARE(editor.edits, 1);
+    QCOMPARE(editor.takeLog(), QStringList({"disable", "message Done replacing"}));
+    QCOMPARE(state.SearchPos, 0);
+}
+
+void TestSearch::replaceAllWithTheCaretMoved()
+{
+    FakeEditor editor(QStringLiteral("cat cat cat"));
+    State state;
+    FindButton_Click(state, editor, editor, press(QStringLiteral("cat")));
+    // The user puts the caret at the end: the first replacement goes in there,
+    // then the loop carries on from SearchPos + 1.
+    editor.setSelection(11, 0);
+    ReplaceAllButton_Click(state, editor, editor, press(QStringLiteral("cat"), QStringLiteral("dog")));
+    QCOMPARE(editor.m_text, "cat dog dogdog");
+    QCOMPARE(editor.m_selStart, 11);
+}
+
+void TestSearch::onePassMatchesTheLoop_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qsizetype>("selStart");
+    QTest::addColumn<qsizetype>("selLength");
+    QTest::addColumn<qsizetype>("searchPos");
+    QTest::addColumn<QString>("find");
+    QTest::addColumn<QString>("replacement");
+    QTest::addColumn<bool>("caseSensitive");
+
+    using S = qsizetype;
+    QTest::newRow("Cat cat CAT") << "Cat cat CAT" << S(0) << S(3) << S(1) << "cat" << "dog" << false;
+    QTest::newRow("aaa") << "aaa" << S(0) << S(1) << S(1) << "a" << "b" << false;
+    QTest::newRow("xa") << "xa" << S(1) << S(1) << S(2) << "a" << "aa" << true;
+    QTest::newRow("empty find text") << "abc" << S(0) << S(0) << S(1) << "" << "X" << true;
+    QTest::newRow("empty find and replacement") << "abc" << S(1) << S(0) << S(1) << "" << "" << true;
+    QTest::newRow("empty replacement") << "aXaXa" << S(0) << S(1) << S(1) << "a" << "" << false;
+    QTest::newRow("empty text") << "" << S(0) << S(0) << S(1) << "a" << "b" << false;
+    QTest::newRow("selection elsewhere") << "cat cat cat" << S(5) << S(2) << S(1) << "cat" << "dog" << false;
+    QTest::newRow("caret at the end") << "cat cat" << S(7) << S(0) << S(5) << "cat" << "c" << false;
+    QTest::newRow("match straddles the first replacement") << "aXc" << S(1) << S(1) << S(0) << "abc" << "B" << false;
+    QTest::newRow("SearchPos beyond the text") << "aaa" << S(0) << S(0) << S(40) << "a" << "b" << false;
+    QTest::newRow("CR LF") << "a\r\nb\r\n" << S(0) << S(1) << S(1) << "\n" << "\r\n" << true;
+    QTest::newRow("surrogate pairs") << u"\U00010400x\U00010428"_qs << S(0) << S(2) << S(1) << u"\U00010428"_qs
+                                     << u"\U00010400"_qs << false;
+}
+
+void TestSearch::onePassMatchesTheLoop()
+{
+    QFETCH(QString, text);
+    QFETCH(qsizetype, selStart);
+    QFETCH(qsizetype, selLength);
+    QFETCH(qsizetype, searchPos);
+    QFETCH(QString, find);
+    QFETCH(QString, replacement);
+    QFETCH(bool, caseSensitive);
+
+    const Press p = press(find, replacement, caseSensitive);
+    FakeEditor reference(text);
+    reference.setSelection(selStart, selLength);
+    State state{searchPos};
+    referenceReplaceAll(reference, state, p);
+
+    const TextEdit edit = replaceAllEdit(text, selStart, selLength, searchPos, find, replacement, p.cs);
+    QCOMPARE(applied(text, edit), reference.m_text);
+    QCOMPARE(edit.caret, reference.m_selStart);
+}
+
+void TestSearch::onePassMatchesTheLoopOnRandomTexts()
+{
+    // Letters with case partners in and beyond ASCII, a pair of surrogate
+    // letters, and CR LF, so matches meet every boundary the one pass cuts at.
+    const QList<QString> pieces = {u"a"_qs, u"A"_qs, u"b"_qs, u"B"_qs, u" "_qs, u"\r\n"_qs, u"é"_qs, u"É"_qs,
+                                   u"σ"_qs, u"Σ"_qs, u"\U00010400"_qs, u"\U00010428"_qs};
+    QRandomGenerator random(20240607);
+    auto randomText = [&](int maxPieces) {
+        QString text;
+        const int count = int(random.bounded(maxPieces + 1));
+        for (int i = 0; i < count; ++i)
+            text += pieces[random.bounded(int(pieces.size()))];
+        return text;
+    };
+
+    int changed = 0;
+    for (int round = 0; round < 4000; ++round) {
+        const QString text = randomText(40);
+        QString find = random.bounded(4) == 0 ? QString() : randomText(3);
+        if (find.isEmpty() && random.bounded(2) && !text.isEmpty()) {
+            // Mostly a piece of the text itself, so there is something to find.
+            const qsizetype from = random.bounded(int(text.size()));
+            find = text.mid(from, random.bounded(1, 4));
+        }
+        QString replacement = randomText(3);
+        if (random.bounded(4) == 0)
+            replacement = randomText(1) + find + randomText(1);
+        const qsizetype selStart = random.bounded(int(text.size()) + 1);
+        const qsizetype selLength = random.bounded(int(text.size() - selStart) + 1);
+        const qsizetype searchPos = random.bounded(int(text.size()) + 3);
+        const Press p = press(find, replacement, random.bounded(2) == 0);
+
+        FakeEditor reference(text);
+        reference.setSelection(selStart, selLength);
+        State state{searchPos};
+        referenceReplaceAll(reference, state, p);
+
+        const TextEdit edit = replaceAllEdit(text, selStart, selLength, searchPos, find, replacement, p.cs);
+        const QString context = QStringLiteral("text \"%1\" find \"%2\" replacement \"%3\" selection %4+%5 SearchPos %6 %7")
+                                    .arg(text, find, replacement)
+                                    .arg(selStart)
+                                    .arg(selLength)
+                                    .arg(searchPos)
+                                    .arg(p.cs == Qt::CaseSensitive ? "case" : "no case");
+        QVERIFY2(applied(text, edit) == reference.m_text, qPrintable(context));
+        QVERIFY2(edit.caret == reference.m_selStart, qPrintable(context));
+        if (reference.edits > 2)
+            ++changed;
+    }
+    // The generator must reach the loop often enough to mean something.
+    QVERIFY(changed > 500);
+}
+
+void TestSearch::editCoversOnlyTheChangedSpan()
+{
+    const QString text = QStringLiteral("keep cat here cat keep");
+    const TextEdit edit = replaceAllEdit(text, 5, 3, 6, u"cat", u"dog", Qt::CaseSensitive);
+    QCOMPARE(edit.start, 5);
+    QCOMPARE(edit.end, 17);
+    QCOMPARE(edit.text, "dog here dog");
+    QCOMPARE(edit.caret, 17);
+
+    // Never between the halves of a pair or of a CR LF.
+    const TextEdit crlf = replaceAllEdit(u"\r\n"_qs, 1, 0, 3, u"x", u"\r\n"_qs, Qt::CaseSensitive);
+    QCOMPARE(crlf.start, 0);
+    QCOMPARE(crlf.end, 2);
+    QCOMPARE(applied(u"\r\n"_qs, crlf), u"\r\r\n\n"_qs);
+    const TextEdit low = replaceAllEdit(u"\U00010400"_qs, 0, 2, 1, u"x", u"\U00010401"_qs, Qt::CaseSensitive);
+    QCOMPARE(low.start, 0);
+    QCOMPARE(low.end, 2);
+    const TextEdit lf = replaceAllEdit(u"\r\n"_qs, 0, 1, 1, u"x", u"\n"_qs, Qt::CaseSensitive);
+    QCOMPARE(applied(u"\r\n"_qs, lf), u"\n\n"_qs);
+    QCOMPARE(lf.start, 0);
+    QCOMPARE(lf.end, 2);
+}
+
+QTEST_MAIN(TestSearch)
+#include "tst_search.moc"
