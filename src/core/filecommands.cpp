@@ -103,9 +103,9 @@ bool FileCommands::saveDocument()
     return written;
 }
 
-void FileCommands::SaveDocument()
+bool FileCommands::SaveDocument()
 {
-    saveDocument();
+    return saveDocument();
 }
 
 void FileCommands::SaveDocumentAs()

@@ -37,7 +37,8 @@ public:
 
     void NewDocument();
     void OpenDocument();
-    void SaveDocument();
+    // True when the page was written now.
+    bool SaveDocument();
     void SaveDocumentAs();
     void CloseDocument();
     void PrintDocument();

@@ -280,7 +280,9 @@ void FrmCode::ShowWizard()
 
 void FrmCode::ViewAsWebpage()
 {
-    m_files->SaveDocument();
-    if (m_files->Saved == kTrue && m_showPreview)
+    // A save that failed leaves the old file on disk: showing it would pass the
+    // old page off as the one just edited, so only a save that happened counts.
+    const bool written = m_files->SaveDocument();
+    if (written && m_files->Saved == kTrue && m_showPreview)
         m_showPreview();
 }

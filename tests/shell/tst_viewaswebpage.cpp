@@ -1,0 +1,89 @@
+// View As Webpage: the page is saved first, and the preview opens only for a
+// page that was written now.
+#include "core/editordocument.h"
+#include "core/filecommands.h"
+#include "core/module1.h"
+#include "shell/frmcode.h"
+#include "support/scriptedprompts.h"
+
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestViewAsWebpage : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void init()
+    {
+        Module1::DocumentPath.clear();
+        m_shown.clear();
+        m_prompts = std::make_unique<ScriptedPrompts>();
+        m_window = std::make_unique<FrmCode>(*m_prompts);
+        m_window->setShowPreview([this] { m_shown << Module1::DocumentPath; });
+        m_window->Form_Load();
+    }
+    void cleanup()
+    {
+        m_window.reset();
+        m_prompts.reset();
+    }
+
+    void neverSavedAndCancelledOpensNothing()
+    {
+        m_prompts->files = {std::nullopt};
+        m_window->Toolbar1_ButtonClick(7);
+        QCOMPARE(m_prompts->dialogs.size(), 1);
+        QVERIFY(m_prompts->dialogs[0].save);
+        QVERIFY(m_prompts->shown.isEmpty());
+        QVERIFY(m_shown.isEmpty());
+        QCOMPARE(m_window->Saved(), kFalse);
+    }
+
+    void savedPageOpensWithItsPath()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("page.html"));
+        m_prompts->files = {path};
+        m_window->menuAction(QStringLiteral("MnuViewView"))->trigger();
+        QCOMPARE(m_shown, QStringList{path});
+        QVERIFY(QFile::exists(path));
+
+        // The second time the page is written straight away and shown again.
+        m_window->document().SetDocumentText(QStringLiteral("<P>changed</P>"));
+        m_window->ViewAsWebpage();
+        QCOMPARE(m_shown, (QStringList{path, path}));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("<P>changed</P>\r\n"));
+    }
+
+    // Saved is still True after a failed save; the old file must not be shown
+    // as if it were the page just edited.
+    void failedSaveOpensNothing()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("site"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString path = folder + QStringLiteral("/page.html");
+        m_prompts->files = {path};
+        m_window->ViewAsWebpage();
+        QCOMPARE(m_shown.size(), 1);
+        QVERIFY(QDir(folder).removeRecursively()); // the folder vanishes
+        m_window->ViewAsWebpage();
+        QCOMPARE(m_shown.size(), 1);
+        QCOMPARE(m_prompts->texts(), QStringList{FileCommands::saveError()});
+        QCOMPARE(m_window->Saved(), kTrue);
+    }
+
+private:
+    std::unique_ptr<ScriptedPrompts> m_prompts;
+    std::unique_ptr<FrmCode> m_window;
+    QStringList m_shown;
+};
+
+QTEST_MAIN(TestViewAsWebpage)
+#include "tst_viewaswebpage.moc"
