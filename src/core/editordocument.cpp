@@ -1,5 +1,7 @@
 #include "core/editordocument.h"
 
+#include "core/editoraccessibility.h"
+
 #include <Qsci/qscicommand.h>
 #include <Qsci/qscicommandset.h>
 #include <Qsci/qscilexerhtml.h>
@@ -15,6 +17,7 @@ EditorDocument::EditorDocument(QWidget *parent)
     : QObject(parent)
     , m_text1(new QsciScintilla(parent))
 {
+    EditorAccessibility::install();
     m_text1->setObjectName(QStringLiteral("Text1"));
     m_text1->setAccessibleName(QStringLiteral("Page"));
     m_text1->setUtf8(true);

@@ -1,10 +1,12 @@
 // The editor document's operations, on the real editor widget, in UTF-16 units
 // with CR LF counted as two.
+#include "core/editoraccessibility.h"
 #include "core/editordocument.h"
 #include "core/pagetemplates.h"
 
 #include <Qsci/qsciscintilla.h>
 
+#include <QAccessible>
 #include <QStandardPaths>
 #include <QTest>
 #include <QWidget>
@@ -187,6 +189,27 @@ private Q_SLOTS:
         QVERIFY(!m_document->IsModified());
         text1->SendScintilla(B::SCI_ADDTEXT, 1UL, "z");
         QVERIFY(m_document->IsModified());
+    }
+
+    // With no assistive technology running the editor gets a plain accessible,
+    // whose upkeep costs nothing per keystroke; once one starts, the full text
+    // bridge takes over.
+    void accessibleFollowsAssistiveTechnology()
+    {
+        m_window->show();
+        QsciScintilla *text1 = m_document->Text1();
+        QAccessibleInterface *plain = QAccessible::queryAccessibleInterface(text1);
+        QVERIFY(plain);
+        QCOMPARE(plain->role(), QAccessible::EditableText);
+        QCOMPARE(plain->text(QAccessible::Name), QStringLiteral("Page"));
+        QVERIFY(!plain->textInterface());
+
+        EditorAccessibility::assistiveTechnologyChanged(true);
+        QAccessibleInterface *full = QAccessible::queryAccessibleInterface(text1);
+        QVERIFY(full && full->textInterface());
+        m_document->SetDocumentText(QStringLiteral("abc"));
+        QCOMPARE(full->textInterface()->text(0, 3), QStringLiteral("abc"));
+        EditorAccessibility::assistiveTechnologyChanged(false);
     }
 
 private:
