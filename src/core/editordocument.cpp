@@ -56,6 +56,7 @@ EditorDocument::EditorDocument(QWidget *parent)
     // Like a plain text box, the selection shows only while the editor has the focus.
     send(QsciScintillaBase::SCI_HIDESELECTION, 1);
     m_text1->installEventFilter(this);
+    m_text1->viewport()->installEventFilter(this);
 
     connect(m_text1, &QsciScintilla::modificationChanged, this, &EditorDocument::modificationChanged);
     // After any change (typing, a paste, an undo) the text may have crossed the
@@ -96,8 +97,29 @@ long EditorDocument::send(unsigned int message, unsigned long wParam, long lPara
     return m_text1->SendScintilla(message, wParam, lParam);
 }
 
+// The colouring follows the HTML grammar from the start of the text, so showing
+// the far end of a large page would first colour every line before it. On a
+// large page the lines far above the view are marked plain instead, and the
+// colouring starts a few hundred lines above what is shown: exact for ordinary
+// mark-up, at worst wrong inside a comment or script that opened far above.
+void EditorDocument::colourOnlyNearTheView()
+{
+    using B = QsciScintillaBase;
+    constexpr long kLinesAbove = 300;
+    constexpr long kSkipBytes = 256 * 1024;
+    const long endStyled = send(B::SCI_GETENDSTYLED);
+    const long firstLine = send(B::SCI_DOCLINEFROMVISIBLE, send(B::SCI_GETFIRSTVISIBLELINE));
+    const long from = send(B::SCI_POSITIONFROMLINE, std::max(0L, firstLine - kLinesAbove));
+    if (from - endStyled < kSkipBytes)
+        return;
+    send(B::SCI_STARTSTYLING, endStyled, 0);
+    send(B::SCI_SETSTYLING, from - endStyled, 0);
+}
+
 bool EditorDocument::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::Paint && m_largeText && watched == m_text1->viewport())
+        colourOnlyNearTheView();
     if (watched == m_text1) {
         if (event->type() == QEvent::FocusIn)
             send(QsciScintillaBase::SCI_HIDESELECTION, 0);

@@ -63,6 +63,7 @@ private:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void replaceBytes(qsizetype byteStart, qsizetype byteEnd, const QByteArray &utf8);
     void updateNotificationMask(qsizetype textBytes);
+    void colourOnlyNearTheView();
     long send(unsigned int message, unsigned long wParam = 0, long lParam = 0) const;
 
     QsciScintilla *m_text1;

@@ -191,6 +191,30 @@ private Q_SLOTS:
         QVERIFY(m_document->IsModified());
     }
 
+    // On a large page only the lines near the view are coloured: jumping to the
+    // end does not colour the megabytes before it, and what is shown is coloured.
+    void largePageColoursOnlyNearTheView()
+    {
+        using B = QsciScintillaBase;
+        m_window->resize(800, 600);
+        m_document->Text1()->setGeometry(0, 0, 800, 600);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        QString page;
+        const QString line = QStringLiteral("<P CLASS=\"x\">text</P>\r\n");
+        while (page.size() < 3 * EditorDocument::kLargeTextBytes)
+            page += line;
+        m_document->StartDocumentText(page);
+        m_document->SetSelectionStart(page.size());
+        m_document->Text1()->repaint();
+        QsciScintilla *text1 = m_document->Text1();
+        const long end = text1->SendScintilla(B::SCI_GETLENGTH);
+        QCOMPARE(text1->SendScintilla(B::SCI_GETENDSTYLED), end);
+        const long lastTag = end - line.size();
+        QVERIFY(text1->SendScintilla(B::SCI_GETSTYLEAT, lastTag) != 0); // "<P" is coloured as a tag
+        QCOMPARE(text1->SendScintilla(B::SCI_GETSTYLEAT, end / 2), 0L);  // far above: left plain
+    }
+
     // With no assistive technology running the editor gets a plain accessible,
     // whose upkeep costs nothing per keystroke; once one starts, the full text
     // bridge takes over.
