@@ -14,11 +14,31 @@ XD_SHOTS=$2
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/xdrive.sh"
 
+# Under AddressSanitizer: the browser engine's own prebuilt library frees some
+# objects through a base type of another size, which the sanitizer reports as
+# a mismatch although nothing of ours is involved (the preview's unit test
+# turns the same check off).
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}new_delete_type_mismatch=0"
+
 mkdir -p "$XD_SHOTS"
 rm -f "$XD_SHOTS"/*.png
 tmp=$(mktemp -d /tmp/quillmere-e2e.XXXXXX)
 trap 'xd_stop_session; rm -rf "$tmp"' EXIT
 work="$tmp/work"     # where the user keeps the pages
+# Leak checking keeps the project's suppressions and adds the browser engine's
+# (the sanitizer reads one file: the later suppressions= wins).
+supp=
+IFS=: read -ra lsan_options <<<"${LSAN_OPTIONS:-}"
+for option in "${lsan_options[@]}"; do
+    case $option in suppressions=*) supp=${option#suppressions=} ;; esac
+done
+cat ${supp:+"$supp"} "$here/lsan-browser.supp" >"$tmp/lsan.supp"
+# A leak whose report is left and has no frame of ours is the engine's too,
+# from a library it has unloaded by then (the report cannot name it), so the
+# sanitizers do not decide the exit status: the report is read below.
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$tmp/lsan.supp:exitcode=0"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:+$UBSAN_OPTIONS:}print_stacktrace=1"
+source_dir=$(cd "$here/../.." && pwd)
 mkdir -p "$work"
 
 crlf=$'\r\n'
@@ -67,16 +87,7 @@ xd_geometry "$splash"
 [ "$W" -lt 1000 ] || xd_fail "the first window is not the splash (${W}x${H})"
 xd_log "splash ${W}x${H}"
 
-main=
-for ((i = 0; i < 400; i++)); do
-    for id in $(xdotool search --onlyvisible --name '^Quillmere$' 2>/dev/null || true); do
-        xd_geometry "$id"
-        [ "$W" -eq 1280 ] && { main=$id; break; }
-    done
-    [ -n "$main" ] && break
-    sleep $XD_POLL
-done
-[ -n "$main" ] || xd_fail "the main window did not open maximised"
+main=$(xd_wait_main)
 xd_wait_gone "$splash" 10
 xd_wait_active "$main"
 xd_shot 02-main-window
@@ -246,13 +257,19 @@ xd_log "replaced and saved home.html ($(stat -c %s "$work/home.html") bytes)"
 xd_menu alt+v v
 browser=$(xd_wait_name '^Quillmere - Web Browser$' 30)
 xd_log "preview window $browser"
-# The page is drawn when dark text shows on the browser's white area.
+# The page is drawn when its dark text shows on the browser's white area
+# (a little dark on mostly white), the same in two pictures one after the other
+# so that a window still being painted does not count.
 xd_geometry "$browser"
-drawn=
-for ((i = 0; i < 600; i++)); do
+drawn= last=
+for ((i = 0; i < 300; i++)); do
     mean=$(import -window root png:- | convert - -crop "$((W - 40))x$((H - 160))+$((X + 20))+$((Y + 120))" +repage \
         -colorspace gray -threshold 50% -format '%[fx:mean]' info: 2>/dev/null || echo 1)
-    awk -v m="$mean" 'BEGIN { exit !(m < 0.999 && m > 0.5) }' && { drawn=1; break; }
+    if awk -v m="$mean" 'BEGIN { exit !(m < 0.9995 && m > 0.98) }' && [ "$mean" = "$last" ]; then
+        drawn=1
+        break
+    fi
+    last=$mean
     sleep $XD_POLL
 done
 xd_shot 17-preview
@@ -298,6 +315,18 @@ wait "$XD_APP_PID" || status=$?
 XD_APP_PID=
 xd_shot 22-ended
 [ "$status" -eq 0 ] || xd_fail "the program ended with status $status: $(tail -n 20 "$tmp/program.log")"
+
+# The sanitizers' findings, when the program was built with them: any error, and
+# any leak that our code allocated.
+if grep -q 'ERROR: AddressSanitizer\|runtime error:' "$tmp/program.log"; then
+    xd_fail "the sanitizers found an error while the program ran"
+fi
+ours=$(awk -v prog="$program" -v src="$source_dir/src/" '
+    /^(Direct|Indirect) leak of/ { block = $0; inblock = 1; mine = 0; next }
+    inblock && /^$/ { if (mine) print block; inblock = 0; next }
+    inblock { block = block "\n" $0; if (index($0, prog) || index($0, src)) mine = 1 }
+    END { if (inblock && mine) print block }' "$tmp/program.log")
+[ -z "$ours" ] || xd_fail "leaks of our own code: $ours"
 
 # No answered: nothing more was written.
 [ "$(cd "$work" && ls | tr '\n' ' ')" = "home.html mypage.html " ] ||

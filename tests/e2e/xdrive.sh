@@ -18,6 +18,11 @@ xd_fail()
         import -window root "$XD_SHOTS/failure.png" 2>/dev/null || true
         echo "screen at the failure: $XD_SHOTS/failure.png" >&2
     fi
+    if [ -n "${XD_SHOTS:-}" ] && [ -s "${XD_WORK:-}/program.log" ]; then
+        cp "$XD_WORK/program.log" "$XD_SHOTS/program.log"
+        echo "the program's output (last lines; all in $XD_SHOTS/program.log):" >&2
+        tail -n 30 "$XD_WORK/program.log" >&2
+    fi
     exit 1
 }
 
@@ -105,6 +110,22 @@ xd_wait_name()
     xd_fail "no window named '$regex' within ${limit}s"
 }
 
+# xd_wait_main [SECONDS]: the id of the main window once it is shown maximised
+# (as wide as the screen).
+xd_wait_main()
+{
+    local limit=${1:-20} i id X Y W H
+    for ((i = 0; i < limit * 20; i++)); do
+        for id in $(xdotool search --onlyvisible --name '^Quillmere$' 2>/dev/null || true); do
+            xd_geometry "$id"
+            [ "$W" -eq "$(xwininfo -root | awk '/Width:/ {print $2}')" ] && { echo "$id"; return 0; }
+        done
+        xd_program_running || xd_fail "the program ended before its main window showed"
+        sleep $XD_POLL
+    done
+    xd_fail "the main window did not open maximised within ${limit}s"
+}
+
 # xd_wait_gone ID [SECONDS]
 xd_wait_gone()
 {
@@ -159,7 +180,7 @@ xd_menu()
         done
         [ -n "$opened" ] || sleep $XD_POLL
     done
-    [ -n "$opened" ] || xd_fail "menu $1 did not open"
+    [ -n "$opened" ] || { xd_program_running || xd_fail "the program ended before menu $1"; xd_fail "menu $1 did not open"; }
     xdotool key "$2"
     xd_wait_gone "$opened" 10
 }
