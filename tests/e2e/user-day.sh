@@ -276,14 +276,15 @@ xd_shot 17-preview
 [ -n "$drawn" ] || xd_fail "the preview showed no page within 30s"
 expect_file "$work/home.html" "$replaced_page$crlf"
 
-# --- Exit with unsaved edits: Cancel, then No ----------------------------------
+# --- Exit with unsaved edits: Cancel, then No -------------------------------------
 # Back to the editor the way a person would: close the preview's frame.
 xd_wait_active "$browser"
 xdotool key alt+F4
 xd_wait_gone "$browser" 10
 xdotool windowactivate "$main" 2>/dev/null || true
 xd_wait_active "$main"
-xd_menu alt+f n                      # the page was saved: no question
+# An edit after the last save: Exit asks although the page has been saved.
+xdotool key ctrl+End
 xd_type "unsaved words"
 xd_shot 18-unsaved-edit
 
@@ -328,7 +329,7 @@ ours=$(awk -v prog="$program" -v src="$source_dir/src/" '
     END { if (inblock && mine) print block }' "$tmp/program.log")
 [ -z "$ours" ] || xd_fail "leaks of our own code: $ours"
 
-# No answered: nothing more was written.
+# No answered: the edit is lost and nothing more was written.
 [ "$(cd "$work" && ls | tr '\n' ' ')" = "home.html mypage.html " ] ||
     xd_fail "unexpected files after the day: $(ls "$work")"
 expect_file "$work/mypage.html" "$typed_page$crlf"
