@@ -21,9 +21,9 @@ here=$(cd "$(dirname "$0")" && pwd)
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}new_delete_type_mismatch=0"
 
 mkdir -p "$XD_SHOTS"
-rm -f "$XD_SHOTS"/*.png
+rm -f "$XD_SHOTS"/*.png "$XD_SHOTS"/*.expected "$XD_SHOTS"/*.actual "$XD_SHOTS"/program.log
 tmp=$(mktemp -d /tmp/quillmere-e2e.XXXXXX)
-trap 'xd_stop_session; rm -rf "$tmp"' EXIT
+trap 'xd_stop_session; cp "$tmp/program.log" "$XD_SHOTS/" 2>/dev/null; rm -rf "$tmp"' EXIT
 work="$tmp/work"     # where the user keeps the pages
 # Leak checking keeps the project's suppressions and adds the browser engine's
 # (the sanitizer reads one file: the later suppressions= wins).
