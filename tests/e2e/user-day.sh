@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # A user's day with the real Quillmere, driven only through the keyboard and the
 # mouse in a private X server: the splash, typing, Bold from the toolbar, cut
-# and paste, Save As with a name typed without extension, the wizard, Save As,
-# Replace All, View As Webpage, and Exit with unsaved edits answered Cancel and
-# then No. The saved files are compared byte for byte with what the user's
-# actions must give; a picture of the screen is kept for every step.
+# and paste, Save with the dialog and a name typed without extension, the
+# wizard and Save As, Replace All, View As Webpage, and Exit with unsaved edits
+# answered Cancel and then No. The saved files are compared byte for byte with
+# what the user's actions must give; a picture of the screen is kept for every
+# step.
 #
 #   user-day.sh PROGRAM SHOTS_DIR
 set -euo pipefail
