@@ -328,11 +328,14 @@ int runTimes(const QString &path, int runs)
     const QString needle = QString::fromUtf16(PageGenerator::kNeedle);
     const qsizetype firstNeedle = text.indexOf(needle);
     const qsizetype lastNeedle = text.lastIndexOf(needle);
+    // The press alone (search, edit, selection) is kept apart from the repaint after it.
+    double pressOnly = 0;
     auto press = [&](QPushButton *button) {
         find.ShowFind();
         QElapsedTimer timer;
         timer.start();
         button->click();
+        pressOnly = msSince(timer);
         painted(editor);
         return msSince(timer);
     };
@@ -343,9 +346,11 @@ int runTimes(const QString &path, int runs)
         dialog->Check1()->setChecked(caseSensitive);
         dialog->Text1()->setText(needle);
         bool right = true;
+        std::vector<double> warmPresses, editPresses;
         const double warm = medianOf(runs, [&] {
             press(dialog->FindButton());
             const double ms = press(dialog->FindNextButton());
+            warmPresses.push_back(pressOnly);
             right = right && document.SelectionStart() == lastNeedle;
             return ms;
         });
@@ -354,7 +359,9 @@ int runTimes(const QString &path, int runs)
             document.SetSelectionStart(firstNeedle + needle.size() + 2);
             document.ReplaceSelection(QStringLiteral("x"));
             const double ms = press(dialog->FindNextButton());
+            editPresses.push_back(pressOnly);
             editor->undo();
+            painted(editor);
             return ms;
         });
         const double floor = medianOf(runs, [&] {
@@ -365,8 +372,10 @@ int runTimes(const QString &path, int runs)
         });
         row(caseSensitive ? "Find Again to the end, case on" : "Find Again to the end, case off", warm, floor,
             right ? "" : "WRONG MATCH");
+        row("    the press alone (search, select)", median(warmPresses), floor);
         row(caseSensitive ? "  first press after an edit, case on" : "  first press after an edit, case off",
             afterEdit, floor);
+        row("    the press alone (text read again, search)", median(editPresses), floor);
     }
 
     // ---- Replace All of the planted word
@@ -381,10 +390,11 @@ int runTimes(const QString &path, int runs)
             const Qt::CaseSensitivity cs = caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
             dialog->Check1()->setChecked(caseSensitive);
             bool right = true;
-            std::vector<double> undos;
+            std::vector<double> undos, presses;
             const double all = medianOf(std::max(3, runs / 2), [&] {
                 press(dialog->FindButton());
                 const double ms = press(dialog->ReplaceAllButton());
+                presses.push_back(pressOnly);
                 right = right && prompts.lastMessage == Search::Texts::doneReplacing()
                      && document.GetDocumentText() == expected;
                 QElapsedTimer timer;
@@ -406,6 +416,25 @@ int runTimes(const QString &path, int runs)
             const QByteArray note = QByteArray::number(qlonglong(matches)) + " matches"
                                   + (right ? "" : ", WRONG RESULT OR NOT ONE UNDO STEP");
             row(caseSensitive ? "Replace All, case on" : "Replace All, case off", all, floor, note.constData());
+            row("    the press alone (edit applied, no repaint)", median(presses));
+            const qsizetype firstWord = text.indexOf(word, 0, cs);
+            Search::TextEdit edit;
+            const double compute = medianOf(3, [&] {
+                QElapsedTimer timer;
+                timer.start();
+                edit = Search::replaceAllEdit(text, firstWord, word.size(), firstWord + 1, word, lawn, cs);
+                return msSince(timer);
+            });
+            const double apply = medianOf(3, [&] {
+                QElapsedTimer timer;
+                timer.start();
+                document.replaceRange(edit.start, edit.end, edit.text);
+                const double ms = msSince(timer);
+                editor->undo();
+                return ms;
+            });
+            row("      the one-pass computation", compute);
+            row("      the editor taking the edit (replaceRange)", apply);
             row(caseSensitive ? "  its one Undo, case on" : "  its one Undo, case off", median(undos));
         }
     }

@@ -1,6 +1,9 @@
 #include "core/search.h"
 
+#include <QStringMatcher>
+
 #include <algorithm>
+#include <optional>
 
 namespace Search {
 
@@ -36,7 +39,25 @@ Replaced replaceAllText(QStringView text, qsizetype selectionStart, qsizetype se
     first.append(text.first(selStart)).append(replacement).append(text.sliced(selEnd));
     qsizetype caret = selStart + replacement.size();
 
-    qsizetype pos = search(searchPos + 1, first, findText, cs);
+    // One matcher for the whole pass: a plain indexOf sets its tables up again on
+    // every call, which is hundreds of thousands of times on a large page. Only
+    // with case, where every correct search finds the same first match; without
+    // case each search stays Qt's own, so its folding rules hold exactly. A single
+    // character is found fastest by indexOf itself.
+    std::optional<QStringMatcher> matcher;
+    if (cs == Qt::CaseSensitive && findText.size() > 1)
+        matcher.emplace(findText.data(), findText.size(), cs);
+    auto next = [&](qsizetype start) -> qsizetype {
+        if (!matcher)
+            return search(start, first, findText, cs);
+        start = std::max<qsizetype>(start, 1);
+        if (start > first.size())
+            return 0;
+        const qsizetype index = matcher->indexIn(first, start - 1);
+        return index < 0 ? 0 : index + 1;
+    };
+
+    qsizetype pos = next(searchPos + 1);
     if (pos == 0)
         return {first, caret};
 
@@ -52,7 +73,7 @@ Replaced replaceAllText(QStringView text, qsizetype selectionStart, qsizetype se
         out.append(QStringView(first).sliced(copied, match - copied)).append(replacement);
         caret = out.size();
         copied = match + findText.size();
-        pos = search(copied + 2, first, findText, cs);
+        pos = next(copied + 2);
     }
     out.append(QStringView(first).sliced(copied));
     return {out, caret};
