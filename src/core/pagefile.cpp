@@ -54,6 +54,8 @@ QString withCrLf(QString text)
 // needs no line-break pass at all; memchr looks at a large page in a few ms.
 bool onlyCrLf(QByteArrayView bytes)
 {
+    if (bytes.isEmpty())
+        return true; // and memchr must not see the null data of an empty array
     const char *begin = bytes.data();
     const char *end = begin + bytes.size();
     qsizetype pairs = 0;
