@@ -2,7 +2,8 @@
 // the same work costs with Qt and the editor component alone.
 //
 //   bench_pages              all sizes (1, 20, 100 MB) and the start-up; prints the table
-//   bench_pages --sizes 1,20 only these sizes (MB); --no-startup leaves the start-up out
+//   bench_pages --sizes 1,20 only these sizes (MB); --no-startup leaves the start-up out,
+//   bench_pages --only-startup measures only that
 //
 // Each page size runs in child processes of its own (the program runs itself
 // again), so one size's memory and caches do not colour another's, and so the
@@ -671,6 +672,7 @@ struct Startup
 {
     double program = -1;
     double emptyWindow = -1;
+    double programWithoutGl = -1; // for comparison: without Qt's GLX integration
     int webEngineBeforePreview = -1; // runs in which it was mapped before any preview
     int runs = 0;
 };
@@ -687,11 +689,23 @@ Startup measureStartup(const QString &program, const QString &self, int runs)
     const std::vector<std::string> env = {"DISPLAY=" + x.display, "QT_QPA_PLATFORM=xcb",
                                           "XDG_CONFIG_HOME=" + home.filePath(QStringLiteral("config")).toStdString(),
                                           "XDG_RUNTIME_DIR=" + home.path().toStdString()};
+    std::vector<std::string> envWithoutGl = env;
+    envWithoutGl.push_back("QT_XCB_GL_INTEGRATION=none");
     std::vector<double> programTimes;
     std::vector<double> emptyTimes;
+    std::vector<double> withoutGlTimes;
     result.webEngineBeforePreview = 0;
-    // One warm-up each, so both read their libraries from the page cache.
+    // One warm-up each, so all read their libraries from the page cache.
     for (int i = 0; i <= runs; ++i) {
+        {
+            x.drain();
+            const auto start = std::chrono::steady_clock::now();
+            const pid_t pid = spawn({program.toStdString()}, envWithoutGl);
+            const double mapped = x.waitForMap(start, 10'000);
+            stop(pid);
+            if (i > 0 && mapped >= 0)
+                withoutGlTimes.push_back(mapped);
+        }
         for (const bool real : {true, false}) {
             x.drain();
             const auto start = std::chrono::steady_clock::now();
@@ -714,6 +728,7 @@ Startup measureStartup(const QString &program, const QString &self, int runs)
     }
     result.program = median(programTimes);
     result.emptyWindow = median(emptyTimes);
+    result.programWithoutGl = median(withoutGlTimes);
     return result;
 }
 
@@ -774,6 +789,9 @@ int runAll(int argc, char **argv)
             sizes.append(size.toInt());
     }
     const bool startup = !args.contains(QStringLiteral("--no-startup"));
+    const bool onlyStartup = args.contains(QStringLiteral("--only-startup"));
+    if (onlyStartup)
+        sizes.clear();
 
     QTemporaryDir dir;
     std::printf("Quillmere on large pages: milliseconds (medians), the program next to its floor\n");
@@ -794,15 +812,18 @@ int runAll(int argc, char **argv)
         std::fflush(stdout);
         QFile::remove(path);
     }
-    std::printf("\nNo page\n");
-    for (const Row &r : runChild(self, {QStringLiteral("--memory"), QStringLiteral("-")}, dir.path()))
-        printRow(r);
+    if (!onlyStartup) {
+        std::printf("\nNo page\n");
+        for (const Row &r : runChild(self, {QStringLiteral("--memory"), QStringLiteral("-")}, dir.path()))
+            printRow(r);
+    }
 
     if (startup) {
         const QString program = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("quillmere"));
         const Startup s = measureStartup(program, self, 9);
         std::printf("\nStart-up, process start to first window mapped, warm, private Xvfb, 9 runs\n");
         printRow({QStringLiteral("quillmere splash | empty Qt window"), s.program, s.emptyWindow, {}});
+        printRow({QStringLiteral("  with QT_XCB_GL_INTEGRATION=none"), s.programWithoutGl, s.emptyWindow, {}});
         if (s.webEngineBeforePreview >= 0)
             std::printf("  Qt WebEngine mapped before the first preview: %s (in %d of %d runs, main window open)\n",
                         s.webEngineBeforePreview == 0 ? "no" : "YES", s.webEngineBeforePreview, s.runs);

@@ -239,7 +239,11 @@ TextEdit replaceAllEdit(QStringView text, qsizetype selectionStart, qsizetype se
     TextEdit edit;
     edit.start = prefix;
     edit.end = text.size() - suffix;
-    edit.text = out.sliced(prefix, out.size() - suffix - prefix).toString();
+    // Cut down in place: on a large page the span is most of the text, and a
+    // fresh copy of it would cost as much again.
+    result.text.truncate(out.size() - suffix);
+    result.text.remove(0, prefix);
+    edit.text = std::move(result.text);
     edit.caret = result.caret;
     return edit;
 }
