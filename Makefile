@@ -28,8 +28,11 @@ asan: deps
 	ctest --preset asan -j $(JOBS)
 
 # Speed is measured here, never asserted by a test.
+# bench_pages prints the table of large-page figures first; the others follow.
 bench: build
-	@for b in build/$(PRESET)/bin/bench_*; do [ -x "$$b" ] || continue; echo "== $$b"; QT_QPA_PLATFORM=offscreen "$$b" || exit 1; done
+	@build/$(PRESET)/bin/bench_pages
+	@for b in build/$(PRESET)/bin/bench_*; do [ -x "$$b" ] || continue; [ "$${b##*/}" = bench_pages ] && continue; \
+	  echo "== $$b"; QT_QPA_PLATFORM=offscreen "$$b" || exit 1; done
 
 clean:
 	rm -rf build

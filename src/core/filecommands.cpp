@@ -164,12 +164,15 @@ void FileCommands::OpenDocument()
     if (!m_dialog.ShowOpen())
         return;
 
-    const std::optional<QByteArray> bytes = readPage(m_dialog.FileName);
+    std::optional<QByteArray> bytes = readPage(m_dialog.FileName);
     if (!bytes) {
         m_prompts.showMessage(openError() + m_dialog.FileName);
         return;
     }
     PageFile::Decoded page = PageFile::decode(*bytes);
+    // Let go of the file's bytes before the editor takes its own copy of the
+    // text: on a large page that is tens of megabytes less at the peak.
+    bytes.reset();
     m_document.StartDocumentText(page.text);
     m_encoding = page.encoding;
 }

@@ -49,6 +49,27 @@ QString withCrLf(QString text)
     return result;
 }
 
+// Whether every CR in the file's bytes is followed by an LF and every LF follows
+// a CR. Both encodings keep CR and LF as bytes of their own, so then the text
+// needs no line-break pass at all; memchr looks at a large page in a few ms.
+bool onlyCrLf(QByteArrayView bytes)
+{
+    if (bytes.isEmpty())
+        return true; // and memchr must not see the null data of an empty array
+    const char *begin = bytes.data();
+    const char *end = begin + bytes.size();
+    qsizetype pairs = 0;
+    for (const char *cr = begin; (cr = static_cast<const char *>(std::memchr(cr, '\r', size_t(end - cr)))); ++cr) {
+        if (cr + 1 == end || cr[1] != '\n')
+            return false;
+        ++pairs;
+    }
+    qsizetype lfs = 0;
+    for (const char *lf = begin; (lf = static_cast<const char *>(std::memchr(lf, '\n', size_t(end - lf)))); ++lf)
+        ++lfs;
+    return lfs == pairs;
+}
+
 // Windows-1252 differs from Latin-1 only in 0x80..0x9F; ask the converter once
 // which characters those bytes stand for, so writing can map them back.
 const std::array<char16_t, 32> &windows1252HighTable()
@@ -145,7 +166,8 @@ Decoded decode(const QByteArray &bytes)
         text = decodeWindows1252(bytes);
         result.encoding = Encoding::Windows1252;
     }
-    text = withCrLf(std::move(text));
+    if (!onlyCrLf(bytes))
+        text = withCrLf(std::move(text));
     if (text.endsWith(QLatin1String("\r\n")))
         text.chop(2);
     result.text = std::move(text);

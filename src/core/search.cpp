@@ -1,18 +1,165 @@
 #include "core/search.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace Search {
 
-qsizetype search(qsizetype start, QStringView text, QStringView findText, Qt::CaseSensitivity cs)
+namespace {
+
+// Qt's case folding of every UTF-16 unit taken on its own, made once. A
+// surrogate folds to itself, and no other unit folds into the surrogate range.
+const std::array<char16_t, 0x10000> &foldTable()
+{
+    static const std::array<char16_t, 0x10000> table = [] {
+        std::array<char16_t, 0x10000> folded{};
+        for (char32_t u = 0; u < 0x10000; ++u)
+            folded[u] = char16_t(QChar::toCaseFolded(u));
+        return folded;
+    }();
+    return table;
+}
+
+bool hasSurrogate(QStringView text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isSurrogate(); });
+}
+
+} // namespace
+
+// Without case, Qt compares folded units, folding a surrogate pair as one code
+// point. A find text without surrogates can then match only units that are not
+// surrogates (those fold to themselves or to code points beyond the BMP), and
+// those fold one by one, so the table above decides every comparison. A find
+// text with surrogates, one of a single unit with case (Qt's own search is
+// vectorised there), and a character with more look-alikes than fit are left to Qt.
+Finder::Finder(QStringView findText, Qt::CaseSensitivity cs)
+    : m_findText(findText.toString())
+    , m_cs(cs)
+{
+    if (findText.isEmpty() || hasSurrogate(findText) || (cs == Qt::CaseSensitive && findText.size() == 1))
+        return;
+    auto alike = [cs](char16_t unit, Alike &out) {
+        if (cs == Qt::CaseSensitive) {
+            out.units[0] = unit;
+            out.count = 1;
+            return true;
+        }
+        const auto &fold = foldTable();
+        const char16_t target = fold[unit];
+        for (char32_t u = 0; u < 0x10000; ++u) {
+            if (fold[u] != target)
+                continue;
+            if (out.count == kMaxAlike)
+                return false;
+            out.units[out.count++] = char16_t(u);
+        }
+        return true;
+    };
+    if (!alike(findText.front().unicode(), m_first) || !alike(findText.back().unicode(), m_last))
+        return;
+    if (cs == Qt::CaseInsensitive) {
+        const auto &fold = foldTable();
+        m_folded.resize(findText.size());
+        for (qsizetype i = 0; i < findText.size(); ++i)
+            m_folded[i] = QChar(fold[findText[i].unicode()]);
+    }
+    m_own = true;
+}
+
+bool Finder::matchesAt(const char16_t *at) const
+{
+    const qsizetype size = m_findText.size();
+    if (m_cs == Qt::CaseSensitive)
+        return std::memcmp(at, m_findText.utf16(), size_t(size) * sizeof(char16_t)) == 0;
+    const auto &fold = foldTable();
+    const auto *folded = reinterpret_cast<const char16_t *>(m_folded.utf16());
+    for (qsizetype i = 0; i < size; ++i) {
+        if (fold[at[i]] != folded[i])
+            return false;
+    }
+    return true;
+}
+
+qsizetype Finder::scan(const char16_t *text, qsizetype size, qsizetype from) const
+{
+    const qsizetype lastOffset = m_findText.size() - 1;
+    const qsizetype end = size - lastOffset; // candidate starts are below end
+    auto isAlike = [](const Alike &alike, char16_t unit) {
+        for (int k = 0; k < alike.count; ++k) {
+            if (alike.units[k] == unit)
+                return true;
+        }
+        return false;
+    };
+    qsizetype i = from;
+#if defined(__SSE2__)
+    // Eight candidate starts at a time: the first character must be alike at
+    // the start and the last one at the end.
+    __m128i first[kMaxAlike];
+    __m128i last[kMaxAlike];
+    for (int k = 0; k < kMaxAlike; ++k) {
+        first[k] = _mm_set1_epi16(short(m_first.units[std::min(k, m_first.count - 1)]));
+        last[k] = _mm_set1_epi16(short(m_last.units[std::min(k, m_last.count - 1)]));
+    }
+    auto anyOf = [](const __m128i *values, int count, __m128i block) {
+        __m128i hit = _mm_cmpeq_epi16(block, values[0]);
+        for (int k = 1; k < count; ++k)
+            hit = _mm_or_si128(hit, _mm_cmpeq_epi16(block, values[k]));
+        return hit;
+    };
+    for (; i + 8 <= end; i += 8) {
+        const __m128i starts = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + i));
+        const __m128i ends = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + i + lastOffset));
+        unsigned mask = unsigned(_mm_movemask_epi8(
+            _mm_and_si128(anyOf(first, m_first.count, starts), anyOf(last, m_last.count, ends))));
+        while (mask != 0) {
+            const int bit = __builtin_ctz(mask);
+            if (matchesAt(text + i + bit / 2))
+                return i + bit / 2;
+            mask &= ~(3u << bit);
+        }
+    }
+#endif
+    for (; i < end; ++i) {
+        if (isAlike(m_first, text[i]) && isAlike(m_last, text[i + lastOffset]) && matchesAt(text + i))
+            return i;
+    }
+    return -1;
+}
+
+qsizetype Finder::indexIn(QStringView text, qsizetype from) const
+{
+    if (!m_own || from < 0)
+        return text.indexOf(m_findText, from, m_cs);
+    if (from + m_findText.size() > text.size())
+        return -1;
+    return scan(text.utf16(), text.size(), from);
+}
+
+namespace {
+
+qsizetype searchWith(const Finder &finder, qsizetype start, QStringView text, QStringView findText)
 {
     start = std::max<qsizetype>(start, 1);
     if (text.isEmpty() || start > text.size())
         return 0;
     if (findText.isEmpty())
         return start;
-    const qsizetype index = text.indexOf(findText, start - 1, cs);
+    const qsizetype index = finder.indexIn(text, start - 1);
     return index < 0 ? 0 : index + 1;
+}
+
+} // namespace
+
+qsizetype search(qsizetype start, QStringView text, QStringView findText, Qt::CaseSensitivity cs)
+{
+    return searchWith(Finder(findText, cs), start, text, findText);
 }
 
 namespace {
@@ -36,7 +183,11 @@ Replaced replaceAllText(QStringView text, qsizetype selectionStart, qsizetype se
     first.append(text.first(selStart)).append(replacement).append(text.sliced(selEnd));
     qsizetype caret = selStart + replacement.size();
 
-    qsizetype pos = search(searchPos + 1, first, findText, cs);
+    // One finder for the whole pass: hundreds of thousands of searches on a large page.
+    const Finder finder(findText, cs);
+    auto next = [&](qsizetype start) { return searchWith(finder, start, first, findText); };
+
+    qsizetype pos = next(searchPos + 1);
     if (pos == 0)
         return {first, caret};
 
@@ -52,7 +203,7 @@ Replaced replaceAllText(QStringView text, qsizetype selectionStart, qsizetype se
         out.append(QStringView(first).sliced(copied, match - copied)).append(replacement);
         caret = out.size();
         copied = match + findText.size();
-        pos = search(copied + 2, first, findText, cs);
+        pos = next(copied + 2);
     }
     out.append(QStringView(first).sliced(copied));
     return {out, caret};
@@ -88,7 +239,11 @@ TextEdit replaceAllEdit(QStringView text, qsizetype selectionStart, qsizetype se
     TextEdit edit;
     edit.start = prefix;
     edit.end = text.size() - suffix;
-    edit.text = out.sliced(prefix, out.size() - suffix - prefix).toString();
+    // Cut down in place: on a large page the span is most of the text, and a
+    // fresh copy of it would cost as much again.
+    result.text.truncate(out.size() - suffix);
+    result.text.remove(0, prefix);
+    edit.text = std::move(result.text);
     edit.caret = result.caret;
     return edit;
 }

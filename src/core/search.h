@@ -26,6 +26,39 @@ inline QString notFound() { return QStringLiteral("String not found"); }
 inline QString doneReplacing() { return QStringLiteral("Done replacing"); }
 } // namespace Texts
 
+// Finds one text in others with exactly the result of
+// QStringView::indexOf(findText, from, cs), only faster on long texts and
+// without a folded copy of either: candidates are picked by the first and the
+// last character of findText, several at a time, and only those are compared.
+// Set up once for a find text, it serves any number of searches.
+class Finder
+{
+public:
+    Finder(QStringView findText, Qt::CaseSensitivity cs);
+    // The 0-based index of the first occurrence at or after from, or -1.
+    qsizetype indexIn(QStringView text, qsizetype from) const;
+
+private:
+    // Every character that compares equal to the first and to the last
+    // character of findText (more than one without case); empty where Qt's own
+    // search is used instead.
+    static constexpr int kMaxAlike = 4;
+    struct Alike
+    {
+        char16_t units[kMaxAlike] = {};
+        int count = 0;
+    };
+    bool matchesAt(const char16_t *at) const;
+    qsizetype scan(const char16_t *text, qsizetype size, qsizetype from) const;
+
+    QString m_findText;
+    QString m_folded; // without case: findText folded, one unit for one unit
+    Qt::CaseSensitivity m_cs;
+    bool m_own = false;
+    Alike m_first;
+    Alike m_last;
+};
+
 // The first occurrence of findText that begins at start or later: 0 when text is
 // empty or start lies beyond its end, start itself when findText is empty.
 // A start below 1 counts as 1.

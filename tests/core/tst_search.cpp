@@ -114,6 +114,9 @@ private Q_SLOTS:
     void onePassMatchesTheLoop();
     void onePassMatchesTheLoopOnRandomTexts();
     void editCoversOnlyTheChangedSpan();
+
+    void finderFindsWhatQtFindsOnRandomTexts();
+    void finderFoldsEachUnitAsQtCompares();
 };
 
 void TestSearch::searchFunction_data()
@@ -446,6 +449,106 @@ void TestSearch::editCoversOnlyTheChangedSpan()
     QCOMPARE(applied(u"\r\n"_qs, lf), u"\n\n"_qs);
     QCOMPARE(lf.start, 0);
     QCOMPARE(lf.end, 2);
+}
+
+void TestSearch::finderFindsWhatQtFindsOnRandomTexts()
+{
+    // Units whose case partners are many or unusual (Kelvin sign, long s, sharp s,
+    // dotted and dotless i, the sigmas and thetas, titlecase digraphs, the iota
+    // subscript), pairs that fold as pairs (Deseret) or not at all (Linear B,
+    // an emoji), lone halves of pairs, CR LF, and now and then any unit at all.
+    const QList<QString> pieces = {
+        u"a"_qs, u"A"_qs, u"k"_qs, u"K"_qs, u"\u212A"_qs, u"s"_qs, u"S"_qs, u"\u017F"_qs, u"\u00DF"_qs,
+        u"\u1E9E"_qs, u"i"_qs, u"I"_qs, u"\u0130"_qs, u"\u0131"_qs, u"\u03C3"_qs, u"\u03A3"_qs, u"\u03C2"_qs,
+        u"\u03B8"_qs, u"\u0398"_qs, u"\u03D1"_qs, u"\u03F4"_qs, u"\u03B9"_qs, u"\u0399"_qs, u"\u0345"_qs,
+        u"\u1FBE"_qs, u"\u01C4"_qs, u"\u01C5"_qs, u"\u01C6"_qs, u"\u00B5"_qs, u"\u03BC"_qs, u"\u00E9"_qs,
+        u"\u00C9"_qs, u"\u0416"_qs, u"\u0436"_qs, u"\u65E5"_qs, u"\U00010400"_qs, u"\U00010428"_qs,
+        u"\U00010061"_qs, u"\U0001F33B"_qs, QString(QChar(0xD801)), QString(QChar(0xDC28)), u"\r\n"_qs, u" "_qs,
+        u"<"_qs, u">"_qs};
+    QRandomGenerator random(20261220);
+    auto randomText = [&](int count) {
+        QString text;
+        for (int i = 0; i < count; ++i) {
+            if (random.bounded(20) == 0)
+                text += QChar(char16_t(random.bounded(0x10000)));
+            else
+                text += pieces[random.bounded(int(pieces.size()))];
+        }
+        return text;
+    };
+    // A unit's case swapped, so most find texts are in the text in another case.
+    auto swapCase = [&](QString text) {
+        for (QChar &c : text) {
+            if (!c.isSurrogate() && random.bounded(2))
+                c = c.isUpper() ? c.toLower() : c.toUpper();
+        }
+        return text;
+    };
+
+    int found = 0;
+    for (int round = 0; round < 6000; ++round) {
+        // Short texts, and ones long enough for Qt's skip-table search.
+        const QString text = randomText(random.bounded(4) == 0 ? int(random.bounded(300, 700)) : int(random.bounded(40)));
+        QString find;
+        if (random.bounded(3) != 0 && text.size() > 1) {
+            const qsizetype at = random.bounded(int(text.size()) - 1);
+            find = swapCase(text.mid(at, random.bounded(1, 9)));
+        } else {
+            find = randomText(int(random.bounded(1, 5)));
+        }
+        // Mostly from the first part of the text, now and then past its end.
+        const qsizetype from = random.bounded(8) == 0 ? random.bounded(int(text.size()) + 2)
+                                                      : random.bounded(int(text.size()) / 3 + 1);
+        for (const Qt::CaseSensitivity cs : {Qt::CaseSensitive, Qt::CaseInsensitive}) {
+            const qsizetype expected = QStringView(text).indexOf(find, from, cs);
+            const qsizetype actual = Finder(find, cs).indexIn(text, from);
+            if (actual != expected) {
+                QString units;
+                for (const QChar c : find)
+                    units += QString::number(c.unicode(), 16) + u' ';
+                QFAIL(qPrintable(QStringLiteral("find [%1] from %2 in a text of %3, %4: %5 instead of %6")
+                                     .arg(units.trimmed())
+                                     .arg(from)
+                                     .arg(text.size())
+                                     .arg(cs == Qt::CaseSensitive ? "case" : "no case")
+                                     .arg(actual)
+                                     .arg(expected)));
+            }
+            if (expected >= 0)
+                ++found;
+        }
+    }
+    QVERIFY(found > 4000);
+
+    // Many searches with one finder, as Replace All does them.
+    const QString page = QStringLiteral("<P>Garden, GARDEN, garden\r\n</P>").repeated(500);
+    const Finder finder(u"gArDeN", Qt::CaseInsensitive);
+    for (qsizetype from = 0; from <= page.size(); from += 7)
+        QCOMPARE(finder.indexIn(page, from), QStringView(page).indexOf(u"gArDeN", from, Qt::CaseInsensitive));
+}
+
+void TestSearch::finderFoldsEachUnitAsQtCompares()
+{
+    // The finder's folding of single units must agree with Qt's comparison
+    // without case for every unit and its likely partners, and nothing that is
+    // not a surrogate may fold into the surrogate range.
+    for (char32_t u = 0; u < 0x10000; ++u) {
+        const QChar c{char16_t(u)};
+        const char16_t folded = char16_t(QChar::toCaseFolded(u));
+        if (c.isSurrogate()) {
+            QCOMPARE(folded, char16_t(u));
+            continue;
+        }
+        QVERIFY(!QChar(folded).isSurrogate());
+        for (const QChar other : {QChar(folded), c.toUpper(), c.toLower(), c.toTitleCase(), QChar(char16_t(u + 1))}) {
+            if (other.isSurrogate())
+                continue;
+            const bool sameForQt = QStringView(&c, 1).compare(QStringView(&other, 1), Qt::CaseInsensitive) == 0;
+            const bool sameFolded = folded == char16_t(QChar::toCaseFolded(other.unicode()));
+            if (sameForQt != sameFolded)
+                QFAIL(qPrintable(QStringLiteral("U+%1 and U+%2").arg(quint32(u), 4, 16).arg(other.unicode(), 4, 16)));
+        }
+    }
 }
 
 QTEST_MAIN(TestSearch)

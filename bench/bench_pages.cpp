@@ -1,0 +1,864 @@
+// The hot paths of the program on large pages, each next to its floor: what
+// the same work costs with Qt and the editor component alone.
+//
+//   bench_pages              all sizes (1, 20, 100 MB) and the start-up; prints the table
+//   bench_pages --sizes 1,20 only these sizes (MB); --no-startup leaves the start-up out,
+//   bench_pages --only-startup measures only that
+//
+// Each page size runs in child processes of its own (the program runs itself
+// again), so one size's memory and caches do not colour another's, and so the
+// peak memory (the kernel's high-water mark, VmHWM) belongs to one page. Start-up runs the real
+// program in a private X server and times until its first window is mapped.
+// Times are medians of several runs, in milliseconds. It measures; it never fails.
+#include "pagegenerator.h"
+
+#include "core/editordocument.h"
+#include "core/filecommands.h"
+#include "core/findreplace.h"
+#include "core/frmfind.h"
+#include "core/pagefile.h"
+#include "core/safesave.h"
+#include "core/userprompts.h"
+
+#include <Qsci/qsciscintilla.h>
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <functional>
+#include <map>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char **environ;
+
+namespace {
+
+using B = QsciScintillaBase;
+
+// ---------------------------------------------------------------- helpers
+
+// Answers the file dialogs with fixed paths and every question with No or OK.
+class BenchPrompts : public UserPrompts
+{
+public:
+    QString openPath;
+    QString savePath;
+    int messages = 0;
+    QString lastMessage;
+    Answer message(const QString &text, const QString &, Buttons buttons) override
+    {
+        ++messages;
+        lastMessage = text;
+        return buttons == Buttons::Ok ? Answer::Ok : Answer::No;
+    }
+    std::optional<QString> chooseOpenFile(const FileDialogSettings &) override { return openPath; }
+    std::optional<QString> chooseSaveFile(const FileDialogSettings &) override { return savePath; }
+};
+
+double msSince(const QElapsedTimer &timer)
+{
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+double medianOf(int runs, const std::function<double()> &run)
+{
+    std::vector<double> values;
+    for (int i = 0; i < runs; ++i)
+        values.push_back(run());
+    return median(values);
+}
+
+// Runs the event loop until it has nothing left to do (or 200 rounds).
+void settle()
+{
+    for (int i = 0; i < 200; ++i) {
+        QCoreApplication::sendPostedEvents();
+        if (!QCoreApplication::eventDispatcher()->processEvents(QEventLoop::AllEvents))
+            break;
+    }
+}
+
+void painted(QWidget *widget)
+{
+    widget->repaint();
+    settle();
+}
+
+// The peak resident set of this process, from the kernel's high-water mark.
+// (getrusage's ru_maxrss would also count the parent's size at the fork.)
+double peakRssMb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith("VmHWM:"))
+                return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+        }
+    }
+    rusage usage = {};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0; // KiB on Linux
+}
+
+// One line of the table, handed from a child to the parent on stdout.
+void row(const char *what, double real, double floor = -1, const char *note = "")
+{
+    std::printf("ROW\t%s\t%.3f\t%.3f\t%s\n", what, real, floor, note);
+    std::fflush(stdout);
+}
+
+void quietMessages(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    // The offscreen platform cannot raise windows and says so on every show.
+    if (message.contains(QLatin1String("does not support raise()")))
+        return;
+    qt_message_output(type, context, message);
+}
+
+// The real editor in a main-window-sized window, and a bare editor component
+// (no lexer, no settings) of the same size for the floors.
+struct Windows
+{
+    QWidget main;
+    EditorDocument *document = nullptr;
+    QWidget bareWindow;
+    QsciScintilla *bare = nullptr;
+
+    explicit Windows(bool withBare)
+    {
+        document = new EditorDocument(&main);
+        document->Text1()->setGeometry(0, 0, 1000, 700);
+        main.resize(1000, 700);
+        main.show();
+        if (!withBare) {
+            settle();
+            return;
+        }
+        bare = new QsciScintilla(&bareWindow);
+        bare->setGeometry(0, 0, 1000, 700);
+        bareWindow.resize(1000, 700);
+        bareWindow.show();
+        settle();
+    }
+};
+
+// ---------------------------------------------------------------- one page, timed
+
+int runTimes(const QString &path, int runs)
+{
+    Windows windows(true);
+    EditorDocument &document = *windows.document;
+    QsciScintilla *editor = document.Text1();
+    QsciScintilla *bare = windows.bare;
+    BenchPrompts prompts;
+    prompts.openPath = path;
+    QTemporaryDir saveDir;
+    prompts.savePath = saveDir.filePath(QStringLiteral("saved.html"));
+    const QString floorPath = saveDir.filePath(QStringLiteral("floor.html"));
+    FileCommands files(document, prompts);
+    FindReplace find(document, prompts, [&windows] { windows.main.activateWindow(); });
+
+    // BENCH_ONLY=open,save,find,replace,keys picks sections, for profiling.
+    const QStringList only = qEnvironmentVariable("BENCH_ONLY").split(u',', Qt::SkipEmptyParts);
+    auto section = [&only](const char *name) { return only.isEmpty() || only.contains(QLatin1String(name)); };
+
+    // ---- open
+    if (section("open")) {
+    const double open = medianOf(runs, [&] {
+        QElapsedTimer timer;
+        timer.start();
+        files.OpenDocument();
+        painted(editor);
+        return msSince(timer);
+    });
+    const double openFloor = medianOf(runs, [&] {
+        QElapsedTimer timer;
+        timer.start();
+        QFile file(path);
+        file.open(QIODevice::ReadOnly);
+        const QByteArray bytes = file.readAll();
+        const QString text = QString::fromUtf8(bytes);
+        bare->SendScintilla(B::SCI_SETTEXT, bytes.constData());
+        painted(bare);
+        return text.isEmpty() ? -1 : msSince(timer);
+    });
+    row("open (painted, idle)", open, openFloor);
+    {
+        QByteArray bytes;
+        PageFile::Decoded decoded;
+        const double read = medianOf(runs, [&] {
+            QElapsedTimer timer;
+            timer.start();
+            QFile file(path);
+            file.open(QIODevice::ReadOnly);
+            bytes = file.readAll();
+            return msSince(timer);
+        });
+        const double decode = medianOf(runs, [&] {
+            QElapsedTimer timer;
+            timer.start();
+            decoded = PageFile::decode(bytes);
+            return msSince(timer);
+        });
+        const double fromUtf8 = medianOf(runs, [&] {
+            QElapsedTimer timer;
+            timer.start();
+            const QString text = QString::fromUtf8(bytes);
+            return text.isEmpty() ? -1 : msSince(timer);
+        });
+        const double setText = medianOf(runs, [&] {
+            QElapsedTimer timer;
+            timer.start();
+            document.StartDocumentText(decoded.text);
+            return msSince(timer);
+        });
+        const double bareSetText = medianOf(runs, [&] {
+            QElapsedTimer timer;
+            timer.start();
+            bare->SendScintilla(B::SCI_SETTEXT, bytes.constData());
+            return msSince(timer);
+        });
+        const double paint = medianOf(runs, [&] {
+            document.StartDocumentText(decoded.text);
+            QElapsedTimer timer;
+            timer.start();
+            painted(editor);
+            return msSince(timer);
+        });
+        const double barePaint = medianOf(runs, [&] {
+            bare->SendScintilla(B::SCI_SETTEXT, bytes.constData());
+            QElapsedTimer timer;
+            timer.start();
+            painted(bare);
+            return msSince(timer);
+        });
+        row("  read the file", read, read);
+        row("  decode (PageFile::decode | fromUtf8)", decode, fromUtf8);
+        row("  set the text (StartDocumentText | SETTEXT)", setText, bareSetText);
+        row("  first paint and idle", paint, barePaint);
+    }
+    }
+    files.OpenDocument();
+    painted(editor);
+    const QString text = document.GetDocumentText();
+
+    // ---- save
+    if (section("save")) {
+    files.SaveDocumentAs();
+    const double save = medianOf(runs, [&] {
+        QElapsedTimer timer;
+        timer.start();
+        files.SaveDocument();
+        return msSince(timer);
+    });
+    const QByteArray encoded = PageFile::encode(text, PageFile::Encoding::Utf8);
+    const double saveFloor = medianOf(runs, [&] {
+        QElapsedTimer timer;
+        timer.start();
+        QFile file(floorPath);
+        file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        file.write(encoded);
+        file.close();
+        return msSince(timer);
+    });
+    {
+        QFile saved(prompts.savePath);
+        saved.open(QIODevice::ReadOnly);
+        row("save (safe, synced | plain write)", save, saveFloor, saved.readAll() == encoded ? "" : "WRONG BYTES");
+    }
+    {
+        const double get = medianOf(runs, [&] {
+            QElapsedTimer timer;
+            timer.start();
+            const QString copy = document.GetDocumentText();
+            return copy.isEmpty() ? -1 : msSince(timer);
+        });
+        const double encode = medianOf(runs, [&] {
+            QElapsedTimer timer;
+            timer.start();
+            const QByteArray bytes = PageFile::encode(text, PageFile::Encoding::Utf8);
+            return bytes.isEmpty() ? -1 : msSince(timer);
+        });
+        const double write = medianOf(runs, [&] {
+            QElapsedTimer timer;
+            timer.start();
+            SafeSave::writeFile(prompts.savePath, encoded);
+            return msSince(timer);
+        });
+        row("  get the text", get);
+        row("  encode", encode);
+        row("  safe write with sync", write, saveFloor);
+    }
+    }
+
+    // ---- Find Again from the first needle to the last one
+    find.ShowFind();
+    FrmFind *dialog = find.dialog();
+    const QString needle = QString::fromUtf16(PageGenerator::kNeedle);
+    const qsizetype firstNeedle = text.indexOf(needle);
+    const qsizetype lastNeedle = text.lastIndexOf(needle);
+    // The press alone (search, edit, selection) is kept apart from the repaint after it.
+    double pressOnly = 0;
+    auto press = [&](QPushButton *button) {
+        find.ShowFind();
+        QElapsedTimer timer;
+        timer.start();
+        button->click();
+        pressOnly = msSince(timer);
+        painted(editor);
+        return msSince(timer);
+    };
+    for (const bool caseSensitive : {true, false}) {
+        if (!section("find"))
+            break;
+        const Qt::CaseSensitivity cs = caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
+        dialog->Check1()->setChecked(caseSensitive);
+        dialog->Text1()->setText(needle);
+        bool right = true;
+        std::vector<double> warmPresses, editPresses;
+        const double warm = medianOf(runs, [&] {
+            press(dialog->FindButton());
+            const double ms = press(dialog->FindNextButton());
+            warmPresses.push_back(pressOnly);
+            right = right && document.SelectionStart() == lastNeedle;
+            return ms;
+        });
+        const double afterEdit = medianOf(runs, [&] {
+            press(dialog->FindButton());
+            document.SetSelectionStart(firstNeedle + needle.size() + 2);
+            document.ReplaceSelection(QStringLiteral("x"));
+            const double ms = press(dialog->FindNextButton());
+            editPresses.push_back(pressOnly);
+            editor->undo();
+            painted(editor);
+            return ms;
+        });
+        const double floor = medianOf(runs, [&] {
+            QElapsedTimer timer;
+            timer.start();
+            const qsizetype at = text.indexOf(needle, firstNeedle + 1, cs);
+            return at == lastNeedle ? msSince(timer) : -1;
+        });
+        row(caseSensitive ? "Find Again to the end, case on" : "Find Again to the end, case off", warm, floor,
+            right ? "" : "WRONG MATCH");
+        row("    the press alone (search, select)", median(warmPresses), floor);
+        row(caseSensitive ? "  first press after an edit, case on" : "  first press after an edit, case off",
+            afterEdit, floor);
+        row("    the press alone (text read again, search)", median(editPresses), floor);
+    }
+
+    // ---- Replace All of the planted word
+    if (section("replace")) {
+        const QString word = QString::fromUtf16(PageGenerator::kWord);
+        const QString lawn = QStringLiteral("lawn");
+        const qsizetype matches = text.count(word);
+        const QString expected = QString(text).replace(word, lawn);
+        dialog->Text1()->setText(word);
+        dialog->Text2()->setText(lawn);
+        for (const bool caseSensitive : {true, false}) {
+            const Qt::CaseSensitivity cs = caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
+            dialog->Check1()->setChecked(caseSensitive);
+            bool right = true;
+            std::vector<double> undos, presses;
+            const double all = medianOf(std::max(3, runs / 2), [&] {
+                press(dialog->FindButton());
+                const double ms = press(dialog->ReplaceAllButton());
+                presses.push_back(pressOnly);
+                right = right && prompts.lastMessage == Search::Texts::doneReplacing()
+                     && document.GetDocumentText() == expected;
+                QElapsedTimer timer;
+                timer.start();
+                editor->undo();
+                painted(editor);
+                undos.push_back(msSince(timer));
+                right = right && document.GetDocumentText() == text;
+                return ms;
+            });
+            const double floor = medianOf(std::max(3, runs / 2), [&] {
+                QElapsedTimer timer;
+                timer.start();
+                const QString replaced = QString(text).replace(word, lawn, cs);
+                bare->SendScintilla(B::SCI_SETTEXT, replaced.toUtf8().constData());
+                painted(bare);
+                return msSince(timer);
+            });
+            const QByteArray note = QByteArray::number(qlonglong(matches)) + " matches"
+                                  + (right ? "" : ", WRONG RESULT OR NOT ONE UNDO STEP");
+            row(caseSensitive ? "Replace All, case on" : "Replace All, case off", all, floor, note.constData());
+            row("    the press alone (edit applied, no repaint)", median(presses));
+            const qsizetype firstWord = text.indexOf(word, 0, cs);
+            Search::TextEdit edit;
+            const double compute = medianOf(3, [&] {
+                QElapsedTimer timer;
+                timer.start();
+                edit = Search::replaceAllEdit(text, firstWord, word.size(), firstWord + 1, word, lawn, cs);
+                return msSince(timer);
+            });
+            const double apply = medianOf(3, [&] {
+                QElapsedTimer timer;
+                timer.start();
+                document.replaceRange(edit.start, edit.end, edit.text);
+                const double ms = msSince(timer);
+                editor->undo();
+                return ms;
+            });
+            row("      the one-pass computation", compute);
+            row("      the editor taking the edit (replaceRange)", apply);
+            row(caseSensitive ? "  its one Undo, case on" : "  its one Undo, case off", median(undos));
+        }
+    }
+    find.closeDialog();
+
+    // ---- a keystroke, applied and painted
+    if (!section("keys"))
+        return 0;
+    files.OpenDocument();
+    painted(editor);
+    editor->setFocus();
+    const qsizetype length = document.TextLength();
+    const long defaultMask = editor->SendScintilla(B::SCI_GETMODEVENTMASK);
+    for (const bool allEvents : {false, true}) {
+        editor->SendScintilla(B::SCI_SETMODEVENTMASK, allEvents ? long(B::SC_MODEVENTMASKALL) : defaultMask);
+        for (const auto &[where, at] : {std::pair{"start", qsizetype(20)}, std::pair{"middle", length / 2},
+                                        std::pair{"end", length - 20}}) {
+            document.SetSelectionStart(at);
+            painted(editor);
+            const double key = medianOf(std::max(runs, 7), [&] {
+                QElapsedTimer timer;
+                timer.start();
+                QTest::keyClick(editor, Qt::Key_X);
+                editor->repaint();
+                const double ms = msSince(timer);
+                settle();
+                return ms;
+            });
+            const QByteArray what = QByteArray("keystroke at the ") + where
+                                  + (allEvents ? ", all notifications" : ", large-page mask");
+            row(what.constData(), key);
+        }
+    }
+    editor->SendScintilla(B::SCI_SETMODEVENTMASK, defaultMask);
+    return 0;
+}
+
+// ---------------------------------------------------------------- one page, memory
+
+// A session on the page as a user would have it: open, find, save, type.
+// The high-water mark is the peak so far, so each line includes the steps before it.
+int runMemory(const QString &path)
+{
+    Windows windows(false);
+    EditorDocument &document = *windows.document;
+    BenchPrompts prompts;
+    prompts.openPath = path;
+    QTemporaryDir saveDir;
+    prompts.savePath = saveDir.filePath(QStringLiteral("saved.html"));
+    FileCommands files(document, prompts);
+    FindReplace find(document, prompts, [] {});
+    if (path == QLatin1String("-")) {
+        row("peak memory, empty page (MB)", peakRssMb());
+        return 0;
+    }
+    files.OpenDocument();
+    painted(document.Text1());
+    row("peak memory after open (MB)", peakRssMb());
+    find.ShowFind();
+    find.dialog()->Text1()->setText(QString::fromUtf16(PageGenerator::kNeedle));
+    find.dialog()->FindButton()->click();
+    find.ShowFind();
+    find.dialog()->FindNextButton()->click();
+    painted(document.Text1());
+    row("  ... then Find, Find Again (MB)", peakRssMb());
+    files.SaveDocumentAs();
+    row("  ... then Save As (MB)", peakRssMb());
+    document.SetSelectionStart(document.TextLength());
+    QTest::keyClick(document.Text1(), Qt::Key_X);
+    painted(document.Text1());
+    files.SaveDocument();
+    row("  ... then a keystroke and Save (MB)", peakRssMb());
+    find.ShowFind();
+    find.dialog()->Text1()->setText(QString::fromUtf16(PageGenerator::kWord));
+    find.dialog()->Text2()->setText(QStringLiteral("lawn"));
+    find.dialog()->FindButton()->click();
+    find.ShowFind();
+    find.dialog()->ReplaceAllButton()->click();
+    painted(document.Text1());
+    row("  ... then Replace All, undo kept (MB)", peakRssMb());
+    find.closeDialog();
+    return 0;
+}
+
+// ---------------------------------------------------------------- start-up
+
+int runEmptyWindow(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QWidget window;
+    window.resize(400, 300);
+    window.show();
+    return QApplication::exec();
+}
+
+pid_t spawn(const std::vector<std::string> &args, const std::vector<std::string> &extraEnv, int keepFd = -1)
+{
+    std::vector<char *> argv;
+    for (const std::string &arg : args)
+        argv.push_back(const_cast<char *>(arg.c_str()));
+    argv.push_back(nullptr);
+    std::vector<std::string> envStrings;
+    for (char **e = environ; *e; ++e) {
+        const std::string entry = *e;
+        bool replaced = false;
+        for (const std::string &extra : extraEnv)
+            replaced = replaced || entry.substr(0, entry.find('=') + 1) == extra.substr(0, extra.find('=') + 1);
+        if (!replaced)
+            envStrings.push_back(entry);
+    }
+    envStrings.insert(envStrings.end(), extraEnv.begin(), extraEnv.end());
+    std::vector<char *> envp;
+    for (std::string &entry : envStrings)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    const int devNull = ::open("/dev/null", O_WRONLY);
+    posix_spawn_file_actions_adddup2(&actions, devNull, STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, devNull, STDERR_FILENO);
+    (void)keepFd;
+    pid_t pid = -1;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
+        pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(devNull);
+    return pid;
+}
+
+void stop(pid_t pid)
+{
+    if (pid <= 0)
+        return;
+    ::kill(pid, SIGTERM);
+    int status = 0;
+    for (int i = 0; i < 200; ++i) {
+        if (::waitpid(pid, &status, WNOHANG) == pid)
+            return;
+        ::usleep(10'000);
+    }
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
+}
+
+// A private X server for the start-up runs; no window manager, so a map
+// request is a map.
+struct XServer
+{
+    pid_t pid = -1;
+    std::string display;
+    xcb_connection_t *connection = nullptr;
+    xcb_window_t root = 0;
+
+    bool start()
+    {
+        int fds[2];
+        if (::pipe(fds) != 0)
+            return false;
+        pid = ::fork();
+        if (pid == 0) {
+            ::close(fds[0]);
+            const std::string fd = std::to_string(fds[1]);
+            const int devNull = ::open("/dev/null", O_WRONLY);
+            ::dup2(devNull, STDOUT_FILENO);
+            ::dup2(devNull, STDERR_FILENO);
+            ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0", "1280x1024x24",
+                     static_cast<char *>(nullptr));
+            ::_exit(127);
+        }
+        ::close(fds[1]);
+        char buffer[32] = {};
+        pollfd p = {fds[0], POLLIN, 0};
+        ssize_t got = 0;
+        if (::poll(&p, 1, 10'000) > 0)
+            got = ::read(fds[0], buffer, sizeof buffer - 1);
+        ::close(fds[0]);
+        if (got <= 0)
+            return false;
+        display = ":" + std::to_string(std::atoi(buffer));
+        connection = xcb_connect(display.c_str(), nullptr);
+        if (xcb_connection_has_error(connection))
+            return false;
+        root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+        const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_change_window_attributes(connection, root, XCB_CW_EVENT_MASK, &mask);
+        xcb_flush(connection);
+        return true;
+    }
+
+    void drain()
+    {
+        while (xcb_generic_event_t *event = xcb_poll_for_event(connection))
+            std::free(event);
+    }
+
+    // Milliseconds from `since` to the next top-level map, or -1 after timeoutMs.
+    double waitForMap(std::chrono::steady_clock::time_point since, int timeoutMs)
+    {
+        const auto deadline = since + std::chrono::milliseconds(timeoutMs);
+        pollfd p = {xcb_get_file_descriptor(connection), POLLIN, 0};
+        for (;;) {
+            while (xcb_generic_event_t *event = xcb_poll_for_event(connection)) {
+                const bool mapped = (event->response_type & 0x7f) == XCB_MAP_NOTIFY
+                                 && reinterpret_cast<xcb_map_notify_event_t *>(event)->event == root;
+                std::free(event);
+                if (mapped)
+                    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since).count();
+            }
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline
+                                                                                    - std::chrono::steady_clock::now());
+            if (left.count() <= 0 || ::poll(&p, 1, int(left.count())) < 0)
+                return -1;
+        }
+    }
+
+    ~XServer()
+    {
+        if (connection)
+            xcb_disconnect(connection);
+        stop(pid);
+    }
+};
+
+bool mapsContain(pid_t pid, const char *name)
+{
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
+    if (!maps.open(QIODevice::ReadOnly))
+        return false;
+    return maps.readAll().contains(name);
+}
+
+struct Startup
+{
+    double program = -1;
+    double emptyWindow = -1;
+    double programWithoutGl = -1; // for comparison: without Qt's GLX integration
+    int webEngineBeforePreview = -1; // runs in which it was mapped before any preview
+    int runs = 0;
+};
+
+Startup measureStartup(const QString &program, const QString &self, int runs)
+{
+    Startup result;
+    XServer x;
+    if (!x.start()) {
+        std::fprintf(stderr, "bench_pages: no private X server (Xvfb), start-up not measured\n");
+        return result;
+    }
+    QTemporaryDir home;
+    const std::vector<std::string> env = {"DISPLAY=" + x.display, "QT_QPA_PLATFORM=xcb",
+                                          "XDG_CONFIG_HOME=" + home.filePath(QStringLiteral("config")).toStdString(),
+                                          "XDG_RUNTIME_DIR=" + home.path().toStdString()};
+    std::vector<std::string> envWithoutGl = env;
+    envWithoutGl.push_back("QT_XCB_GL_INTEGRATION=none");
+    std::vector<double> programTimes;
+    std::vector<double> emptyTimes;
+    std::vector<double> withoutGlTimes;
+    result.webEngineBeforePreview = 0;
+    // One warm-up each, so all read their libraries from the page cache.
+    for (int i = 0; i <= runs; ++i) {
+        {
+            x.drain();
+            const auto start = std::chrono::steady_clock::now();
+            const pid_t pid = spawn({program.toStdString()}, envWithoutGl);
+            const double mapped = x.waitForMap(start, 10'000);
+            stop(pid);
+            if (i > 0 && mapped >= 0)
+                withoutGlTimes.push_back(mapped);
+        }
+        for (const bool real : {true, false}) {
+            x.drain();
+            const auto start = std::chrono::steady_clock::now();
+            const pid_t pid = real ? spawn({program.toStdString()}, env)
+                                   : spawn({self.toStdString(), "--empty-window"}, env);
+            const double mapped = x.waitForMap(start, 10'000);
+            if (real && i > 0) {
+                // The splash gives way to the main window; with that open, and no
+                // preview asked for, the browser engine must not be in the process.
+                x.waitForMap(std::chrono::steady_clock::now(), 3'000);
+                ::usleep(200'000);
+                if (mapsContain(pid, "libQt6WebEngine"))
+                    ++result.webEngineBeforePreview;
+                ++result.runs;
+            }
+            stop(pid);
+            if (i > 0 && mapped >= 0)
+                (real ? programTimes : emptyTimes).push_back(mapped);
+        }
+    }
+    result.program = median(programTimes);
+    result.emptyWindow = median(emptyTimes);
+    result.programWithoutGl = median(withoutGlTimes);
+    return result;
+}
+
+// ---------------------------------------------------------------- the parent
+
+struct Row
+{
+    QString what;
+    double real = -1;
+    double floor = -1;
+    QString note;
+};
+
+QList<Row> runChild(const QString &self, const QStringList &args, const QString &runtimeDir)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    if (!env.contains(QStringLiteral("XDG_RUNTIME_DIR")))
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir);
+    child.setProcessEnvironment(env);
+    child.start(self, args);
+    child.waitForFinished(-1);
+    QList<Row> rows;
+    for (const QByteArray &line : child.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> fields = line.split('\t');
+        if (fields.size() < 5 || fields[0] != "ROW")
+            continue;
+        rows.append({QString::fromUtf8(fields[1]), fields[2].toDouble(), fields[3].toDouble(),
+                     QString::fromUtf8(fields[4])});
+    }
+    if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+        rows.append({QStringLiteral("(child %1 failed)").arg(args.join(u' ')), -1, -1, {}});
+    return rows;
+}
+
+void printRow(const Row &r)
+{
+    const QByteArray what = r.what.toUtf8();
+    if (r.floor > 0 && r.real >= 0)
+        std::printf("  %-46s %10.1f %10.1f %7.2fx  %s\n", what.constData(), r.real, r.floor, r.real / r.floor,
+                    r.note.toUtf8().constData());
+    else
+        std::printf("  %-46s %10.1f %10s %8s  %s\n", what.constData(), r.real, "", "", r.note.toUtf8().constData());
+}
+
+int runAll(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QString self = QCoreApplication::applicationFilePath();
+    const QStringList args = QCoreApplication::arguments();
+    QList<int> sizes = {1, 20, 100};
+    const qsizetype sizesAt = args.indexOf(QStringLiteral("--sizes"));
+    if (sizesAt >= 0 && sizesAt + 1 < args.size()) {
+        sizes.clear();
+        for (const QString &size : args[sizesAt + 1].split(u','))
+            sizes.append(size.toInt());
+    }
+    const bool startup = !args.contains(QStringLiteral("--no-startup"));
+    const bool onlyStartup = args.contains(QStringLiteral("--only-startup"));
+    if (onlyStartup)
+        sizes.clear();
+
+    QTemporaryDir dir;
+    std::printf("Quillmere on large pages: milliseconds (medians), the program next to its floor\n");
+    std::printf("  %-46s %10s %10s %8s\n", "", "Quillmere", "floor", "ratio");
+    for (const int mb : sizes) {
+        const QString path = dir.filePath(QStringLiteral("page-%1.html").arg(mb));
+        // Written by a child, so this process stays small for the ones it starts.
+        if (QProcess::execute(self, {QStringLiteral("--write-page"), QString::number(mb), path}) != 0)
+            return 1;
+        const int runs = mb >= 100 ? 3 : mb >= 20 ? 5 : 9;
+        std::printf("\n%d MB page (%lld bytes, CR LF lines, some non-ASCII), %d runs each\n", mb,
+                    qlonglong(QFileInfo(path).size()), runs);
+        std::fflush(stdout);
+        for (const Row &r : runChild(self, {QStringLiteral("--times"), path, QString::number(runs)}, dir.path()))
+            printRow(r);
+        for (const Row &r : runChild(self, {QStringLiteral("--memory"), path}, dir.path()))
+            printRow(r);
+        std::fflush(stdout);
+        QFile::remove(path);
+    }
+    if (!onlyStartup) {
+        std::printf("\nNo page\n");
+        for (const Row &r : runChild(self, {QStringLiteral("--memory"), QStringLiteral("-")}, dir.path()))
+            printRow(r);
+    }
+
+    if (startup) {
+        const QString program = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("quillmere"));
+        const Startup s = measureStartup(program, self, 9);
+        std::printf("\nStart-up, process start to first window mapped, warm, private Xvfb, 9 runs\n");
+        printRow({QStringLiteral("quillmere splash | empty Qt window"), s.program, s.emptyWindow, {}});
+        printRow({QStringLiteral("  with QT_XCB_GL_INTEGRATION=none"), s.programWithoutGl, s.emptyWindow, {}});
+        if (s.webEngineBeforePreview >= 0)
+            std::printf("  Qt WebEngine mapped before the first preview: %s (in %d of %d runs, main window open)\n",
+                        s.webEngineBeforePreview == 0 ? "no" : "YES", s.webEngineBeforePreview, s.runs);
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const QStringList args = [&] {
+        QStringList list;
+        for (int i = 1; i < argc; ++i)
+            list.append(QString::fromLocal8Bit(argv[i]));
+        return list;
+    }();
+    if (args.value(0) == QLatin1String("--write-page")) { // --write-page MB PATH, for profiling
+        QFile file(args.value(2));
+        return file.open(QIODevice::WriteOnly)
+                && file.write(PageGenerator::page(qsizetype(args.value(1).toInt()) * 1'000'000).toUtf8()) > 0
+            ? 0
+            : 1;
+    }
+    if (args.value(0) == QLatin1String("--empty-window"))
+        return runEmptyWindow(argc, argv);
+    if (args.value(0) == QLatin1String("--times") || args.value(0) == QLatin1String("--memory")) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        qInstallMessageHandler(quietMessages);
+        QApplication app(argc, argv);
+        QStandardPaths::setTestModeEnabled(true);
+        if (args.value(0) == QLatin1String("--times"))
+            return runTimes(args.value(1), std::max(1, args.value(2).toInt()));
+        return runMemory(args.value(1));
+    }
+    return runAll(argc, argv);
+}
