@@ -155,6 +155,13 @@ qsizetype EditorDocument::TextLength() const
     return indexOfBytePosition(send(QsciScintillaBase::SCI_GETLENGTH));
 }
 
+QByteArrayView EditorDocument::utf8Text() const
+{
+    const long length = send(QsciScintillaBase::SCI_GETLENGTH);
+    const auto *data = static_cast<const char *>(m_text1->SendScintillaPtrResult(QsciScintillaBase::SCI_GETCHARACTERPOINTER));
+    return {data, length};
+}
+
 QString EditorDocument::GetDocumentText() const
 {
     const long length = send(QsciScintillaBase::SCI_GETLENGTH);
@@ -185,9 +192,14 @@ void EditorDocument::SetDocumentText(const QString &text)
 
 void EditorDocument::StartDocumentText(const QString &text)
 {
+    StartDocumentUtf8(text.toUtf8());
+}
+
+void EditorDocument::StartDocumentUtf8(const QByteArray &utf8)
+{
     using B = QsciScintillaBase;
     send(B::SCI_SETUNDOCOLLECTION, 0);
-    replaceBytes(0, send(B::SCI_GETLENGTH), text.toUtf8());
+    replaceBytes(0, send(B::SCI_GETLENGTH), utf8);
     send(B::SCI_SETUNDOCOLLECTION, 1);
     send(B::SCI_EMPTYUNDOBUFFER);
     send(B::SCI_SETSAVEPOINT);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QObject>
 #include <QString>
 
@@ -40,6 +41,12 @@ public:
     // Starts the text afresh: no undo history, and the save point is here.
     // Used for templates and for opened files, which the user cannot undo into.
     void StartDocumentText(const QString &text);
+    // The same from UTF-8 bytes, which the editor takes as they are (valid
+    // UTF-8 with CR LF line breaks only).
+    void StartDocumentUtf8(const QByteArray &utf8);
+    // The whole text as the editor holds it, without a copy; valid until the
+    // next change.
+    QByteArrayView utf8Text() const;
     // Whether the text has changed since it was started or the save point was set.
     bool IsModified() const;
     // Goes up with every change of the text (typing, undo, every operation), so a

@@ -67,7 +67,12 @@ FileCommands::Go FileCommands::askToSave()
 
 bool FileCommands::writePage(const QString &path)
 {
-    if (!SafeSave::writeFile(path, PageFile::encode(m_document.GetDocumentText(), m_encoding)))
+    // A UTF-8 page is written from the editor's own bytes, without a detour
+    // through a UTF-16 copy of the whole text.
+    const QByteArray bytes = m_encoding == PageFile::Encoding::Windows1252
+        ? PageFile::encode(m_document.GetDocumentText(), m_encoding)
+        : PageFile::encodeUtf8Text(m_document.utf8Text(), m_encoding);
+    if (!SafeSave::writeFile(path, bytes))
         return false;
     m_document.SetSavePoint();
     return true;
@@ -169,9 +174,17 @@ void FileCommands::OpenDocument()
         m_prompts.showMessage(openError() + m_dialog.FileName);
         return;
     }
+    // Valid UTF-8 with CR LF breaks goes to the editor as it is; anything else
+    // is decoded. Either way the file's bytes are let go of before the editor
+    // takes its own copy: on a large page that is tens of megabytes less at
+    // the peak.
+    if (std::optional<PageFile::EditorBytes> page = PageFile::asEditorBytes(*bytes)) {
+        bytes.reset();
+        m_document.StartDocumentUtf8(page->utf8);
+        m_encoding = page->encoding;
+        return;
+    }
     PageFile::Decoded page = PageFile::decode(*bytes);
-    // Let go of the file's bytes before the editor takes its own copy of the
-    // text: on a large page that is tens of megabytes less at the peak.
     bytes.reset();
     m_document.StartDocumentText(page.text);
     m_encoding = page.encoding;

@@ -174,6 +174,83 @@ Decoded decode(const QByteArray &bytes)
     return result;
 }
 
+bool isValidUtf8(QByteArrayView bytes)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
+    const auto *end = p + bytes.size();
+    while (p < end) {
+        // Plain ASCII eight bytes at a time: the bulk of any page.
+        if (end - p >= 8) {
+            quint64 chunk;
+            std::memcpy(&chunk, p, 8);
+            if ((chunk & 0x8080808080808080ULL) == 0) {
+                p += 8;
+                continue;
+            }
+        }
+        const unsigned char b = *p;
+        if (b < 0x80) {
+            ++p;
+            continue;
+        }
+        int length = 0;
+        unsigned char low = 0x80, high = 0xBF; // allowed range of the second byte
+        if (b >= 0xC2 && b <= 0xDF) {
+            length = 2;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            length = 3;
+            if (b == 0xE0)
+                low = 0xA0; // no overlong forms
+            else if (b == 0xED)
+                high = 0x9F; // no surrogates
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            length = 4;
+            if (b == 0xF0)
+                low = 0x90;
+            else if (b == 0xF4)
+                high = 0x8F; // nothing above U+10FFFF
+        } else {
+            return false;
+        }
+        if (end - p < length || p[1] < low || p[1] > high)
+            return false;
+        for (int i = 2; i < length; ++i) {
+            if ((p[i] & 0xC0) != 0x80)
+                return false;
+        }
+        p += length;
+    }
+    return true;
+}
+
+std::optional<EditorBytes> asEditorBytes(QByteArray &bytes)
+{
+    const bool bom = bytes.startsWith("\xEF\xBB\xBF");
+    const QByteArrayView body = QByteArrayView(bytes).sliced(bom ? 3 : 0);
+    if (!onlyCrLf(body) || !isValidUtf8(body))
+        return std::nullopt;
+    EditorBytes result;
+    result.encoding = bom ? Encoding::Utf8WithBom : Encoding::Utf8;
+    result.utf8 = std::move(bytes);
+    bytes = QByteArray();
+    if (bom)
+        result.utf8.remove(0, 3);
+    if (result.utf8.endsWith("\r\n"))
+        result.utf8.chop(2);
+    return result;
+}
+
+QByteArray encodeUtf8Text(QByteArrayView editorUtf8, Encoding encoding)
+{
+    QByteArray bytes;
+    bytes.reserve(editorUtf8.size() + 5);
+    if (encoding == Encoding::Utf8WithBom)
+        bytes.append("\xEF\xBB\xBF");
+    bytes.append(editorUtf8);
+    bytes.append("\r\n");
+    return bytes;
+}
+
 QByteArray encode(const QString &text, Encoding encoding)
 {
     QByteArray bytes;

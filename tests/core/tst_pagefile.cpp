@@ -1,6 +1,10 @@
 #include "core/pagefile.h"
 
+#include <QRandomGenerator>
 #include <QStandardPaths>
+#include <QStringDecoder>
+
+#include <array>
 #include <QTest>
 
 using PageFile::Encoding;
@@ -42,6 +46,9 @@ private Q_SLOTS:
     void roundTrip();
     void windows1252KeepsEveryByte();
     void windows1252ForeignCharacterIsReference();
+    void editorBytesAgreeWithDecode_data();
+    void editorBytesAgreeWithDecode();
+    void utf8CheckAgreesWithTheDecoder();
 };
 
 void TestPageFile::decode_data()
@@ -176,4 +183,63 @@ void TestPageFile::windows1252ForeignCharacterIsReference()
 }
 
 QTEST_GUILESS_MAIN(TestPageFile)
+// The fast path for UTF-8 pages gives exactly what the general path gives, or
+// steps aside and leaves the bytes as they were.
+void TestPageFile::editorBytesAgreeWithDecode_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("fast");
+    QTest::newRow("empty") << QByteArray() << true;
+    QTest::newRow("saved page") << QByteArray("<P>caf\xC3\xA9</P>\r\nend\r\n") << true;
+    QTest::newRow("no final break") << QByteArray("a\r\nb") << true;
+    QTest::newRow("only a break") << QByteArray("\r\n") << true;
+    QTest::newRow("two final breaks") << QByteArray("a\r\n\r\n") << true;
+    QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBFhi\r\n") << true;
+    QTest::newRow("two byte-order marks") << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBFhi\r\n") << true;
+    QTest::newRow("NUL") << QByteArray("a\0b\r\n", 5) << true;
+    QTest::newRow("four-byte character") << QByteArray("\xF0\x9F\x98\x80\r\n") << true;
+    QTest::newRow("LF only") << QByteArray("a\nb\n") << false;
+    QTest::newRow("CR only") << QByteArray("a\rb") << false;
+    QTest::newRow("Windows-1252") << QByteArray("caf\xE9\r\n") << false;
+    QTest::newRow("overlong") << QByteArray("\xC0\xAF") << false;
+    QTest::newRow("surrogate") << QByteArray("\xED\xA0\x80") << false;
+    QTest::newRow("above U+10FFFF") << QByteArray("\xF4\x90\x80\x80") << false;
+    QTest::newRow("truncated at the end") << QByteArray("ab\xE2\x82") << false;
+}
+
+void TestPageFile::editorBytesAgreeWithDecode()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, fast);
+    const PageFile::Decoded general = PageFile::decode(bytes);
+    QByteArray input = bytes;
+    const std::optional<PageFile::EditorBytes> quick = PageFile::asEditorBytes(input);
+    QCOMPARE(quick.has_value(), fast);
+    if (!quick) {
+        QCOMPARE(input, bytes);
+        return;
+    }
+    QCOMPARE(quick->utf8, general.text.toUtf8());
+    QCOMPARE(quick->encoding, general.encoding);
+    QCOMPARE(PageFile::encodeUtf8Text(quick->utf8, quick->encoding), PageFile::encode(general.text, general.encoding));
+}
+
+void TestPageFile::utf8CheckAgreesWithTheDecoder()
+{
+    // Random bytes biased towards the lead and continuation bytes where the
+    // rules are, judged by both.
+    QRandomGenerator random(20261220);
+    const std::array<char, 12> interesting{'\x80', '\xBF', '\xC0', '\xC2', '\xDF', '\xE0', '\xED', '\xEF',
+                                           '\xF0', '\xF4', '\xF5', 'a'};
+    for (int round = 0; round < 20000; ++round) {
+        QByteArray bytes;
+        const int length = random.bounded(12);
+        for (int i = 0; i < length; ++i)
+            bytes += random.bounded(2) ? interesting[random.bounded(int(interesting.size()))] : char(random.bounded(256));
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString decoded = decoder.decode(bytes); // the conversion runs here
+        QVERIFY2(PageFile::isValidUtf8(bytes) == !decoder.hasError(), bytes.toHex(' ').constData());
+    }
+}
+
 #include "tst_pagefile.moc"

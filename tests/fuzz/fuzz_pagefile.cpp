@@ -33,6 +33,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (utf8.text != first.text)
             std::abort();
     }
+    // The fast path for UTF-8 pages agrees with the general one.
+    QByteArray input = bytes;
+    if (const std::optional<PageFile::EditorBytes> quick = PageFile::asEditorBytes(input)) {
+        if (quick->utf8 != first.text.toUtf8() || quick->encoding != first.encoding)
+            std::abort();
+        if (PageFile::encodeUtf8Text(quick->utf8, quick->encoding) != saved)
+            std::abort();
+    } else if (input != bytes) {
+        std::abort();
+    }
     // Windows-1252 never writes a substitute for a character it cannot hold.
     const QByteArray ansi = PageFile::encode(first.text, PageFile::Encoding::Windows1252);
     if (ansi.count('\x1A') != first.text.count(QChar(0x1A)))
