@@ -292,15 +292,10 @@ void FindNextButton_Click(State &state, Editor &editor, Dialog &dialog, const Pr
 
 void ReplaceButton_Click(State &state, Editor &editor, Dialog &dialog, const Press &press)
 {
+    // After the replacement the search goes on exactly as Find Again's does,
+    // from the second character of the inserted text.
     editor.replaceSelection(press.replacement);
-    state.SearchPos = search(state.SearchPos + 1, editor.text(), press.findText, press.cs);
-    if (state.SearchPos == 0) {
-        notFound(dialog);
-        return;
-    }
-    selectMatch(state, editor, press);
-    editor.activateMainWindow();
-    dialog.hideDialog();
+    FindNextButton_Click(state, editor, dialog, press);
 }
 
 void ReplaceAllButton_Click(State &state, Editor &editor, Dialog &dialog, const Press &press)
