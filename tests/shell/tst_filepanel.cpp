@@ -3,6 +3,7 @@
 #include "shell/filepanel.h"
 #include "shell/filepanelpieces.h"
 #include "support/scriptedprompts.h"
+#include "foldervolumes.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -18,23 +19,6 @@
 #include <memory>
 
 namespace {
-
-class FolderVolumes : public VolumeSource
-{
-public:
-    QList<Volume> list;
-    QString home;
-    QSet<QString> unavailable;
-    QSet<QString> denied;
-
-    QList<Volume> volumes() const override { return list; }
-    QString homeFolder() const override { return home; }
-    bool isAvailable(const QString &rootPath) const override { return !unavailable.contains(rootPath); }
-    bool canOpenFolder(const QString &folder) const override
-    {
-        return !denied.contains(folder) && VolumeSource::canOpenFolder(folder);
-    }
-};
 
 void touch(const QString &path)
 {

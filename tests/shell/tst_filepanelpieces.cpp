@@ -3,6 +3,7 @@
 // current folder.
 #include "shell/filepanelpieces.h"
 #include "shell/volumes.h"
+#include "foldervolumes.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,28 +13,6 @@
 #include <QTest>
 
 using namespace FilePanelPieces;
-
-namespace {
-
-// Volumes rooted in folders of a temporary tree.
-class FolderVolumes : public VolumeSource
-{
-public:
-    QList<Volume> list;
-    QString home;
-    QSet<QString> unavailable;
-    QSet<QString> denied;
-
-    QList<Volume> volumes() const override { return list; }
-    QString homeFolder() const override { return home; }
-    bool isAvailable(const QString &rootPath) const override { return !unavailable.contains(rootPath); }
-    bool canOpenFolder(const QString &folder) const override
-    {
-        return !denied.contains(folder) && VolumeSource::canOpenFolder(folder);
-    }
-};
-
-} // namespace
 
 class TestFilePanelPieces : public QObject
 {
