@@ -28,7 +28,9 @@ public:
 class OneVolume : public VolumeSource
 {
 public:
-    explicit OneVolume(QString root) : m_root(std::move(root)) {}
+    explicit OneVolume(QString root)
+        : m_root(std::move(root))
+    { }
     QList<Volume> volumes() const override { return {{m_root, {}}}; }
     QString homeFolder() const override { return m_root; }
     bool isAvailable(const QString &) const override { return true; }
@@ -37,10 +39,7 @@ private:
     QString m_root;
 };
 
-double millis(const QElapsedTimer &timer)
-{
-    return double(timer.nsecsElapsed()) / 1e6;
-}
+double millis(const QElapsedTimer &timer) { return double(timer.nsecsElapsed()) / 1e6; }
 
 } // namespace
 
@@ -63,7 +62,8 @@ int main(int argc, char *argv[])
     QWidget client;
     EditorDocument document(&client);
     SilentPrompts prompts;
-    FilePanel panel(&client, document, prompts, [] { return QString(); }, std::make_unique<OneVolume>(tree.path()));
+    FilePanel panel(
+        &client, document, prompts, [] { return QString(); }, std::make_unique<OneVolume>(tree.path()));
     panel.Form_Load();
 
     QElapsedTimer timer;

@@ -42,7 +42,8 @@ QString page(qsizetype bytes, const QString &word)
 {
     QString text;
     text.reserve(bytes + 200);
-    const QString filler = QStringLiteral("<P>Lorem ipsum dolor sit amet, consectetur adipiscing elit %1, sed do </P>\r\n");
+    const QString filler =
+        QStringLiteral("<P>Lorem ipsum dolor sit amet, consectetur adipiscing elit %1, sed do </P>\r\n");
     text += QStringLiteral("<P>needle</P>\r\n");
     for (int line = 0; text.size() < bytes - 100; ++line) {
         text += filler.arg(line, 6, 10, QLatin1Char('0'));

@@ -26,8 +26,7 @@ public:
     std::optional<QString> chooseSaveFile(const FileDialogSettings &) override { return path; }
 };
 
-template<typename F>
-double best(F &&f, int rounds = 3)
+template<typename F> double best(F &&f, int rounds = 3)
 {
     double result = 1e300;
     for (int i = 0; i < rounds; ++i) {

@@ -80,10 +80,7 @@ public:
     std::optional<QString> chooseSaveFile(const FileDialogSettings &) override { return savePath; }
 };
 
-double msSince(const QElapsedTimer &timer)
-{
-    return double(timer.nsecsElapsed()) / 1e6;
-}
+double msSince(const QElapsedTimer &timer) { return double(timer.nsecsElapsed()) / 1e6; }
 
 double median(std::vector<double> values)
 {
@@ -196,79 +193,79 @@ int runTimes(const QString &path, int runs)
 
     // ---- open
     if (section("open")) {
-    const double open = medianOf(runs, [&] {
-        QElapsedTimer timer;
-        timer.start();
-        files.OpenDocument();
-        painted(editor);
-        return msSince(timer);
-    });
-    const double openFloor = medianOf(runs, [&] {
-        QElapsedTimer timer;
-        timer.start();
-        QFile file(path);
-        file.open(QIODevice::ReadOnly);
-        const QByteArray bytes = file.readAll();
-        const QString text = QString::fromUtf8(bytes);
-        bare->SendScintilla(B::SCI_SETTEXT, bytes.constData());
-        painted(bare);
-        return text.isEmpty() ? -1 : msSince(timer);
-    });
-    row("open (painted, idle)", open, openFloor);
-    {
-        QByteArray bytes;
-        PageFile::Decoded decoded;
-        const double read = medianOf(runs, [&] {
+        const double open = medianOf(runs, [&] {
+            QElapsedTimer timer;
+            timer.start();
+            files.OpenDocument();
+            painted(editor);
+            return msSince(timer);
+        });
+        const double openFloor = medianOf(runs, [&] {
             QElapsedTimer timer;
             timer.start();
             QFile file(path);
             file.open(QIODevice::ReadOnly);
-            bytes = file.readAll();
-            return msSince(timer);
-        });
-        const double decode = medianOf(runs, [&] {
-            QElapsedTimer timer;
-            timer.start();
-            decoded = PageFile::decode(bytes);
-            return msSince(timer);
-        });
-        const double fromUtf8 = medianOf(runs, [&] {
-            QElapsedTimer timer;
-            timer.start();
+            const QByteArray bytes = file.readAll();
             const QString text = QString::fromUtf8(bytes);
+            bare->SendScintilla(B::SCI_SETTEXT, bytes.constData());
+            painted(bare);
             return text.isEmpty() ? -1 : msSince(timer);
         });
-        const double setText = medianOf(runs, [&] {
-            QElapsedTimer timer;
-            timer.start();
-            document.StartDocumentText(decoded.text);
-            return msSince(timer);
-        });
-        const double bareSetText = medianOf(runs, [&] {
-            QElapsedTimer timer;
-            timer.start();
-            bare->SendScintilla(B::SCI_SETTEXT, bytes.constData());
-            return msSince(timer);
-        });
-        const double paint = medianOf(runs, [&] {
-            document.StartDocumentText(decoded.text);
-            QElapsedTimer timer;
-            timer.start();
-            painted(editor);
-            return msSince(timer);
-        });
-        const double barePaint = medianOf(runs, [&] {
-            bare->SendScintilla(B::SCI_SETTEXT, bytes.constData());
-            QElapsedTimer timer;
-            timer.start();
-            painted(bare);
-            return msSince(timer);
-        });
-        row("  read the file", read, read);
-        row("  decode (PageFile::decode | fromUtf8)", decode, fromUtf8);
-        row("  set the text (StartDocumentText | SETTEXT)", setText, bareSetText);
-        row("  first paint and idle", paint, barePaint);
-    }
+        row("open (painted, idle)", open, openFloor);
+        {
+            QByteArray bytes;
+            PageFile::Decoded decoded;
+            const double read = medianOf(runs, [&] {
+                QElapsedTimer timer;
+                timer.start();
+                QFile file(path);
+                file.open(QIODevice::ReadOnly);
+                bytes = file.readAll();
+                return msSince(timer);
+            });
+            const double decode = medianOf(runs, [&] {
+                QElapsedTimer timer;
+                timer.start();
+                decoded = PageFile::decode(bytes);
+                return msSince(timer);
+            });
+            const double fromUtf8 = medianOf(runs, [&] {
+                QElapsedTimer timer;
+                timer.start();
+                const QString text = QString::fromUtf8(bytes);
+                return text.isEmpty() ? -1 : msSince(timer);
+            });
+            const double setText = medianOf(runs, [&] {
+                QElapsedTimer timer;
+                timer.start();
+                document.StartDocumentText(decoded.text);
+                return msSince(timer);
+            });
+            const double bareSetText = medianOf(runs, [&] {
+                QElapsedTimer timer;
+                timer.start();
+                bare->SendScintilla(B::SCI_SETTEXT, bytes.constData());
+                return msSince(timer);
+            });
+            const double paint = medianOf(runs, [&] {
+                document.StartDocumentText(decoded.text);
+                QElapsedTimer timer;
+                timer.start();
+                painted(editor);
+                return msSince(timer);
+            });
+            const double barePaint = medianOf(runs, [&] {
+                bare->SendScintilla(B::SCI_SETTEXT, bytes.constData());
+                QElapsedTimer timer;
+                timer.start();
+                painted(bare);
+                return msSince(timer);
+            });
+            row("  read the file", read, read);
+            row("  decode (PageFile::decode | fromUtf8)", decode, fromUtf8);
+            row("  set the text (StartDocumentText | SETTEXT)", setText, bareSetText);
+            row("  first paint and idle", paint, barePaint);
+        }
     }
     files.OpenDocument();
     painted(editor);
@@ -276,51 +273,51 @@ int runTimes(const QString &path, int runs)
 
     // ---- save
     if (section("save")) {
-    files.SaveDocumentAs();
-    const double save = medianOf(runs, [&] {
-        QElapsedTimer timer;
-        timer.start();
-        files.SaveDocument();
-        return msSince(timer);
-    });
-    const QByteArray encoded = PageFile::encode(text, PageFile::Encoding::Utf8);
-    const double saveFloor = medianOf(runs, [&] {
-        QElapsedTimer timer;
-        timer.start();
-        QFile file(floorPath);
-        file.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        file.write(encoded);
-        file.close();
-        return msSince(timer);
-    });
-    {
-        QFile saved(prompts.savePath);
-        saved.open(QIODevice::ReadOnly);
-        row("save (safe, synced | plain write)", save, saveFloor, saved.readAll() == encoded ? "" : "WRONG BYTES");
-    }
-    {
-        const double get = medianOf(runs, [&] {
+        files.SaveDocumentAs();
+        const double save = medianOf(runs, [&] {
             QElapsedTimer timer;
             timer.start();
-            const QString copy = document.GetDocumentText();
-            return copy.isEmpty() ? -1 : msSince(timer);
-        });
-        const double encode = medianOf(runs, [&] {
-            QElapsedTimer timer;
-            timer.start();
-            const QByteArray bytes = PageFile::encode(text, PageFile::Encoding::Utf8);
-            return bytes.isEmpty() ? -1 : msSince(timer);
-        });
-        const double write = medianOf(runs, [&] {
-            QElapsedTimer timer;
-            timer.start();
-            SafeSave::writeFile(prompts.savePath, encoded);
+            files.SaveDocument();
             return msSince(timer);
         });
-        row("  get the text", get);
-        row("  encode", encode);
-        row("  safe write with sync", write, saveFloor);
-    }
+        const QByteArray encoded = PageFile::encode(text, PageFile::Encoding::Utf8);
+        const double saveFloor = medianOf(runs, [&] {
+            QElapsedTimer timer;
+            timer.start();
+            QFile file(floorPath);
+            file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+            file.write(encoded);
+            file.close();
+            return msSince(timer);
+        });
+        {
+            QFile saved(prompts.savePath);
+            saved.open(QIODevice::ReadOnly);
+            row("save (safe, synced | plain write)", save, saveFloor, saved.readAll() == encoded ? "" : "WRONG BYTES");
+        }
+        {
+            const double get = medianOf(runs, [&] {
+                QElapsedTimer timer;
+                timer.start();
+                const QString copy = document.GetDocumentText();
+                return copy.isEmpty() ? -1 : msSince(timer);
+            });
+            const double encode = medianOf(runs, [&] {
+                QElapsedTimer timer;
+                timer.start();
+                const QByteArray bytes = PageFile::encode(text, PageFile::Encoding::Utf8);
+                return bytes.isEmpty() ? -1 : msSince(timer);
+            });
+            const double write = medianOf(runs, [&] {
+                QElapsedTimer timer;
+                timer.start();
+                SafeSave::writeFile(prompts.savePath, encoded);
+                return msSince(timer);
+            });
+            row("  get the text", get);
+            row("  encode", encode);
+            row("  safe write with sync", write, saveFloor);
+        }
     }
 
     // ---- Find Again from the first needle to the last one
@@ -374,8 +371,8 @@ int runTimes(const QString &path, int runs)
         row(caseSensitive ? "Find Again to the end, case on" : "Find Again to the end, case off", warm, floor,
             right ? "" : "WRONG MATCH");
         row("    the press alone (search, select)", median(warmPresses), floor);
-        row(caseSensitive ? "  first press after an edit, case on" : "  first press after an edit, case off",
-            afterEdit, floor);
+        row(caseSensitive ? "  first press after an edit, case on" : "  first press after an edit, case off", afterEdit,
+            floor);
         row("    the press alone (text read again, search)", median(editPresses), floor);
     }
 
@@ -396,8 +393,8 @@ int runTimes(const QString &path, int runs)
                 press(dialog->FindButton());
                 const double ms = press(dialog->ReplaceAllButton());
                 presses.push_back(pressOnly);
-                right = right && prompts.lastMessage == Search::Texts::doneReplacing()
-                     && document.GetDocumentText() == expected;
+                right = right && prompts.lastMessage == Search::Texts::doneReplacing() &&
+                        document.GetDocumentText() == expected;
                 QElapsedTimer timer;
                 timer.start();
                 editor->undo();
@@ -414,8 +411,8 @@ int runTimes(const QString &path, int runs)
                 painted(bare);
                 return msSince(timer);
             });
-            const QByteArray note = QByteArray::number(qlonglong(matches)) + " matches"
-                                  + (right ? "" : ", WRONG RESULT OR NOT ONE UNDO STEP");
+            const QByteArray note = QByteArray::number(qlonglong(matches)) + " matches" +
+                                    (right ? "" : ", WRONG RESULT OR NOT ONE UNDO STEP");
             row(caseSensitive ? "Replace All, case on" : "Replace All, case off", all, floor, note.constData());
             row("    the press alone (edit applied, no repaint)", median(presses));
             const qsizetype firstWord = text.indexOf(word, 0, cs);
@@ -451,8 +448,8 @@ int runTimes(const QString &path, int runs)
     const long defaultMask = editor->SendScintilla(B::SCI_GETMODEVENTMASK);
     for (const bool allEvents : {false, true}) {
         editor->SendScintilla(B::SCI_SETMODEVENTMASK, allEvents ? long(B::SC_MODEVENTMASKALL) : defaultMask);
-        for (const auto &[where, at] : {std::pair{"start", qsizetype(20)}, std::pair{"middle", length / 2},
-                                        std::pair{"end", length - 20}}) {
+        for (const auto &[where, at] :
+             {std::pair{"start", qsizetype(20)}, std::pair{"middle", length / 2}, std::pair{"end", length - 20}}) {
             document.SetSelectionStart(at);
             painted(editor);
             const double key = medianOf(std::max(runs, 7), [&] {
@@ -464,8 +461,8 @@ int runTimes(const QString &path, int runs)
                 settle();
                 return ms;
             });
-            const QByteArray what = QByteArray("keystroke at the ") + where
-                                  + (allEvents ? ", all notifications" : ", large-page mask");
+            const QByteArray what =
+                QByteArray("keystroke at the ") + where + (allEvents ? ", all notifications" : ", large-page mask");
             row(what.constData(), key);
         }
     }
@@ -639,14 +636,14 @@ struct XServer
         pollfd p = {xcb_get_file_descriptor(connection), POLLIN, 0};
         for (;;) {
             while (xcb_generic_event_t *event = xcb_poll_for_event(connection)) {
-                const bool mapped = (event->response_type & 0x7f) == XCB_MAP_NOTIFY
-                                 && reinterpret_cast<xcb_map_notify_event_t *>(event)->event == root;
+                const bool mapped = (event->response_type & 0x7f) == XCB_MAP_NOTIFY &&
+                                    reinterpret_cast<xcb_map_notify_event_t *>(event)->event == root;
                 std::free(event);
                 if (mapped)
                     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since).count();
             }
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline
-                                                                                    - std::chrono::steady_clock::now());
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
             if (left.count() <= 0 || ::poll(&p, 1, int(left.count())) < 0)
                 return -1;
         }
@@ -672,7 +669,7 @@ struct Startup
 {
     double program = -1;
     double emptyWindow = -1;
-    double programWithoutGl = -1; // for comparison: without Qt's GLX integration
+    double programWithoutGl = -1;    // for comparison: without Qt's GLX integration
     int webEngineBeforePreview = -1; // runs in which it was mapped before any preview
     int runs = 0;
 };
@@ -709,8 +706,8 @@ Startup measureStartup(const QString &program, const QString &self, int runs)
         for (const bool real : {true, false}) {
             x.drain();
             const auto start = std::chrono::steady_clock::now();
-            const pid_t pid = real ? spawn({program.toStdString()}, env)
-                                   : spawn({self.toStdString(), "--empty-window"}, env);
+            const pid_t pid =
+                real ? spawn({program.toStdString()}, env) : spawn({self.toStdString(), "--empty-window"}, env);
             const double mapped = x.waitForMap(start, 10'000);
             if (real && i > 0) {
                 // The splash gives way to the main window; with that open, and no
@@ -758,8 +755,8 @@ QList<Row> runChild(const QString &self, const QStringList &args, const QString 
         const QList<QByteArray> fields = line.split('\t');
         if (fields.size() < 5 || fields[0] != "ROW")
             continue;
-        rows.append({QString::fromUtf8(fields[1]), fields[2].toDouble(), fields[3].toDouble(),
-                     QString::fromUtf8(fields[4])});
+        rows.append(
+            {QString::fromUtf8(fields[1]), fields[2].toDouble(), fields[3].toDouble(), QString::fromUtf8(fields[4])});
     }
     if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
         rows.append({QStringLiteral("(child %1 failed)").arg(args.join(u' ')), -1, -1, {}});
@@ -843,10 +840,10 @@ int main(int argc, char **argv)
     }();
     if (args.value(0) == QLatin1String("--write-page")) { // --write-page MB PATH, for profiling
         QFile file(args.value(2));
-        return file.open(QIODevice::WriteOnly)
-                && file.write(PageGenerator::page(qsizetype(args.value(1).toInt()) * 1'000'000).toUtf8()) > 0
-            ? 0
-            : 1;
+        return file.open(QIODevice::WriteOnly) &&
+                       file.write(PageGenerator::page(qsizetype(args.value(1).toInt()) * 1'000'000).toUtf8()) > 0
+                   ? 0
+                   : 1;
     }
     if (args.value(0) == QLatin1String("--empty-window"))
         return runEmptyWindow(argc, argv);

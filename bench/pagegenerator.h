@@ -24,15 +24,42 @@ inline constexpr qsizetype kWordEvery = 100;
 // About `bytes` bytes once written as UTF-8 (give or take one line).
 inline QString page(qsizetype bytes)
 {
-    static const std::array<const char16_t *, 32> words = {
-        u"the",     u"quick",   u"brown",  u"fox",      u"jumps",   u"over",       u"lazy",    u"dog",
-        u"menu",    u"price",   u"table",  u"order",    u"window",  u"summer",     u"river",   u"station",
-        u"caf\u00e9", u"cr\u00e8me", u"na\u00efve", u"M\u00fcller", u"\u00e9t\u00e9", u"Stra\u00dfe", u"\u0416\u0443\u0440\u043d\u0430\u043b", u"\u65e5\u672c\u8a9e",
-        u"and",     u"with",    u"from",   u"photo",    u"street",  u"\U0001F33B", u"price",   u"list"};
-    static const std::array<const char16_t *, 6> openTags = {u"<P>", u"<LI>", u"<TD ALIGN=\"left\">", u"<B>",
-                                                             u"<DIV CLASS=\"note\">", u"<H2>"};
-    static const std::array<const char16_t *, 6> closeTags = {u"</P>", u"</LI>", u"</TD>", u"</B>", u"</DIV>",
-                                                              u"</H2>"};
+    static const std::array<const char16_t *, 32> words = {u"the",
+                                                           u"quick",
+                                                           u"brown",
+                                                           u"fox",
+                                                           u"jumps",
+                                                           u"over",
+                                                           u"lazy",
+                                                           u"dog",
+                                                           u"menu",
+                                                           u"price",
+                                                           u"table",
+                                                           u"order",
+                                                           u"window",
+                                                           u"summer",
+                                                           u"river",
+                                                           u"station",
+                                                           u"caf\u00e9",
+                                                           u"cr\u00e8me",
+                                                           u"na\u00efve",
+                                                           u"M\u00fcller",
+                                                           u"\u00e9t\u00e9",
+                                                           u"Stra\u00dfe",
+                                                           u"\u0416\u0443\u0440\u043d\u0430\u043b",
+                                                           u"\u65e5\u672c\u8a9e",
+                                                           u"and",
+                                                           u"with",
+                                                           u"from",
+                                                           u"photo",
+                                                           u"street",
+                                                           u"\U0001F33B",
+                                                           u"price",
+                                                           u"list"};
+    static const std::array<const char16_t *, 6> openTags = {
+        u"<P>", u"<LI>", u"<TD ALIGN=\"left\">", u"<B>", u"<DIV CLASS=\"note\">", u"<H2>"};
+    static const std::array<const char16_t *, 6> closeTags = {u"</P>", u"</LI>",  u"</TD>",
+                                                              u"</B>", u"</DIV>", u"</H2>"};
 
     std::uint32_t seed = 12345;
     auto next = [&seed](std::uint32_t range) {

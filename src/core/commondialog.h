@@ -10,7 +10,9 @@
 class CommonDialog
 {
 public:
-    explicit CommonDialog(UserPrompts &prompts) : m_prompts(prompts) {}
+    explicit CommonDialog(UserPrompts &prompts)
+        : m_prompts(prompts)
+    { }
 
     // The confirmed full path; empty until a file is first confirmed.
     QString FileName;

@@ -51,7 +51,8 @@ void EditorAccessibility::assistiveTechnologyChanged(bool active)
     for (QWidget *widget : widgets) {
         if (!qobject_cast<QsciScintillaBase *>(widget))
             continue;
-        if (QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(widget); iface && !iface->textInterface())
+        if (QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(widget);
+            iface && !iface->textInterface())
             QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(iface));
     }
 }

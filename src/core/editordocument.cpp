@@ -150,22 +150,21 @@ qsizetype EditorDocument::indexOfBytePosition(qsizetype bytePosition) const
     return lineStartIndex + send(B::SCI_COUNTCODEUNITS, lineStartByte, long(bytePosition));
 }
 
-qsizetype EditorDocument::TextLength() const
-{
-    return indexOfBytePosition(send(QsciScintillaBase::SCI_GETLENGTH));
-}
+qsizetype EditorDocument::TextLength() const { return indexOfBytePosition(send(QsciScintillaBase::SCI_GETLENGTH)); }
 
 QByteArrayView EditorDocument::utf8Text() const
 {
     const long length = send(QsciScintillaBase::SCI_GETLENGTH);
-    const auto *data = static_cast<const char *>(m_text1->SendScintillaPtrResult(QsciScintillaBase::SCI_GETCHARACTERPOINTER));
+    const auto *data =
+        static_cast<const char *>(m_text1->SendScintillaPtrResult(QsciScintillaBase::SCI_GETCHARACTERPOINTER));
     return {data, length};
 }
 
 QString EditorDocument::GetDocumentText() const
 {
     const long length = send(QsciScintillaBase::SCI_GETLENGTH);
-    const auto *data = static_cast<const char *>(m_text1->SendScintillaPtrResult(QsciScintillaBase::SCI_GETCHARACTERPOINTER));
+    const auto *data =
+        static_cast<const char *>(m_text1->SendScintillaPtrResult(QsciScintillaBase::SCI_GETCHARACTERPOINTER));
     return QString::fromUtf8(data, length);
 }
 
@@ -190,10 +189,7 @@ void EditorDocument::SetDocumentText(const QString &text)
     send(B::SCI_GOTOPOS, 0);
 }
 
-void EditorDocument::StartDocumentText(const QString &text)
-{
-    StartDocumentUtf8(text.toUtf8());
-}
+void EditorDocument::StartDocumentText(const QString &text) { StartDocumentUtf8(text.toUtf8()); }
 
 void EditorDocument::StartDocumentUtf8(const QByteArray &utf8)
 {
@@ -206,15 +202,9 @@ void EditorDocument::StartDocumentUtf8(const QByteArray &utf8)
     send(B::SCI_GOTOPOS, 0);
 }
 
-bool EditorDocument::IsModified() const
-{
-    return send(QsciScintillaBase::SCI_GETMODIFY) != 0;
-}
+bool EditorDocument::IsModified() const { return send(QsciScintillaBase::SCI_GETMODIFY) != 0; }
 
-void EditorDocument::SetSavePoint()
-{
-    send(QsciScintillaBase::SCI_SETSAVEPOINT);
-}
+void EditorDocument::SetSavePoint() { send(QsciScintillaBase::SCI_SETSAVEPOINT); }
 
 QString EditorDocument::GetSelectedText() const
 {
@@ -279,7 +269,4 @@ qsizetype EditorDocument::SelectionLength() const
     return indexOfBytePosition(end) - SelectionStart();
 }
 
-void EditorDocument::FocusEditor()
-{
-    m_text1->setFocus(Qt::OtherFocusReason);
-}
+void EditorDocument::FocusEditor() { m_text1->setFocus(Qt::OtherFocusReason); }

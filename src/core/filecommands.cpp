@@ -43,8 +43,7 @@ FileCommands::FileCommands(EditorDocument &document, UserPrompts &prompts, Print
     , m_printers(printers ? std::move(printers) : PrinterSource(&Printing::defaultPrinter))
     , m_dialog(prompts)
     , m_programDirectory(QCoreApplication::applicationDirPath())
-{
-}
+{ }
 
 FileCommands::~FileCommands() = default;
 
@@ -56,12 +55,9 @@ QString FileCommands::startDirectory() const
 FileCommands::Go FileCommands::askToSave()
 {
     switch (m_prompts.message(saveQuestion(), QString(), UserPrompts::Buttons::YesNoCancel)) {
-    case UserPrompts::Answer::Yes:
-        return saveDocument() ? Go::On : Go::Stop;
-    case UserPrompts::Answer::No:
-        return Go::On;
-    default:
-        return Go::Stop;
+    case UserPrompts::Answer::Yes: return saveDocument() ? Go::On : Go::Stop;
+    case UserPrompts::Answer::No: return Go::On;
+    default: return Go::Stop;
     }
 }
 
@@ -70,8 +66,8 @@ bool FileCommands::writePage(const QString &path)
     // A UTF-8 page is written from the editor's own bytes, without a detour
     // through a UTF-16 copy of the whole text.
     const QByteArray bytes = m_encoding == PageFile::Encoding::Windows1252
-        ? PageFile::encode(m_document.GetDocumentText(), m_encoding)
-        : PageFile::encodeUtf8Text(m_document.utf8Text(), m_encoding);
+                                 ? PageFile::encode(m_document.GetDocumentText(), m_encoding)
+                                 : PageFile::encodeUtf8Text(m_document.utf8Text(), m_encoding);
     if (!SafeSave::writeFile(path, bytes))
         return false;
     m_document.SetSavePoint();
@@ -108,15 +104,9 @@ bool FileCommands::saveDocument()
     return written;
 }
 
-bool FileCommands::SaveDocument()
-{
-    return saveDocument();
-}
+bool FileCommands::SaveDocument() { return saveDocument(); }
 
-void FileCommands::SaveDocumentAs()
-{
-    saveDocumentAs();
-}
+void FileCommands::SaveDocumentAs() { saveDocumentAs(); }
 
 void FileCommands::startNewPage()
 {

@@ -7,13 +7,9 @@ FindReplace::FindReplace(EditorDocument &document, UserPrompts &prompts, std::fu
     : m_document(document)
     , m_prompts(prompts)
     , m_activateMainWindow(std::move(activateMainWindow))
-{
-}
+{ }
 
-FindReplace::~FindReplace()
-{
-    closeDialog();
-}
+FindReplace::~FindReplace() { closeDialog(); }
 
 void FindReplace::ShowFind()
 {
@@ -27,15 +23,9 @@ void FindReplace::ShowFind()
     m_dialog->activateWindow();
 }
 
-void FindReplace::closeDialog()
-{
-    delete m_dialog.data();
-}
+void FindReplace::closeDialog() { delete m_dialog.data(); }
 
-FrmFind *FindReplace::dialog() const
-{
-    return m_dialog.data();
-}
+FrmFind *FindReplace::dialog() const { return m_dialog.data(); }
 
 QStringView FindReplace::text()
 {
@@ -48,20 +38,11 @@ QStringView FindReplace::text()
     return m_text;
 }
 
-qsizetype FindReplace::selectionStart()
-{
-    return m_document.SelectionStart();
-}
+qsizetype FindReplace::selectionStart() { return m_document.SelectionStart(); }
 
-qsizetype FindReplace::selectionLength()
-{
-    return m_document.SelectionLength();
-}
+qsizetype FindReplace::selectionLength() { return m_document.SelectionLength(); }
 
-void FindReplace::replaceSelection(const QString &text)
-{
-    m_document.ReplaceSelection(text);
-}
+void FindReplace::replaceSelection(const QString &text) { m_document.ReplaceSelection(text); }
 
 void FindReplace::applyEdit(const Search::TextEdit &edit)
 {

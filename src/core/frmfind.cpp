@@ -49,8 +49,8 @@ FrmFind::FrmFind(Search::State &state, Search::Editor &editor, UserPrompts &prom
     : QDialog(nullptr,
               // A tool window stays out of the task bar; the hints ask the window
               // manager for the usual frame buttons as well.
-              Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                  | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint)
+              Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                  Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint)
     , m_state(state)
     , m_editor(editor)
     , m_prompts(prompts)
@@ -139,40 +139,19 @@ Search::Press FrmFind::press() const
     return {m_text1->text(), m_text2->text(), m_check1->isChecked() ? Qt::CaseSensitive : Qt::CaseInsensitive};
 }
 
-void FrmFind::FindButton_Click()
-{
-    Search::FindButton_Click(m_state, m_editor, *this, press());
-}
+void FrmFind::FindButton_Click() { Search::FindButton_Click(m_state, m_editor, *this, press()); }
 
-void FrmFind::FindNextButton_Click()
-{
-    Search::FindNextButton_Click(m_state, m_editor, *this, press());
-}
+void FrmFind::FindNextButton_Click() { Search::FindNextButton_Click(m_state, m_editor, *this, press()); }
 
-void FrmFind::ReplaceButton_Click()
-{
-    Search::ReplaceButton_Click(m_state, m_editor, *this, press());
-}
+void FrmFind::ReplaceButton_Click() { Search::ReplaceButton_Click(m_state, m_editor, *this, press()); }
 
-void FrmFind::ReplaceAllButton_Click()
-{
-    Search::ReplaceAllButton_Click(m_state, m_editor, *this, press());
-}
+void FrmFind::ReplaceAllButton_Click() { Search::ReplaceAllButton_Click(m_state, m_editor, *this, press()); }
 
-void FrmFind::Command5_Click()
-{
-    hide();
-}
+void FrmFind::Command5_Click() { hide(); }
 
-void FrmFind::reject()
-{
-    m_command5->click();
-}
+void FrmFind::reject() { m_command5->click(); }
 
-void FrmFind::closeEvent(QCloseEvent *event)
-{
-    event->accept();
-}
+void FrmFind::closeEvent(QCloseEvent *event) { event->accept(); }
 
 void FrmFind::showMessage(const QString &text)
 {
@@ -191,7 +170,4 @@ void FrmFind::setReplaceButtonsEnabled(bool enabled)
     m_replaceAllButton->setEnabled(enabled);
 }
 
-void FrmFind::hideDialog()
-{
-    hide();
-}
+void FrmFind::hideDialog() { hide(); }

@@ -8,8 +8,7 @@
 LazyPreview::LazyPreview(UserPrompts &prompts, QString modulePath)
     : m_prompts(prompts)
     , m_library(modulePath)
-{
-}
+{ }
 
 LazyPreview::~LazyPreview()
 {
@@ -31,8 +30,8 @@ void LazyPreview::show(const QString &documentPath)
     if (!m_host) {
         auto create = reinterpret_cast<CreatePreviewHost>(m_library.resolve(kCreatePreviewHostSymbol));
         if (!create) {
-            m_prompts.showMessage(QStringLiteral("The web page preview could not be started:\n")
-                                      + m_library.errorString(),
+            m_prompts.showMessage(QStringLiteral("The web page preview could not be started:\n") +
+                                      m_library.errorString(),
                                   QStringLiteral("Preview Error"));
             return;
         }

@@ -8,10 +8,7 @@
 
 namespace {
 
-QString tagPair(const QString &tag)
-{
-    return QStringLiteral("<%1>\r\n</%1>\r\n").arg(tag);
-}
+QString tagPair(const QString &tag) { return QStringLiteral("<%1>\r\n</%1>\r\n").arg(tag); }
 
 } // namespace
 
@@ -55,7 +52,4 @@ void MarkupCommands::SelectAllMessage(UserPrompts &prompts) { prompts.showMessag
 void MarkupCommands::ShowHelp(UserPrompts &prompts) { prompts.showMessage(Texts::help(), Texts::helpTitle()); }
 void MarkupCommands::AboutMessage(UserPrompts &prompts) { prompts.showMessage(Texts::about()); }
 
-QString MarkupCommands::Texts::about()
-{
-    return AppIdentity::title() + QStringLiteral("\r\n") + AppIdentity::notice();
-}
+QString MarkupCommands::Texts::about() { return AppIdentity::title() + QStringLiteral("\r\n") + AppIdentity::notice(); }

@@ -90,8 +90,7 @@ const std::array<char16_t, 32> &windows1252HighTable()
 
 QString decodeWindows1252(const QByteArray &bytes)
 {
-    QStringDecoder decoder("windows-1252",
-                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QStringDecoder decoder("windows-1252", QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     if (decoder.isValid())
         return decoder.decode(bytes);
     // Without the converter, map the bytes ourselves with the same table
@@ -255,15 +254,9 @@ QByteArray encode(const QString &text, Encoding encoding)
 {
     QByteArray bytes;
     switch (encoding) {
-    case Encoding::Utf8:
-        bytes = text.toUtf8();
-        break;
-    case Encoding::Utf8WithBom:
-        bytes = "\xEF\xBB\xBF" + text.toUtf8();
-        break;
-    case Encoding::Windows1252:
-        bytes = encodeWindows1252(text);
-        break;
+    case Encoding::Utf8: bytes = text.toUtf8(); break;
+    case Encoding::Utf8WithBom: bytes = "\xEF\xBB\xBF" + text.toUtf8(); break;
+    case Encoding::Windows1252: bytes = encodeWindows1252(text); break;
     }
     bytes.append("\r\n");
     return bytes;

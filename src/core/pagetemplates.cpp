@@ -34,15 +34,14 @@ QString PageTemplates::generatorLine()
 
 QString PageTemplates::StartupPage()
 {
-    QStringList lines{QStringLiteral("<HTML><HEAD>"),
-                      QStringLiteral("<TITLE>ENTER YOUR PAGE TITLE HERE</TITLE>"), generatorLine()};
+    QStringList lines{QStringLiteral("<HTML><HEAD>"), QStringLiteral("<TITLE>ENTER YOUR PAGE TITLE HERE</TITLE>"),
+                      generatorLine()};
     return joinLines(lines + bodyLines());
 }
 
 QString PageTemplates::NewPage()
 {
-    QStringList lines{QStringLiteral("<HTML><HEAD>"),
-                      QStringLiteral("<TITLE>ENTER YOUR PAGE TITLE HERE</TITLE>"), QString(),
-                      generatorLine()};
+    QStringList lines{QStringLiteral("<HTML><HEAD>"), QStringLiteral("<TITLE>ENTER YOUR PAGE TITLE HERE</TITLE>"),
+                      QString(), generatorLine()};
     return joinLines(lines + bodyLines());
 }

@@ -9,8 +9,8 @@
 
 UserPrompts::Answer QtUserPrompts::message(const QString &text, const QString &title, Buttons buttons)
 {
-    QMessageBox box(QMessageBox::NoIcon, title.isEmpty() ? AppIdentity::title() : title, text,
-                    QMessageBox::NoButton, m_parent);
+    QMessageBox box(QMessageBox::NoIcon, title.isEmpty() ? AppIdentity::title() : title, text, QMessageBox::NoButton,
+                    m_parent);
     box.setTextFormat(Qt::PlainText);
     if (buttons == Buttons::Ok) {
         box.setStandardButtons(QMessageBox::Ok);
@@ -22,14 +22,10 @@ UserPrompts::Answer QtUserPrompts::message(const QString &text, const QString &t
         box.setEscapeButton(QMessageBox::Cancel);
     }
     switch (box.exec()) {
-    case QMessageBox::Yes:
-        return Answer::Yes;
-    case QMessageBox::No:
-        return Answer::No;
-    case QMessageBox::Cancel:
-        return Answer::Cancel;
-    default:
-        return buttons == Buttons::Ok ? Answer::Ok : Answer::Cancel;
+    case QMessageBox::Yes: return Answer::Yes;
+    case QMessageBox::No: return Answer::No;
+    case QMessageBox::Cancel: return Answer::Cancel;
+    default: return buttons == Buttons::Ok ? Answer::Ok : Answer::Cancel;
     }
 }
 

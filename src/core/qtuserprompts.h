@@ -9,7 +9,9 @@
 class QtUserPrompts : public UserPrompts
 {
 public:
-    explicit QtUserPrompts(QWidget *parent = nullptr) : m_parent(parent) {}
+    explicit QtUserPrompts(QWidget *parent = nullptr)
+        : m_parent(parent)
+    { }
     void setParent(QWidget *parent) { m_parent = parent; }
 
     Answer message(const QString &text, const QString &title, Buttons buttons) override;

@@ -116,8 +116,8 @@ qsizetype Finder::scan(const char16_t *text, qsizetype size, qsizetype from) con
     for (; i + 8 <= end; i += 8) {
         const __m128i starts = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + i));
         const __m128i ends = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + i + lastOffset));
-        unsigned mask = unsigned(_mm_movemask_epi8(
-            _mm_and_si128(anyOf(first, m_first.count, starts), anyOf(last, m_last.count, ends))));
+        unsigned mask = unsigned(
+            _mm_movemask_epi8(_mm_and_si128(anyOf(first, m_first.count, starts), anyOf(last, m_last.count, ends))));
         while (mask != 0) {
             const int bit = __builtin_ctz(mask);
             if (matchesAt(text + i + bit / 2))
@@ -228,8 +228,8 @@ TextEdit replaceAllEdit(QStringView text, qsizetype selectionStart, qsizetype se
     auto splits = [text](qsizetype at) {
         if (at <= 0 || at >= text.size())
             return false;
-        return (text[at - 1].isHighSurrogate() && text[at].isLowSurrogate())
-            || (text[at - 1] == u'\r' && text[at] == u'\n');
+        return (text[at - 1].isHighSurrogate() && text[at].isLowSurrogate()) ||
+               (text[at - 1] == u'\r' && text[at] == u'\n');
     };
     if (splits(prefix))
         --prefix;

@@ -15,10 +15,7 @@ constexpr double kPerInch = 1440.0;
 inline int toPixels(double twips, double dpi) { return int(std::lround(twips * dpi / kPerInch)); }
 inline double fromPixels(double pixels, double dpi) { return pixels * kPerInch / dpi; }
 
-inline QSize toPixels(QSize twips, double dpi)
-{
-    return {toPixels(twips.width(), dpi), toPixels(twips.height(), dpi)};
-}
+inline QSize toPixels(QSize twips, double dpi) { return {toPixels(twips.width(), dpi), toPixels(twips.height(), dpi)}; }
 inline QRect toPixels(QRect twips, double dpi)
 {
     return {toPixels(twips.x(), dpi), toPixels(twips.y(), dpi), toPixels(twips.width(), dpi),

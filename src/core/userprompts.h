@@ -30,8 +30,5 @@ public:
     virtual std::optional<QString> chooseOpenFile(const FileDialogSettings &settings) = 0;
     virtual std::optional<QString> chooseSaveFile(const FileDialogSettings &settings) = 0;
 
-    void showMessage(const QString &text, const QString &title = {})
-    {
-        message(text, title, Buttons::Ok);
-    }
+    void showMessage(const QString &text, const QString &title = {}) { message(text, title, Buttons::Ok); }
 };

@@ -36,15 +36,13 @@ FrmBrowser::FrmBrowser(QWidget *parent)
     auto px = [dpi](double twips) { return Twips::toPixels(twips, dpi); };
 
     m_picAddress->setObjectName(QStringLiteral("picAddress"));
-    m_picAddress->setGeometry(0, px(PreviewLayout::kStripTop), m_client->width(),
-                              px(PreviewLayout::kStripHeight));
+    m_picAddress->setGeometry(0, px(PreviewLayout::kStripTop), m_client->width(), px(PreviewLayout::kStripHeight));
     m_picAddress->hide();
 
     m_brwWebBrowser->setObjectName(QStringLiteral("brwWebBrowser"));
     m_brwWebBrowser->setAccessibleName(Texts::browser());
     m_brwWebBrowser->setGeometry(px(PreviewLayout::kBrowserLeft),
-                                 px(PreviewLayout::kStripTop + PreviewLayout::kStripHeight), px(5393),
-                                 px(3734));
+                                 px(PreviewLayout::kStripTop + PreviewLayout::kStripHeight), px(5393), px(3734));
 
     m_timTimer.setInterval(kPollMs);
     connect(&m_timTimer, &QTimer::timeout, this, &FrmBrowser::timTimer_Timer);
@@ -71,10 +69,7 @@ void FrmBrowser::Form_Load(const QString &documentPath)
     OpenAddress(documentPath);
 }
 
-void FrmBrowser::LoadAgain(const QString &documentPath)
-{
-    OpenAddress(documentPath);
-}
+void FrmBrowser::LoadAgain(const QString &documentPath) { OpenAddress(documentPath); }
 
 void FrmBrowser::OpenAddress(const QString &address)
 {
@@ -117,10 +112,7 @@ void FrmBrowser::timTimer_Timer()
     setWindowTitle(LocationName());
 }
 
-void FrmBrowser::brwWebBrowser_DownloadComplete()
-{
-    setWindowTitle(LocationName());
-}
+void FrmBrowser::brwWebBrowser_DownloadComplete() { setWindowTitle(LocationName()); }
 
 bool FrmBrowser::eventFilter(QObject *watched, QEvent *event)
 {

@@ -25,10 +25,7 @@ void quietBrowserEngine()
 
 PagePreview::PagePreview() = default;
 
-PagePreview::~PagePreview()
-{
-    closeAll();
-}
+PagePreview::~PagePreview() { closeAll(); }
 
 MDIForm1 *PagePreview::frame() const
 {

@@ -2,8 +2,7 @@
 
 DriveList::DriveList(QWidget *parent)
     : QComboBox(parent)
-{
-}
+{ }
 
 void DriveList::showPopup()
 {

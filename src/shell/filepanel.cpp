@@ -24,15 +24,9 @@ namespace {
 
 constexpr int kPathRole = Qt::UserRole + 1;
 
-QString cleanFolder(const QString &path)
-{
-    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-}
+QString cleanFolder(const QString &path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()); }
 
-QString parentFolder(const QString &path)
-{
-    return QFileInfo(path).path();
-}
+QString parentFolder(const QString &path) { return QFileInfo(path).path(); }
 
 const QDir::SortFlags kSort = QDir::Name | QDir::IgnoreCase | QDir::LocaleAware;
 
@@ -52,8 +46,8 @@ FilePanel::FilePanel(QWidget *clientArea, EditorDocument &document, UserPrompts 
     , m_document(document)
     , m_prompts(prompts)
     , m_pageFileName(std::move(pageFileName))
-    , m_volumes(std::make_unique<Volumes>(volumeSource ? std::move(volumeSource)
-                                                       : std::make_unique<SystemVolumeSource>()))
+    , m_volumes(
+          std::make_unique<Volumes>(volumeSource ? std::move(volumeSource) : std::make_unique<SystemVolumeSource>()))
     , m_tabStrip1(new TabStrip(clientArea))
     , m_tabPage(new QFrame(clientArea))
     , m_drive1(new DriveList(clientArea))
@@ -111,20 +105,11 @@ FilePanel::FilePanel(QWidget *clientArea, EditorDocument &document, UserPrompts 
 
 FilePanel::~FilePanel() = default;
 
-QTabBar *FilePanel::TabStrip1() const
-{
-    return m_tabStrip1;
-}
+QTabBar *FilePanel::TabStrip1() const { return m_tabStrip1; }
 
-QComboBox *FilePanel::Drive1() const
-{
-    return m_drive1;
-}
+QComboBox *FilePanel::Drive1() const { return m_drive1; }
 
-QTreeView *FilePanel::Dir1() const
-{
-    return m_dir1;
-}
+QTreeView *FilePanel::Dir1() const { return m_dir1; }
 
 void FilePanel::Form_Load()
 {
@@ -152,9 +137,7 @@ void FilePanel::Drive1_Change()
         return;
     const Volumes::Opened opened = m_volumes->open(root);
     switch (opened.error) {
-    case Volumes::OpenError::None:
-        setDirPath(opened.folder);
-        return;
+    case Volumes::OpenError::None: setDirPath(opened.folder); return;
     case Volumes::OpenError::DeviceUnavailable:
         m_prompts.showMessage(FilePanelPieces::Texts::driveError(), FilePanelPieces::Texts::driveErrorTitle());
         return;
@@ -164,10 +147,7 @@ void FilePanel::Drive1_Change()
     }
 }
 
-void FilePanel::Dir1_Change()
-{
-    setFilePath(m_dirPath);
-}
+void FilePanel::Dir1_Change() { setFilePath(m_dirPath); }
 
 void FilePanel::TabStrip1_Click()
 {
@@ -182,18 +162,13 @@ void FilePanel::File1_DblClick()
     if (name.isEmpty())
         return;
     const QString pageFileName = m_pageFileName ? m_pageFileName() : QString();
-    m_document.ReplaceSelection(FilePanelPieces::pieceFor(selectedTab(), QDir(m_filePath).filePath(name), pageFileName));
+    m_document.ReplaceSelection(
+        FilePanelPieces::pieceFor(selectedTab(), QDir(m_filePath).filePath(name), pageFileName));
 }
 
-int FilePanel::selectedTab() const
-{
-    return m_tabStrip1->currentIndex() + 1;
-}
+int FilePanel::selectedTab() const { return m_tabStrip1->currentIndex() + 1; }
 
-QString FilePanel::drive() const
-{
-    return m_drive1->currentData().toString();
-}
+QString FilePanel::drive() const { return m_drive1->currentData().toString(); }
 
 void FilePanel::setDrive(const QString &rootPath)
 {
@@ -260,9 +235,8 @@ void FilePanel::showFolder(const QString &path)
     };
     QStandardItem *parent = m_dirModel->invisibleRootItem();
     for (const QString &folder : chain) {
-        QStandardItem *item = makeItem(openIcon, parent == m_dirModel->invisibleRootItem() ? folder
-                                                                                          : QFileInfo(folder).fileName(),
-                                       folder);
+        QStandardItem *item = makeItem(
+            openIcon, parent == m_dirModel->invisibleRootItem() ? folder : QFileInfo(folder).fileName(), folder);
         parent->appendRow(item);
         parent = item;
     }
@@ -337,10 +311,7 @@ void FilePanel::listFiles()
         selectFile(selected);
 }
 
-QStringList FilePanel::fileNames() const
-{
-    return m_fileModel->stringList();
-}
+QStringList FilePanel::fileNames() const { return m_fileModel->stringList(); }
 
 QString FilePanel::selectedFileName() const
 {

@@ -17,10 +17,7 @@ QRegularExpression wildcard(const QString &pattern)
     return expression;
 }
 
-QString cleanFolder(const QString &folder)
-{
-    return QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
-}
+QString cleanFolder(const QString &folder) { return QDir::cleanPath(QFileInfo(folder).absoluteFilePath()); }
 
 // Two spellings of one folder (through a symbolic link, say) count as the
 // same folder.
@@ -105,8 +102,8 @@ QString imagePiece(const QString &address)
 
 QString linkPiece(const QString &address, const QString &text)
 {
-    return kCrLf + QLatin1String("<A HREF=\"") + escapeName(address) + QLatin1String("\">") + escapeName(text)
-           + QLatin1String("</A>") + kCrLf;
+    return kCrLf + QLatin1String("<A HREF=\"") + escapeName(address) + QLatin1String("\">") + escapeName(text) +
+           QLatin1String("</A>") + kCrLf;
 }
 
 QString addressFor(const QString &filePath, const QString &pageFileName)

@@ -11,4 +11,4 @@ FolderList::FolderList(QWidget *parent)
     setEditTriggers(QAbstractItemView::NoEditTriggers);
 }
 
-void FolderList::drawBranches(QPainter *, const QRect &, const QModelIndex &) const {}
+void FolderList::drawBranches(QPainter *, const QRect &, const QModelIndex &) const { }

@@ -47,10 +47,11 @@ FrmCode::FrmCode(UserPrompts &prompts, QWidget *parent)
     , m_client(new QWidget(this))
     , m_document(new EditorDocument(m_client))
     , m_files(std::make_unique<FileCommands>(*m_document, prompts))
-    , m_find(std::make_unique<FindReplace>(*m_document, prompts, [this] {
-        activateWindow();
-        raise();
-    }))
+    , m_find(std::make_unique<FindReplace>(*m_document, prompts,
+                                           [this] {
+                                               activateWindow();
+                                               raise();
+                                           }))
     , m_filePanel(new FilePanel(m_client, *m_document, prompts, [this] { return m_files->dialogFileName(); }))
 {
     setObjectName(QStringLiteral("FrmCode"));
@@ -123,15 +124,9 @@ void FrmCode::buildToolbar()
     }
 }
 
-QAction *FrmCode::menuAction(const QString &name) const
-{
-    return findChild<QAction *>(name);
-}
+QAction *FrmCode::menuAction(const QString &name) const { return findChild<QAction *>(name); }
 
-qint16 FrmCode::Saved() const
-{
-    return m_files->Saved;
-}
+qint16 FrmCode::Saved() const { return m_files->Saved; }
 
 void FrmCode::Form_Load()
 {
@@ -171,8 +166,8 @@ void FrmCode::Form_Resize()
 {
     const double dpi = Twips::dpiOf(this);
     const QRect outer = frameGeometry();
-    const QSize size = MainLayout::text1Size(Twips::fromPixels(outer.width(), dpi),
-                                             Twips::fromPixels(outer.height(), dpi));
+    const QSize size =
+        MainLayout::text1Size(Twips::fromPixels(outer.width(), dpi), Twips::fromPixels(outer.height(), dpi));
     QRect place = clientRect(MainLayout::kText1);
     place.setSize(Twips::toPixels(size, dpi));
     m_document->Text1()->setGeometry(place);
@@ -239,10 +234,7 @@ void FrmCode::run(Operation operation)
     }
 }
 
-void FrmCode::Toolbar1_ButtonClick(int number)
-{
-    run(toolbarOperation(number));
-}
+void FrmCode::Toolbar1_ButtonClick(int number) { run(toolbarOperation(number)); }
 
 void FrmCode::NewDocument() { m_files->NewDocument(); }
 void FrmCode::OpenDocument() { m_files->OpenDocument(); }

@@ -5,12 +5,12 @@
 
 #include <QFrame>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
-#include <QIcon>
 #include <QTimer>
 
 namespace {

@@ -4,7 +4,8 @@ const std::vector<Menu> &menuTable()
 {
     using O = Operation;
     static const std::vector<Menu> table{
-        {"MnuFile", "&File",
+        {"MnuFile",
+         "&File",
          {
              {"MnuFileNew", "&New", "", O::NewDocument},
              {"MnuFileOpen", "&Open", "", O::OpenDocument},
@@ -16,7 +17,8 @@ const std::vector<Menu> &menuTable()
              {"MnuFileBreak2", "-", "", O::None},
              {"MnuFileExit", "E&xit", "", O::Exit},
          }},
-        {"MnuEdit", "&Edit",
+        {"MnuEdit",
+         "&Edit",
          {
              {"MnuEditCut", "&Cut", "Ctrl+X", O::CutText},
              {"MnuEditCopy", "Co&py", "Ctrl+C", O::CopyText},
@@ -26,17 +28,20 @@ const std::vector<Menu> &menuTable()
              {"MnuEditFind", "&Find/Replace", "", O::ShowFind},
              {"MnuEditSelect", "&Select All", "", O::SelectAll},
          }},
-        {"MnuView", "&View",
+        {"MnuView",
+         "&View",
          {
              {"MnuViewView", "&View As Webpage", "", O::ViewAsWebpage},
          }},
-        {"MnuInsert", "&Insert",
+        {"MnuInsert",
+         "&Insert",
          {
              {"MnuInsertBold", "&Bold", "", O::InsertBold},
              {"MnuInsertItalics", "&Italics", "", O::InsertItalics},
              {"MnuInsertCentre", "&Centre", "", O::InsertCentre},
          }},
-        {"MnuHelp", "&Help",
+        {"MnuHelp",
+         "&Help",
          {
              {"MnuHelpWizard", "&HTML Wizard", "", O::ShowWizard},
              {"MnuHelpSep", "-", "", O::None},

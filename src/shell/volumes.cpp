@@ -20,10 +20,7 @@ Volumes::Volumes(std::unique_ptr<VolumeSource> source)
     refresh();
 }
 
-void Volumes::refresh()
-{
-    m_list = m_source->volumes();
-}
+void Volumes::refresh() { m_list = m_source->volumes(); }
 
 QString Volumes::entryText(const Volume &volume)
 {
@@ -32,15 +29,9 @@ QString Volumes::entryText(const Volume &volume)
     return volume.rootPath + QLatin1String("  [") + volume.label + QLatin1Char(']');
 }
 
-QString Volumes::homeFolder() const
-{
-    return QDir::cleanPath(m_source->homeFolder());
-}
+QString Volumes::homeFolder() const { return QDir::cleanPath(m_source->homeFolder()); }
 
-QString Volumes::homeRoot() const
-{
-    return rootOf(homeFolder());
-}
+QString Volumes::homeRoot() const { return rootOf(homeFolder()); }
 
 QString Volumes::rootOf(const QString &folder) const
 {

@@ -31,17 +31,13 @@ QList<Volume> SystemVolumeSource::volumes() const
             label = QString::fromLocal8Bit(device); // a network share: server:/path or //server/share
         result.append({root, label});
     }
-    std::sort(result.begin(), result.end(),
-              [](const Volume &a, const Volume &b) { return a.rootPath < b.rootPath; });
+    std::sort(result.begin(), result.end(), [](const Volume &a, const Volume &b) { return a.rootPath < b.rootPath; });
     if (result.isEmpty() || result.first().rootPath != QDir::rootPath())
         result.prepend({QDir::rootPath(), {}});
     return result;
 }
 
-QString SystemVolumeSource::homeFolder() const
-{
-    return QDir::cleanPath(QDir::homePath());
-}
+QString SystemVolumeSource::homeFolder() const { return QDir::cleanPath(QDir::homePath()); }
 
 bool SystemVolumeSource::isAvailable(const QString &rootPath) const
 {
@@ -55,16 +51,17 @@ bool SystemVolumeSource::isUserVolume(const QString &rootPath, const QByteArray 
 {
     if (rootPath == QDir::rootPath())
         return true;
-    static const char *const systemFolders[] = {"/proc", "/sys", "/dev", "/run", "/boot", "/snap", "/efi",
-                                                "/var/lib", "/var/snap", "/tmp", "/var/tmp"};
+    static const char *const systemFolders[] = {"/proc", "/sys",     "/dev",      "/run", "/boot",   "/snap",
+                                                "/efi",  "/var/lib", "/var/snap", "/tmp", "/var/tmp"};
     const bool removableMedia = rootPath.startsWith(QLatin1String("/run/media/"));
     for (const char *folder : systemFolders) {
         const QLatin1String prefix(folder);
         if (!removableMedia && (rootPath == prefix || rootPath.startsWith(prefix + QLatin1Char('/'))))
             return false;
     }
-    static const char *const networkTypes[] = {"nfs", "nfs4", "cifs", "smb3", "smbfs", "fuse.sshfs", "9p",
-                                               "davfs", "fuse.davfs", "fuse.rclone", "ceph", "glusterfs", "afs"};
+    static const char *const networkTypes[] = {"nfs",        "nfs4",      "cifs",  "smb3",       "smbfs",
+                                               "fuse.sshfs", "9p",        "davfs", "fuse.davfs", "fuse.rclone",
+                                               "ceph",       "glusterfs", "afs"};
     for (const char *type : networkTypes) {
         if (fileSystemType == type)
             return true;

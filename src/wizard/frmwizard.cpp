@@ -106,10 +106,7 @@ void FrmWizard::Command2_Click()
     m_wizard.step1().hide();
 }
 
-void FrmWizard::CmdCancel_Click()
-{
-    m_wizard.step1().unload();
-}
+void FrmWizard::CmdCancel_Click() { m_wizard.step1().unload(); }
 
 void FrmWizard::readAnswers(WizardAnswers &answers) const
 {

@@ -13,16 +13,11 @@ PageWizard::PageWizard(EditorDocument &document, UserPrompts &prompts)
     , m_step1([this] { return createStep(m_step1); })
     , m_step2([this] { return createStep(m_step2); })
     , m_step3([this] { return createStep(m_step3); })
-{
-}
+{ }
 
-PageWizard::~PageWizard()
-{
-    closeAll();
-}
+PageWizard::~PageWizard() { closeAll(); }
 
-template <typename Window>
-Window *PageWizard::createStep(StepHolder<Window> &holder)
+template<typename Window> Window *PageWizard::createStep(StepHolder<Window> &holder)
 {
     auto *window = new Window(*this);
     window->setOnCloseBox([&holder] { holder.unload(); });

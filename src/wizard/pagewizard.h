@@ -37,8 +37,7 @@ public:
     UserPrompts &prompts() const { return m_prompts; }
 
 private:
-    template <typename Window>
-    Window *createStep(StepHolder<Window> &holder);
+    template<typename Window> Window *createStep(StepHolder<Window> &holder);
 
     EditorDocument &m_document;
     UserPrompts &m_prompts;

@@ -9,16 +9,14 @@
 // loaded and shown. Unloading forgets the window at once and lets Qt destroy
 // it when control is back in the event loop, because the window's own button
 // or close box is usually what asks for the unload.
-template <typename Window>
-class StepHolder
+template<typename Window> class StepHolder
 {
 public:
     using Factory = std::function<Window *()>;
 
     explicit StepHolder(Factory factory)
         : m_factory(std::move(factory))
-    {
-    }
+    { }
     ~StepHolder() { destroy(); }
     StepHolder(const StepHolder &) = delete;
     StepHolder &operator=(const StepHolder &) = delete;

@@ -33,15 +33,9 @@ WizardStep::WizardStep(const QString &caption, QWidget *parent)
     setFixedSize(Twips::toPixels(kClientTwips, m_dpi));
 }
 
-int WizardStep::toPixels(double twips) const
-{
-    return Twips::toPixels(twips, m_dpi);
-}
+int WizardStep::toPixels(double twips) const { return Twips::toPixels(twips, m_dpi); }
 
-void WizardStep::place(QWidget *widget, const QRect &twips)
-{
-    widget->setGeometry(Twips::toPixels(twips, m_dpi));
-}
+void WizardStep::place(QWidget *widget, const QRect &twips) { widget->setGeometry(Twips::toPixels(twips, m_dpi)); }
 
 PictureButton *WizardStep::addButton(const QString &iconPath, const QString &text, int leftTwips)
 {

@@ -22,7 +22,7 @@ public:
     WizardStep(const QString &caption, QWidget *parent = nullptr);
 
     // Runs once when the window is loaded, after its controls hold their initial values.
-    virtual void Form_Load() {}
+    virtual void Form_Load() { }
 
     // The close box asks for the window to be unloaded; the owner does it.
     void setOnCloseBox(std::function<void()> onCloseBox) { m_onCloseBox = std::move(onCloseBox); }
@@ -39,8 +39,8 @@ protected:
     void setDefaultButton(PictureButton *button);
     // A prompt in its place, named as the prompt of the control it labels and
     // widened or wrapped to show its whole text (see fitLabel).
-    QLabel *addPrompt(const QString &text, const QFont &font, const QRect &twips, QWidget *buddy,
-                      int rightLimitTwips, bool wordWrap = false);
+    QLabel *addPrompt(const QString &text, const QFont &font, const QRect &twips, QWidget *buddy, int rightLimitTwips,
+                      bool wordWrap = false);
     QLineEdit *addTextBox(const QString &initialText, const QRect &twips);
     // Gives a prompt the room its text needs with the fonts this system has:
     // first to the right up to the control it labels, then another line.

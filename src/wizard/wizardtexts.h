@@ -16,12 +16,10 @@ inline constexpr QLatin1StringView kBack("&Back");
 inline constexpr QLatin1StringView kFinished("&Finished");
 
 // Step 1
-inline constexpr QLatin1StringView kHeadline(
-    "Please enter all the data asked for below to the best of your abaility:");
+inline constexpr QLatin1StringView kHeadline("Please enter all the data asked for below to the best of your abaility:");
 inline constexpr QLatin1StringView kPromptBkColour("What Colour would like the background:");
 inline constexpr QLatin1StringView kPromptLinkColour("What colour would you like the text of your links:");
-inline constexpr QLatin1StringView kPromptBkImg(
-    "Do you have an image for your background.  If so, put the URL here:");
+inline constexpr QLatin1StringView kPromptBkImg("Do you have an image for your background.  If so, put the URL here:");
 inline constexpr QLatin1StringView kPromptName("Input your name here:");
 inline constexpr QLatin1StringView kPromptPic("If you have a picture of yourself, please put it's URL here:");
 // Step 2

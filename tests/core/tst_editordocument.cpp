@@ -27,10 +27,15 @@ private Q_SLOTS:
     void templates()
     {
         const QString q = QStringLiteral("\"");
-        const QString generator = QStringLiteral("<META NAME=") + q + QStringLiteral("Generator") + q
-            + QStringLiteral(" CONTENT=") + q + QStringLiteral("Quillmere") + q + QStringLiteral(">");
-        QStringList startup{QStringLiteral("<HTML><HEAD>"), QStringLiteral("<TITLE>ENTER YOUR PAGE TITLE HERE</TITLE>"),
-                            generator, QStringLiteral("</HEAD>"), QString(), QStringLiteral("<BODY>")};
+        const QString generator = QStringLiteral("<META NAME=") + q + QStringLiteral("Generator") + q +
+                                  QStringLiteral(" CONTENT=") + q + QStringLiteral("Quillmere") + q +
+                                  QStringLiteral(">");
+        QStringList startup{QStringLiteral("<HTML><HEAD>"),
+                            QStringLiteral("<TITLE>ENTER YOUR PAGE TITLE HERE</TITLE>"),
+                            generator,
+                            QStringLiteral("</HEAD>"),
+                            QString(),
+                            QStringLiteral("<BODY>")};
         for (int i = 0; i < 8; ++i)
             startup << QString();
         startup << QStringLiteral("</BODY></HTML>");
@@ -72,9 +77,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("selected");
         QTest::newRow("second letter after CR LF") << QStringLiteral("a\r\nb") << 3 << 1 << QStringLiteral("b");
         QTest::newRow("across CR LF") << QStringLiteral("a\r\nb") << 0 << 4 << QStringLiteral("a\r\nb");
-        QTest::newRow("after accented letters") << QStringLiteral("\u00e9\u00e9\r\n\u00e9xyz") << 5 << 2 << QStringLiteral("xy");
+        QTest::newRow("after accented letters")
+            << QStringLiteral("\u00e9\u00e9\r\n\u00e9xyz") << 5 << 2 << QStringLiteral("xy");
         QTest::newRow("after surrogate pair") << QStringLiteral("\U0001F600ab") << 2 << 1 << QStringLiteral("a");
-        QTest::newRow("cyrillic line") << QStringLiteral("\u0416\u0416\u0416\r\n\u0416\u0416q") << 7 << 1 << QStringLiteral("q");
+        QTest::newRow("cyrillic line") << QStringLiteral("\u0416\u0416\u0416\r\n\u0416\u0416q") << 7 << 1
+                                       << QStringLiteral("q");
         QTest::newRow("cut at end") << QStringLiteral("abc") << 1 << 99 << QStringLiteral("bc");
         QTest::newRow("start past end") << QStringLiteral("abc") << 10 << 3 << QString();
     }
@@ -101,11 +108,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("insert");
         QTest::addColumn<QString>("result");
         QTest::addColumn<int>("caret");
-        QTest::newRow("five selected") << QStringLiteral("0123456789") << 2 << 5 << QStringLiteral("xy") << QStringLiteral("01xy789") << 4;
-        QTest::newRow("insert at caret") << QStringLiteral("ab") << 1 << 0 << QStringLiteral("\u00e9\r\n") << QStringLiteral("a\u00e9\r\nb") << 4;
+        QTest::newRow("five selected") << QStringLiteral("0123456789") << 2 << 5 << QStringLiteral("xy")
+                                       << QStringLiteral("01xy789") << 4;
+        QTest::newRow("insert at caret") << QStringLiteral("ab") << 1 << 0 << QStringLiteral("\u00e9\r\n")
+                                         << QStringLiteral("a\u00e9\r\nb") << 4;
         QTest::newRow("empty deletes") << QStringLiteral("abcd") << 1 << 2 << QString() << QStringLiteral("ad") << 1;
         QTest::newRow("empty on caret") << QStringLiteral("abcd") << 2 << 0 << QString() << QStringLiteral("abcd") << 2;
-        QTest::newRow("after astral") << QStringLiteral("\U0001F600z") << 2 << 1 << QStringLiteral("Q") << QStringLiteral("\U0001F600Q") << 3;
+        QTest::newRow("after astral") << QStringLiteral("\U0001F600z") << 2 << 1 << QStringLiteral("Q")
+                                      << QStringLiteral("\U0001F600Q") << 3;
     }
     void replaceSelection()
     {
@@ -212,7 +222,7 @@ private Q_SLOTS:
         QCOMPARE(text1->SendScintilla(B::SCI_GETENDSTYLED), end);
         const long lastTag = end - line.size();
         QVERIFY(text1->SendScintilla(B::SCI_GETSTYLEAT, lastTag) != 0); // "<P" is coloured as a tag
-        QCOMPARE(text1->SendScintilla(B::SCI_GETSTYLEAT, end / 2), 0L);  // far above: left plain
+        QCOMPARE(text1->SendScintilla(B::SCI_GETSTYLEAT, end / 2), 0L); // far above: left plain
     }
 
     // With no assistive technology running the editor gets a plain accessible,

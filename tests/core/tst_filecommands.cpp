@@ -136,8 +136,8 @@ int TestFileCommands::questionsAsked() const
 {
     int count = 0;
     for (const ScriptedPrompts::Shown &shown : m_prompts.shown) {
-        if (shown.text == FileCommands::saveQuestion() && shown.buttons == UserPrompts::Buttons::YesNoCancel
-            && shown.title.isEmpty())
+        if (shown.text == FileCommands::saveQuestion() && shown.buttons == UserPrompts::Buttons::YesNoCancel &&
+            shown.title.isEmpty())
             ++count;
     }
     return count;
@@ -278,8 +278,8 @@ void TestFileCommands::saveKeepsPermissionsAndLinks()
 {
     const QString target = path(QStringLiteral("page.html"));
     writeBytes(target, "old\r\n");
-    const QFile::Permissions odd = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther
-                                   | QFile::ExeOther;
+    const QFile::Permissions odd =
+        QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther | QFile::ExeOther;
     QVERIFY(QFile::setPermissions(target, odd));
     const QString link = path(QStringLiteral("link.html"));
     QVERIFY(QFile::link(target, link));
@@ -341,18 +341,18 @@ void TestFileCommands::saveQuestion_data()
     QTest::newRow("Exit, unsaved, Yes, dialog cancelled stops")
         << C::Exit << S::FreshEdited << yes << D::Cancel << 1 << false << false;
 
-    QTest::newRow("frame close, unsaved, unedited") << C::WindowClose << S::Fresh << none << D::None << 0 << false
-                                                    << true;
-    QTest::newRow("frame close, saved, unedited") << C::WindowClose << S::SavedClean << none << D::None << 0
-                                                  << false << true;
-    QTest::newRow("frame close, edited, Cancel") << C::WindowClose << S::FreshEdited << cancel << D::None << 1
-                                                 << false << false;
-    QTest::newRow("frame close, edited, Yes") << C::WindowClose << S::FreshEdited << yes << D::Confirm << 1 << true
-                                              << true;
+    QTest::newRow("frame close, unsaved, unedited")
+        << C::WindowClose << S::Fresh << none << D::None << 0 << false << true;
+    QTest::newRow("frame close, saved, unedited")
+        << C::WindowClose << S::SavedClean << none << D::None << 0 << false << true;
+    QTest::newRow("frame close, edited, Cancel")
+        << C::WindowClose << S::FreshEdited << cancel << D::None << 1 << false << false;
+    QTest::newRow("frame close, edited, Yes")
+        << C::WindowClose << S::FreshEdited << yes << D::Confirm << 1 << true << true;
     QTest::newRow("frame close, edited, Yes, dialog cancelled stops")
         << C::WindowClose << S::FreshEdited << yes << D::Cancel << 1 << false << false;
-    QTest::newRow("frame close, saved, edited, No") << C::WindowClose << S::SavedEdited << no << D::None << 1
-                                                    << false << true;
+    QTest::newRow("frame close, saved, edited, No")
+        << C::WindowClose << S::SavedEdited << no << D::None << 1 << false << true;
 
     QTest::newRow("Open, unedited") << C::Open << S::Fresh << none << D::None << 0 << false << true;
     QTest::newRow("Open, saved, unedited") << C::Open << S::SavedClean << none << D::None << 0 << false << true;
@@ -541,18 +541,17 @@ void TestFileCommands::openContents_data()
 
     QByteArray high;
     QString highText;
-    const char16_t c1[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                             0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-                             0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                             0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+    const char16_t c1[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+                             0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+                             0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
     for (int b = 0x80; b <= 0xFF; ++b) {
         high.append(char(b));
         highText.append(b < 0xA0 ? QChar(c1[b - 0x80]) : QChar(b));
     }
     QTest::newRow("Windows-1252, all bytes 0x80-0xFF") << high << highText;
     QTest::newRow("invalid UTF-8") << QByteArray("a\xC3(b") << QStringLiteral("a\u00C3(b");
-    QTest::newRow("UTF-8 with byte-order mark") << QByteArray("\xEF\xBB\xBF<p>\xC3\xA9</p>\r\n")
-                                                << QStringLiteral("<p>\u00E9</p>");
+    QTest::newRow("UTF-8 with byte-order mark")
+        << QByteArray("\xEF\xBB\xBF<p>\xC3\xA9</p>\r\n") << QStringLiteral("<p>\u00E9</p>");
     QTest::newRow("LF only") << QByteArray("<p>\n</p>\n") << QStringLiteral("<p>\r\n</p>");
     QTest::newRow("CR only") << QByteArray("<p>\r</p>\r") << QStringLiteral("<p>\r\n</p>");
     QTest::newRow("NUL byte") << QByteArray("a\0b", 3) << QString::fromUtf16(u"a\0b", 3);

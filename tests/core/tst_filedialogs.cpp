@@ -199,8 +199,7 @@ void TestFileDialogs::openTypedMissingName()
         message->button(QMessageBox::Ok)->click();
     });
     m_files->OpenDocument();
-    QCOMPARE(filters,
-             (QStringList{QStringLiteral("Internet Files (*.htm *.html)"), QStringLiteral("All Files (*)")}));
+    QCOMPARE(filters, (QStringList{QStringLiteral("Internet Files (*.htm *.html)"), QStringLiteral("All Files (*)")}));
     const QString missing = m_dir->filePath(QStringLiteral("missing.html"));
     QCOMPARE(box.text, QStringLiteral("Unkown error in opening file ") + missing);
     QCOMPARE(box.title, QStringLiteral("Quillmere"));

@@ -78,8 +78,8 @@ FrmFind *TestFrmFind::showFind()
     m_find->ShowFind();
     FrmFind *dialog = m_find->dialog();
     // Tests that need the window on screen check for it themselves.
-    if (dialog)
-        [[maybe_unused]] const bool exposed = QTest::qWaitForWindowExposed(dialog);
+    if (dialog) [[maybe_unused]]
+        const bool exposed = QTest::qWaitForWindowExposed(dialog);
     return dialog;
 }
 
@@ -135,18 +135,26 @@ void TestFrmFind::controlsAsCreated_data()
 
     const QString arial = QStringLiteral("Arial");
     const QString sans = QStringLiteral("MS Sans Serif");
-    QTest::newRow("Label2") << "Label2" << "Replace with" << QRect(60, 540, 1290, 255) << arial << true;
-    QTest::newRow("Text1") << "Text1" << "" << QRect(1500, 105, 2115, 285) << sans << false;
-    QTest::newRow("Label1") << "Label1" << "Find What" << QRect(75, 135, 1320, 240) << arial << true;
-    QTest::newRow("Text2") << "Text2" << "" << QRect(1485, 510, 2130, 285) << sans << false;
-    QTest::newRow("FindButton") << "FindButton" << "Find" << QRect(4050, 105, 1230, 480) << arial << true;
-    QTest::newRow("FindNextButton") << "FindNextButton" << "Find Again" << QRect(5415, 120, 1305, 480) << arial
-                                    << true;
-    QTest::newRow("ReplaceButton") << "ReplaceButton" << "Replace" << QRect(4065, 600, 1215, 480) << arial << true;
-    QTest::newRow("ReplaceAllButton") << "ReplaceAllButton" << "Replace All" << QRect(5430, 630, 1275, 480)
-                                      << arial << true;
-    QTest::newRow("Command5") << "Command5" << "Cancel" << QRect(5460, 1335, 1245, 480) << arial << true;
-    QTest::newRow("Check1") << "Check1" << "Case sensitive" << QRect(90, 1260, 2040, 240) << arial << true;
+    QTest::newRow("Label2") << "Label2"
+                            << "Replace with" << QRect(60, 540, 1290, 255) << arial << true;
+    QTest::newRow("Text1") << "Text1"
+                           << "" << QRect(1500, 105, 2115, 285) << sans << false;
+    QTest::newRow("Label1") << "Label1"
+                            << "Find What" << QRect(75, 135, 1320, 240) << arial << true;
+    QTest::newRow("Text2") << "Text2"
+                           << "" << QRect(1485, 510, 2130, 285) << sans << false;
+    QTest::newRow("FindButton") << "FindButton"
+                                << "Find" << QRect(4050, 105, 1230, 480) << arial << true;
+    QTest::newRow("FindNextButton") << "FindNextButton"
+                                    << "Find Again" << QRect(5415, 120, 1305, 480) << arial << true;
+    QTest::newRow("ReplaceButton") << "ReplaceButton"
+                                   << "Replace" << QRect(4065, 600, 1215, 480) << arial << true;
+    QTest::newRow("ReplaceAllButton") << "ReplaceAllButton"
+                                      << "Replace All" << QRect(5430, 630, 1275, 480) << arial << true;
+    QTest::newRow("Command5") << "Command5"
+                              << "Cancel" << QRect(5460, 1335, 1245, 480) << arial << true;
+    QTest::newRow("Check1") << "Check1"
+                            << "Case sensitive" << QRect(90, 1260, 2040, 240) << arial << true;
 }
 
 void TestFrmFind::controlsAsCreated()

@@ -28,8 +28,8 @@ private Q_SLOTS:
 
     void builtModuleExportsTheFactory()
     {
-        const QString path = qEnvironmentVariable("QUILLMERE_BINARY_DIR")
-            + QStringLiteral("/lib/quillmere/libquillmere-preview.so");
+        const QString path =
+            qEnvironmentVariable("QUILLMERE_BINARY_DIR") + QStringLiteral("/lib/quillmere/libquillmere-preview.so");
         QLibrary library(path);
         QVERIFY2(library.resolve(kCreatePreviewHostSymbol), qPrintable(library.errorString()));
     }

@@ -4,8 +4,8 @@
 #include <QStandardPaths>
 #include <QStringDecoder>
 
-#include <array>
 #include <QTest>
+#include <array>
 
 using PageFile::Encoding;
 
@@ -70,15 +70,14 @@ void TestPageFile::decode_data()
     QTest::newRow("NUL kept") << QByteArray("a\0b\r\n", 5) << QString::fromUtf16(u"a\0b", 3) << Encoding::Utf8;
     QTest::newRow("UTF-8") << QByteArray("caf\xC3\xA9 \xD0\x96\r\n") << QStringLiteral("caf\u00E9 \u0416")
                            << Encoding::Utf8;
-    QTest::newRow("UTF-8 outside the BMP") << QByteArray("\xF0\x9F\x98\x80") << QStringLiteral("\U0001F600")
-                                           << Encoding::Utf8;
-    QTest::newRow("byte-order mark dropped") << QByteArray("\xEF\xBB\xBFhi\r\n") << QStringLiteral("hi")
-                                             << Encoding::Utf8WithBom;
+    QTest::newRow("UTF-8 outside the BMP")
+        << QByteArray("\xF0\x9F\x98\x80") << QStringLiteral("\U0001F600") << Encoding::Utf8;
+    QTest::newRow("byte-order mark dropped")
+        << QByteArray("\xEF\xBB\xBFhi\r\n") << QStringLiteral("hi") << Encoding::Utf8WithBom;
     QTest::newRow("only the first mark dropped")
         << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBFhi") << QStringLiteral("\uFEFFhi") << Encoding::Utf8WithBom;
     QTest::newRow("Windows-1252 letters") << QByteArray("caf\xE9 \x80 \x93q\x94\r\n")
-                                          << QStringLiteral("caf\u00E9 \u20AC \u201Cq\u201D")
-                                          << Encoding::Windows1252;
+                                          << QStringLiteral("caf\u00E9 \u20AC \u201Cq\u201D") << Encoding::Windows1252;
     QTest::newRow("truncated UTF-8 at the end is not lost")
         << QByteArray("ab\xC3") << QStringLiteral("ab\u00C3") << Encoding::Windows1252;
     QTest::newRow("overlong UTF-8") << QByteArray("\xC0\xAF") << QStringLiteral("\u00C0\u00AF")
@@ -112,16 +111,14 @@ void TestPageFile::encode_data()
                                << QByteArray("\xEF\xBB\xBF\xC3\xA9\r\n");
     QTest::newRow("1252 letters") << QStringLiteral("\u00E9\u20AC\u0178") << Encoding::Windows1252
                                   << QByteArray("\xE9\x80\x9F\r\n");
-    QTest::newRow("1252 Zhe as reference") << QStringLiteral("a\u0416b") << Encoding::Windows1252
-                                           << QByteArray("a&#1046;b\r\n");
-    QTest::newRow("1252 emoji as one reference") << QStringLiteral("\U0001F600") << Encoding::Windows1252
-                                                 << QByteArray("&#128512;\r\n");
-    QTest::newRow("1252 C1 control without a letter") << QStringLiteral("\u0080") << Encoding::Windows1252
-                                                      << QByteArray("&#128;\r\n");
-    QTest::newRow("NUL") << QString::fromUtf16(u"a\0b", 3) << Encoding::Windows1252
-                         << QByteArray("a\0b\r\n", 5);
-    QTest::newRow("breaks written as held") << QStringLiteral("a\r\nb") << Encoding::Utf8
-                                            << QByteArray("a\r\nb\r\n");
+    QTest::newRow("1252 Zhe as reference")
+        << QStringLiteral("a\u0416b") << Encoding::Windows1252 << QByteArray("a&#1046;b\r\n");
+    QTest::newRow("1252 emoji as one reference")
+        << QStringLiteral("\U0001F600") << Encoding::Windows1252 << QByteArray("&#128512;\r\n");
+    QTest::newRow("1252 C1 control without a letter")
+        << QStringLiteral("\u0080") << Encoding::Windows1252 << QByteArray("&#128;\r\n");
+    QTest::newRow("NUL") << QString::fromUtf16(u"a\0b", 3) << Encoding::Windows1252 << QByteArray("a\0b\r\n", 5);
+    QTest::newRow("breaks written as held") << QStringLiteral("a\r\nb") << Encoding::Utf8 << QByteArray("a\r\nb\r\n");
 }
 
 void TestPageFile::encode()
@@ -229,13 +226,14 @@ void TestPageFile::utf8CheckAgreesWithTheDecoder()
     // Random bytes biased towards the lead and continuation bytes where the
     // rules are, judged by both.
     QRandomGenerator random(20261220);
-    const std::array<char, 12> interesting{'\x80', '\xBF', '\xC0', '\xC2', '\xDF', '\xE0', '\xED', '\xEF',
-                                           '\xF0', '\xF4', '\xF5', 'a'};
+    const std::array<char, 12> interesting{'\x80', '\xBF', '\xC0', '\xC2', '\xDF', '\xE0',
+                                           '\xED', '\xEF', '\xF0', '\xF4', '\xF5', 'a'};
     for (int round = 0; round < 20000; ++round) {
         QByteArray bytes;
         const int length = random.bounded(12);
         for (int i = 0; i < length; ++i)
-            bytes += random.bounded(2) ? interesting[random.bounded(int(interesting.size()))] : char(random.bounded(256));
+            bytes +=
+                random.bounded(2) ? interesting[random.bounded(int(interesting.size()))] : char(random.bounded(256));
         QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
         const QString decoded = decoder.decode(bytes); // the conversion runs here
         QVERIFY2(PageFile::isValidUtf8(bytes) == !decoder.hasError(), bytes.toHex(' ').constData());

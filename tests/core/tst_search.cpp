@@ -13,7 +13,9 @@ namespace {
 class FakeEditor : public Editor, public Dialog
 {
 public:
-    explicit FakeEditor(QString text = {}) : m_text(std::move(text)) {}
+    explicit FakeEditor(QString text = {})
+        : m_text(std::move(text))
+    { }
 
     QStringView text() override { return m_text; }
     qsizetype selectionStart() override { return m_selStart; }
@@ -127,26 +129,42 @@ void TestSearch::searchFunction_data()
     QTest::addColumn<bool>("caseSensitive");
     QTest::addColumn<qsizetype>("expected");
 
-    QTest::newRow("first") << qsizetype(1) << "one two one" << "one" << true << qsizetype(1);
-    QTest::newRow("from inside the first") << qsizetype(2) << "one two one" << "one" << true << qsizetype(9);
-    QTest::newRow("at the start position") << qsizetype(9) << "one two one" << "one" << true << qsizetype(9);
-    QTest::newRow("past the last") << qsizetype(10) << "one two one" << "one" << true << qsizetype(0);
-    QTest::newRow("overlapping") << qsizetype(2) << "aaaa" << "aa" << true << qsizetype(2);
-    QTest::newRow("runs off the end") << qsizetype(4) << "aaaa" << "aa" << true << qsizetype(0);
-    QTest::newRow("case ignored") << qsizetype(1) << "ABC" << "abc" << false << qsizetype(1);
-    QTest::newRow("case kept") << qsizetype(1) << "ABC" << "abc" << true << qsizetype(0);
-    QTest::newRow("case ignored beyond ASCII") << qsizetype(1) << "xÉTÉ" << "été" << false << qsizetype(2);
-    QTest::newRow("case ignored in a surrogate pair") << qsizetype(1) << u"a\U00010400"_qs << u"\U00010428"_qs
-                                                      << false << qsizetype(2);
-    QTest::newRow("empty find text") << qsizetype(3) << "abc" << "" << true << qsizetype(3);
-    QTest::newRow("empty find text at the last character") << qsizetype(3) << "abc" << "" << false << qsizetype(3);
-    QTest::newRow("empty find text past the end") << qsizetype(4) << "abc" << "" << true << qsizetype(0);
-    QTest::newRow("empty text") << qsizetype(1) << "" << "a" << true << qsizetype(0);
-    QTest::newRow("empty text, empty find text") << qsizetype(1) << "" << "" << true << qsizetype(0);
-    QTest::newRow("start below 1") << qsizetype(0) << "ab" << "a" << true << qsizetype(1);
-    QTest::newRow("far beyond the end") << qsizetype(1) + std::numeric_limits<int>::max() << "ab" << "" << true
-                                        << qsizetype(0);
-    QTest::newRow("a CR LF counts two") << qsizetype(1) << "a\r\nb" << "b" << true << qsizetype(4);
+    QTest::newRow("first") << qsizetype(1) << "one two one"
+                           << "one" << true << qsizetype(1);
+    QTest::newRow("from inside the first") << qsizetype(2) << "one two one"
+                                           << "one" << true << qsizetype(9);
+    QTest::newRow("at the start position") << qsizetype(9) << "one two one"
+                                           << "one" << true << qsizetype(9);
+    QTest::newRow("past the last") << qsizetype(10) << "one two one"
+                                   << "one" << true << qsizetype(0);
+    QTest::newRow("overlapping") << qsizetype(2) << "aaaa"
+                                 << "aa" << true << qsizetype(2);
+    QTest::newRow("runs off the end") << qsizetype(4) << "aaaa"
+                                      << "aa" << true << qsizetype(0);
+    QTest::newRow("case ignored") << qsizetype(1) << "ABC"
+                                  << "abc" << false << qsizetype(1);
+    QTest::newRow("case kept") << qsizetype(1) << "ABC"
+                               << "abc" << true << qsizetype(0);
+    QTest::newRow("case ignored beyond ASCII") << qsizetype(1) << "xÉTÉ"
+                                               << "été" << false << qsizetype(2);
+    QTest::newRow("case ignored in a surrogate pair")
+        << qsizetype(1) << u"a\U00010400"_qs << u"\U00010428"_qs << false << qsizetype(2);
+    QTest::newRow("empty find text") << qsizetype(3) << "abc"
+                                     << "" << true << qsizetype(3);
+    QTest::newRow("empty find text at the last character") << qsizetype(3) << "abc"
+                                                           << "" << false << qsizetype(3);
+    QTest::newRow("empty find text past the end") << qsizetype(4) << "abc"
+                                                  << "" << true << qsizetype(0);
+    QTest::newRow("empty text") << qsizetype(1) << ""
+                                << "a" << true << qsizetype(0);
+    QTest::newRow("empty text, empty find text") << qsizetype(1) << ""
+                                                 << "" << true << qsizetype(0);
+    QTest::newRow("start below 1") << qsizetype(0) << "ab"
+                                   << "a" << true << qsizetype(1);
+    QTest::newRow("far beyond the end") << qsizetype(1) + std::numeric_limits<int>::max() << "ab"
+                                        << "" << true << qsizetype(0);
+    QTest::newRow("a CR LF counts two") << qsizetype(1) << "a\r\nb"
+                                        << "b" << true << qsizetype(4);
 }
 
 void TestSearch::searchFunction()
@@ -167,11 +185,16 @@ void TestSearch::findAndFindAgainWalkTheMatches_data()
     // Where Find, then each Find Again, selects; -1 for "String not found".
     QTest::addColumn<QList<int>>("starts");
 
-    QTest::newRow("one two one") << "one two one" << "one" << false << QList<int>{0, 8, -1, 0, 8};
-    QTest::newRow("aaaa") << "aaaa" << "aa" << false << QList<int>{0, 1, 2, -1, 0};
-    QTest::newRow("ABC without case") << "ABC" << "abc" << false << QList<int>{0, -1, 0};
-    QTest::newRow("ABC with case") << "ABC" << "abc" << true << QList<int>{-1, -1};
-    QTest::newRow("empty text") << "" << "" << false << QList<int>{-1, -1};
+    QTest::newRow("one two one") << "one two one"
+                                 << "one" << false << QList<int>{0, 8, -1, 0, 8};
+    QTest::newRow("aaaa") << "aaaa"
+                          << "aa" << false << QList<int>{0, 1, 2, -1, 0};
+    QTest::newRow("ABC without case") << "ABC"
+                                      << "abc" << false << QList<int>{0, -1, 0};
+    QTest::newRow("ABC with case") << "ABC"
+                                   << "abc" << true << QList<int>{-1, -1};
+    QTest::newRow("empty text") << ""
+                                << "" << false << QList<int>{-1, -1};
 }
 
 void TestSearch::findAndFindAgainWalkTheMatches()
@@ -285,12 +308,24 @@ void TestSearch::replaceAllButton_data()
     QTest::addColumn<bool>("caseSensitive");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("Cat cat CAT") << "Cat cat CAT" << "cat" << "dog" << false << "dog dog dog";
-    QTest::newRow("Cat cat CAT with case") << "Cat cat CAT" << "cat" << "dog" << true << "Cat dog CAT";
-    QTest::newRow("aaa: the one after an insertion is passed over") << "aaa" << "a" << "b" << false << "bba";
-    QTest::newRow("xa: the replacement holds the find text") << "xa" << "a" << "aa" << false << "xaaa";
-    QTest::newRow("empty replacement") << "a-a-a" << "a" << "" << false << "--";
-    QTest::newRow("longer find text") << "one two one one" << "one" << "1" << false << "1 two 1 1";
+    QTest::newRow("Cat cat CAT") << "Cat cat CAT"
+                                 << "cat"
+                                 << "dog" << false << "dog dog dog";
+    QTest::newRow("Cat cat CAT with case") << "Cat cat CAT"
+                                           << "cat"
+                                           << "dog" << true << "Cat dog CAT";
+    QTest::newRow("aaa: the one after an insertion is passed over") << "aaa"
+                                                                    << "a"
+                                                                    << "b" << false << "bba";
+    QTest::newRow("xa: the replacement holds the find text") << "xa"
+                                                             << "a"
+                                                             << "aa" << false << "xaaa";
+    QTest::newRow("empty replacement") << "a-a-a"
+                                       << "a"
+                                       << "" << false << "--";
+    QTest::newRow("longer find text") << "one two one one"
+                                      << "one"
+                                      << "1" << false << "1 two 1 1";
 }
 
 void TestSearch::replaceAllButton()
@@ -338,18 +373,32 @@ void TestSearch::onePassMatchesTheLoop_data()
     QTest::addColumn<bool>("caseSensitive");
 
     using S = qsizetype;
-    QTest::newRow("Cat cat CAT") << "Cat cat CAT" << S(0) << S(3) << S(1) << "cat" << "dog" << false;
-    QTest::newRow("aaa") << "aaa" << S(0) << S(1) << S(1) << "a" << "b" << false;
-    QTest::newRow("xa") << "xa" << S(1) << S(1) << S(2) << "a" << "aa" << true;
-    QTest::newRow("empty find text") << "abc" << S(0) << S(0) << S(1) << "" << "X" << true;
-    QTest::newRow("empty find and replacement") << "abc" << S(1) << S(0) << S(1) << "" << "" << true;
-    QTest::newRow("empty replacement") << "aXaXa" << S(0) << S(1) << S(1) << "a" << "" << false;
-    QTest::newRow("empty text") << "" << S(0) << S(0) << S(1) << "a" << "b" << false;
-    QTest::newRow("selection elsewhere") << "cat cat cat" << S(5) << S(2) << S(1) << "cat" << "dog" << false;
-    QTest::newRow("caret at the end") << "cat cat" << S(7) << S(0) << S(5) << "cat" << "c" << false;
-    QTest::newRow("match straddles the first replacement") << "aXc" << S(1) << S(1) << S(0) << "abc" << "B" << false;
-    QTest::newRow("SearchPos beyond the text") << "aaa" << S(0) << S(0) << S(40) << "a" << "b" << false;
-    QTest::newRow("CR LF") << "a\r\nb\r\n" << S(0) << S(1) << S(1) << "\n" << "\r\n" << true;
+    QTest::newRow("Cat cat CAT") << "Cat cat CAT" << S(0) << S(3) << S(1) << "cat"
+                                 << "dog" << false;
+    QTest::newRow("aaa") << "aaa" << S(0) << S(1) << S(1) << "a"
+                         << "b" << false;
+    QTest::newRow("xa") << "xa" << S(1) << S(1) << S(2) << "a"
+                        << "aa" << true;
+    QTest::newRow("empty find text") << "abc" << S(0) << S(0) << S(1) << ""
+                                     << "X" << true;
+    QTest::newRow("empty find and replacement") << "abc" << S(1) << S(0) << S(1) << ""
+                                                << "" << true;
+    QTest::newRow("empty replacement") << "aXaXa" << S(0) << S(1) << S(1) << "a"
+                                       << "" << false;
+    QTest::newRow("empty text") << "" << S(0) << S(0) << S(1) << "a"
+                                << "b" << false;
+    QTest::newRow("selection elsewhere") << "cat cat cat" << S(5) << S(2) << S(1) << "cat"
+                                         << "dog" << false;
+    QTest::newRow("caret at the end") << "cat cat" << S(7) << S(0) << S(5) << "cat"
+                                      << "c" << false;
+    QTest::newRow("match straddles the first replacement") << "aXc" << S(1) << S(1) << S(0) << "abc"
+                                                           << "B" << false;
+    QTest::newRow("SearchPos beyond the text") << "aaa" << S(0) << S(0) << S(40) << "a"
+                                               << "b" << false;
+    QTest::newRow("CR LF") << "a\r\nb\r\n"
+                           << S(0) << S(1) << S(1) << "\n"
+                           << "\r\n"
+                           << true;
     QTest::newRow("surrogate pairs") << u"\U00010400x\U00010428"_qs << S(0) << S(2) << S(1) << u"\U00010428"_qs
                                      << u"\U00010400"_qs << false;
 }
@@ -379,8 +428,8 @@ void TestSearch::onePassMatchesTheLoopOnRandomTexts()
 {
     // Letters with case partners in and beyond ASCII, a pair of surrogate
     // letters, and CR LF, so matches meet every boundary the one pass cuts at.
-    const QList<QString> pieces = {u"a"_qs, u"A"_qs, u"b"_qs, u"B"_qs, u" "_qs, u"\r\n"_qs, u"é"_qs, u"É"_qs,
-                                   u"σ"_qs, u"Σ"_qs, u"\U00010400"_qs, u"\U00010428"_qs};
+    const QList<QString> pieces = {u"a"_qs, u"A"_qs, u"b"_qs, u"B"_qs, u" "_qs,          u"\r\n"_qs,
+                                   u"é"_qs, u"É"_qs, u"σ"_qs, u"Σ"_qs, u"\U00010400"_qs, u"\U00010428"_qs};
     QRandomGenerator random(20240607);
     auto randomText = [&](int maxPieces) {
         QString text;
@@ -413,12 +462,13 @@ void TestSearch::onePassMatchesTheLoopOnRandomTexts()
         referenceReplaceAll(reference, state, p);
 
         const TextEdit edit = replaceAllEdit(text, selStart, selLength, searchPos, find, replacement, p.cs);
-        const QString context = QStringLiteral("text \"%1\" find \"%2\" replacement \"%3\" selection %4+%5 SearchPos %6 %7")
-                                    .arg(text, find, replacement)
-                                    .arg(selStart)
-                                    .arg(selLength)
-                                    .arg(searchPos)
-                                    .arg(p.cs == Qt::CaseSensitive ? "case" : "no case");
+        const QString context =
+            QStringLiteral("text \"%1\" find \"%2\" replacement \"%3\" selection %4+%5 SearchPos %6 %7")
+                .arg(text, find, replacement)
+                .arg(selStart)
+                .arg(selLength)
+                .arg(searchPos)
+                .arg(p.cs == Qt::CaseSensitive ? "case" : "no case");
         QVERIFY2(applied(text, edit) == reference.m_text, qPrintable(context));
         QVERIFY2(edit.caret == reference.m_selStart, qPrintable(context));
         if (reference.edits > 2)
@@ -457,14 +507,51 @@ void TestSearch::finderFindsWhatQtFindsOnRandomTexts()
     // dotted and dotless i, the sigmas and thetas, titlecase digraphs, the iota
     // subscript), pairs that fold as pairs (Deseret) or not at all (Linear B,
     // an emoji), lone halves of pairs, CR LF, and now and then any unit at all.
-    const QList<QString> pieces = {
-        u"a"_qs, u"A"_qs, u"k"_qs, u"K"_qs, u"\u212A"_qs, u"s"_qs, u"S"_qs, u"\u017F"_qs, u"\u00DF"_qs,
-        u"\u1E9E"_qs, u"i"_qs, u"I"_qs, u"\u0130"_qs, u"\u0131"_qs, u"\u03C3"_qs, u"\u03A3"_qs, u"\u03C2"_qs,
-        u"\u03B8"_qs, u"\u0398"_qs, u"\u03D1"_qs, u"\u03F4"_qs, u"\u03B9"_qs, u"\u0399"_qs, u"\u0345"_qs,
-        u"\u1FBE"_qs, u"\u01C4"_qs, u"\u01C5"_qs, u"\u01C6"_qs, u"\u00B5"_qs, u"\u03BC"_qs, u"\u00E9"_qs,
-        u"\u00C9"_qs, u"\u0416"_qs, u"\u0436"_qs, u"\u65E5"_qs, u"\U00010400"_qs, u"\U00010428"_qs,
-        u"\U00010061"_qs, u"\U0001F33B"_qs, QString(QChar(0xD801)), QString(QChar(0xDC28)), u"\r\n"_qs, u" "_qs,
-        u"<"_qs, u">"_qs};
+    const QList<QString> pieces = {u"a"_qs,
+                                   u"A"_qs,
+                                   u"k"_qs,
+                                   u"K"_qs,
+                                   u"\u212A"_qs,
+                                   u"s"_qs,
+                                   u"S"_qs,
+                                   u"\u017F"_qs,
+                                   u"\u00DF"_qs,
+                                   u"\u1E9E"_qs,
+                                   u"i"_qs,
+                                   u"I"_qs,
+                                   u"\u0130"_qs,
+                                   u"\u0131"_qs,
+                                   u"\u03C3"_qs,
+                                   u"\u03A3"_qs,
+                                   u"\u03C2"_qs,
+                                   u"\u03B8"_qs,
+                                   u"\u0398"_qs,
+                                   u"\u03D1"_qs,
+                                   u"\u03F4"_qs,
+                                   u"\u03B9"_qs,
+                                   u"\u0399"_qs,
+                                   u"\u0345"_qs,
+                                   u"\u1FBE"_qs,
+                                   u"\u01C4"_qs,
+                                   u"\u01C5"_qs,
+                                   u"\u01C6"_qs,
+                                   u"\u00B5"_qs,
+                                   u"\u03BC"_qs,
+                                   u"\u00E9"_qs,
+                                   u"\u00C9"_qs,
+                                   u"\u0416"_qs,
+                                   u"\u0436"_qs,
+                                   u"\u65E5"_qs,
+                                   u"\U00010400"_qs,
+                                   u"\U00010428"_qs,
+                                   u"\U00010061"_qs,
+                                   u"\U0001F33B"_qs,
+                                   QString(QChar(0xD801)),
+                                   QString(QChar(0xDC28)),
+                                   u"\r\n"_qs,
+                                   u" "_qs,
+                                   u"<"_qs,
+                                   u">"_qs};
     QRandomGenerator random(20261220);
     auto randomText = [&](int count) {
         QString text;
@@ -488,7 +575,8 @@ void TestSearch::finderFindsWhatQtFindsOnRandomTexts()
     int found = 0;
     for (int round = 0; round < 6000; ++round) {
         // Short texts, and ones long enough for Qt's skip-table search.
-        const QString text = randomText(random.bounded(4) == 0 ? int(random.bounded(300, 700)) : int(random.bounded(40)));
+        const QString text =
+            randomText(random.bounded(4) == 0 ? int(random.bounded(300, 700)) : int(random.bounded(40)));
         QString find;
         if (random.bounded(3) != 0 && text.size() > 1) {
             const qsizetype at = random.bounded(int(text.size()) - 1);
@@ -497,8 +585,8 @@ void TestSearch::finderFindsWhatQtFindsOnRandomTexts()
             find = randomText(int(random.bounded(1, 5)));
         }
         // Mostly from the first part of the text, now and then past its end.
-        const qsizetype from = random.bounded(8) == 0 ? random.bounded(int(text.size()) + 2)
-                                                      : random.bounded(int(text.size()) / 3 + 1);
+        const qsizetype from =
+            random.bounded(8) == 0 ? random.bounded(int(text.size()) + 2) : random.bounded(int(text.size()) / 3 + 1);
         for (const Qt::CaseSensitivity cs : {Qt::CaseSensitive, Qt::CaseInsensitive}) {
             const qsizetype expected = QStringView(text).indexOf(find, from, cs);
             const qsizetype actual = Finder(find, cs).indexIn(text, from);

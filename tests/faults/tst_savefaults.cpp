@@ -154,8 +154,7 @@ bool TestSaveFaults::mountTmpfs(const QString &where, const QString &size)
     if (!QDir().mkpath(where))
         return false;
     if (run(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                                      QStringLiteral("size=") + size, QStringLiteral("tmpfs"), where})
-        != 0)
+                                      QStringLiteral("size=") + size, QStringLiteral("tmpfs"), where}) != 0)
         return false;
     m_mounts << where;
     return true;
@@ -269,8 +268,7 @@ void TestSaveFaults::saveOntoBrokenPlace()
         QFile filler(folder + QStringLiteral("/filler"));
         QVERIFY(filler.open(QIODevice::WriteOnly));
         const QByteArray block(4096, 'x');
-        while (filler.write(block) == block.size() && filler.flush()) {
-        }
+        while (filler.write(block) == block.size() && filler.flush()) { }
         filler.close();
         QVERIFY(filler.resize(std::max<qint64>(0, filler.size() - 4096)));
         left << QStringLiteral("filler");
@@ -285,9 +283,7 @@ void TestSaveFaults::saveOntoBrokenPlace()
             QSKIP("chattr +i does not work on this file system");
         m_immutable << target;
         break;
-    case Fault::VanishedFolder:
-        QVERIFY(QDir(folder).removeRecursively());
-        break;
+    case Fault::VanishedFolder: QVERIFY(QDir(folder).removeRecursively()); break;
     case Fault::PathIsFolder:
         QVERIFY(QFile::remove(target));
         QVERIFY(QDir().mkpath(target));
@@ -310,17 +306,13 @@ void TestSaveFaults::saveOntoBrokenPlace()
     QCOMPARE(files.Saved, savedBefore);
     QVERIFY(document.IsModified());
     switch (fault) {
-    case Fault::VanishedFolder:
-        QVERIFY(!QFileInfo::exists(folder));
-        break;
+    case Fault::VanishedFolder: QVERIFY(!QFileInfo::exists(folder)); break;
     case Fault::PathIsFolder:
         QVERIFY(QFileInfo(target).isDir());
         QCOMPARE(entries(target), QStringList());
         QCOMPARE(entries(folder), left);
         break;
-    default:
-        QCOMPARE(readBytes(target), kOldBytes);
-        QCOMPARE(entries(folder), left);
+    default: QCOMPARE(readBytes(target), kOldBytes); QCOMPARE(entries(folder), left);
     }
 }
 
@@ -348,8 +340,7 @@ void TestSaveFaults::saveWithoutPermission()
     const QString target = folder + QStringLiteral("/page.html");
     QVERIFY(writeBytes(target, kOldBytes));
     if (lockFolder) {
-        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther
-                                                  | QFile::ExeOther));
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther));
         m_lockedFolders << folder;
     } else {
         QVERIFY(QFile::setPermissions(target, QFile::ReadOwner | QFile::ReadOther));
@@ -396,10 +387,10 @@ void TestSaveFaults::failingSyscalls()
     const QString target = folder + QStringLiteral("/page.html");
     QVERIFY(writeBytes(target, kOldBytes));
 
-    const Outcome outcome = runHelper({QStringLiteral("strace"), QStringLiteral("-f"), QStringLiteral("-o"),
-                                       QStringLiteral("/dev/null"), QStringLiteral("-e"),
-                                       QStringLiteral("inject=") + inject},
-                                      {QStringLiteral("saveas"), target, size});
+    const Outcome outcome =
+        runHelper({QStringLiteral("strace"), QStringLiteral("-f"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
+                   QStringLiteral("-e"), QStringLiteral("inject=") + inject},
+                  {QStringLiteral("saveas"), target, size});
     if (outcome.saved.isEmpty())
         QSKIP("strace cannot trace here (no ptrace?)");
     QCOMPARE(outcome.messages, QStringList{QStringLiteral("Unkown error in saving file")});
@@ -470,8 +461,8 @@ void TestSaveFaults::killedSaveKeepsOldFile()
     const QStringList left = entries(folder);
     QVERIFY(left.contains(QStringLiteral("page.html")));
     for (const QString &name : left)
-        QVERIFY2(name == QLatin1String("page.html") || (syscall == QLatin1String("rename")
-                                                        && name.startsWith(QLatin1String("page.html."))),
+        QVERIFY2(name == QLatin1String("page.html") ||
+                     (syscall == QLatin1String("rename") && name.startsWith(QLatin1String("page.html."))),
                  qPrintable(name));
     if (syscall == QLatin1String("fdatasync"))
         QCOMPARE(left, QStringList{QStringLiteral("page.html")});

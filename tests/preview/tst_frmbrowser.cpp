@@ -25,10 +25,7 @@
 // The browser engine is a prebuilt library: its own code mixes sized and unsized
 // deletes and keeps allocations until exit. Our code is still checked in full.
 extern "C" const char *__asan_default_options() { return "new_delete_type_mismatch=0"; }
-extern "C" const char *__lsan_default_suppressions()
-{
-    return "leak:libQt6WebEngineCore\nleak:libudev\n";
-}
+extern "C" const char *__lsan_default_suppressions() { return "leak:libQt6WebEngineCore\nleak:libudev\n"; }
 #endif
 
 namespace {
@@ -52,8 +49,8 @@ void dropEngineNotices(QtMsgType type, const QMessageLogContext &context, const 
 // Parsing this script keeps the page loading long enough to be seen busy.
 QByteArray slowScript(int ms)
 {
-    return QByteArrayLiteral("<script>var t = Date.now(); while (Date.now() - t < ")
-           + QByteArray::number(ms) + QByteArrayLiteral(");</script>");
+    return QByteArrayLiteral("<script>var t = Date.now(); while (Date.now() - t < ") + QByteArray::number(ms) +
+           QByteArrayLiteral(");</script>");
 }
 
 QByteArray page(const QByteArray &title, const QByteArray &body, int slowMs = 0)
@@ -69,8 +66,7 @@ QByteArray page(const QByteArray &title, const QByteArray &body, int slowMs = 0)
 
 // Waits in a real event loop: the engine does its work in small steps posted to
 // the loop, which QTest's sleep-and-poll waits would slow down many times over.
-template <typename Condition>
-bool waitUntil(Condition condition, int timeoutMs = 20000)
+template<typename Condition> bool waitUntil(Condition condition, int timeoutMs = 20000)
 {
     if (condition())
         return true;
@@ -417,8 +413,8 @@ int main(int argc, char *argv[])
     if (geteuid() == 0)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     // Without a display there is no OpenGL; the engine's view then draws in software.
-    if (qEnvironmentVariable("QT_QPA_PLATFORM") == QLatin1String("offscreen")
-        && !qEnvironmentVariableIsSet("QT_QUICK_BACKEND"))
+    if (qEnvironmentVariable("QT_QPA_PLATFORM") == QLatin1String("offscreen") &&
+        !qEnvironmentVariableIsSet("QT_QUICK_BACKEND"))
         qputenv("QT_QUICK_BACKEND", "software");
     QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);

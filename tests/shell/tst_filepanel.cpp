@@ -1,9 +1,9 @@
 // The file panel on a temporary folder tree whose folders stand in for volumes.
 #include "core/editordocument.h"
+#include "foldervolumes.h"
 #include "shell/filepanel.h"
 #include "shell/filepanelpieces.h"
 #include "support/scriptedprompts.h"
-#include "foldervolumes.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -60,8 +60,8 @@ private:
     QModelIndex dirIndex(const QString &folder) const
     {
         const QAbstractItemModel *model = m_panel->Dir1()->model();
-        const QModelIndexList found = model->match(model->index(0, 0), Qt::UserRole + 1, folder, 1,
-                                                   Qt::MatchExactly | Qt::MatchRecursive);
+        const QModelIndexList found =
+            model->match(model->index(0, 0), Qt::UserRole + 1, folder, 1, Qt::MatchExactly | Qt::MatchRecursive);
         return found.isEmpty() ? QModelIndex() : found.first();
     }
     void doubleClickFolder(const QString &folder)
@@ -94,11 +94,11 @@ private Q_SLOTS:
         m_home = path(QStringLiteral("sys/home/ann"));
         m_usb = path(QStringLiteral("sys/media/usb"));
         m_far = path(QStringLiteral("far"));
-        for (const char *folder : {"sys/home/ann/images", "sys/home/ann/site", "sys/home/ann/.config",
-                                   "sys/media/usb/DCIM", "far/docs"})
+        for (const char *folder :
+             {"sys/home/ann/images", "sys/home/ann/site", "sys/home/ann/.config", "sys/media/usb/DCIM", "far/docs"})
             QVERIFY(QDir().mkpath(path(QString::fromLatin1(folder))));
-        for (const char *file : {"me.JPG", "photo.gif", "scan.TIF", "notes.txt", "index.html", "old.HTM",
-                                 "README", ".hidden.jpg", "images/pic.jpg", "site/page.html"})
+        for (const char *file : {"me.JPG", "photo.gif", "scan.TIF", "notes.txt", "index.html", "old.HTM", "README",
+                                 ".hidden.jpg", "images/pic.jpg", "site/page.html"})
             touch(m_home + QLatin1Char('/') + QString::fromLatin1(file));
         touch(m_usb + QStringLiteral("/DCIM/a.jpg"));
         touch(m_far + QStringLiteral("/f.jpg"));
@@ -112,8 +112,8 @@ private Q_SLOTS:
         m_client = std::make_unique<QWidget>();
         m_client->resize(800, 600);
         m_document = new EditorDocument(m_client.get());
-        m_panel = new FilePanel(m_client.get(), *m_document, m_prompts, [this] { return m_pageFileName; },
-                                std::move(volumes));
+        m_panel = new FilePanel(
+            m_client.get(), *m_document, m_prompts, [this] { return m_pageFileName; }, std::move(volumes));
         m_panel->TabStrip1()->setGeometry(0, 0, 233, 26);
         m_panel->Drive1()->setGeometry(16, 30, 193, 21);
         m_panel->Dir1()->setGeometry(16, 54, 193, 216);
@@ -139,7 +139,8 @@ private Q_SLOTS:
         QCOMPARE(m_panel->filePattern(), QStringLiteral("*.jpg;*.gif;*.tif"));
         QCOMPARE(m_panel->fileNames(), (QStringList{"me.JPG", "photo.gif", "scan.TIF"}));
         // The chain from the volume's root down, then the sub-folders; hidden ones stay out.
-        QCOMPARE(m_panel->dirEntries(), (QStringList{m_sys, m_sys + "/home", m_home, m_home + "/images", m_home + "/site"}));
+        QCOMPARE(m_panel->dirEntries(),
+                 (QStringList{m_sys, m_sys + "/home", m_home, m_home + "/images", m_home + "/site"}));
         QCOMPARE(m_panel->Dir1()->currentIndex().data(Qt::UserRole + 1).toString(), m_home);
         QCOMPARE(m_panel->Drive1()->count(), 3);
         QCOMPARE(m_panel->Drive1()->itemText(0), m_far + QStringLiteral("  [FAR]"));
@@ -162,7 +163,8 @@ private Q_SLOTS:
         int right = 0;
         for (int i = 0; i < strip->count(); ++i) {
             const QRect rect = strip->tabRect(i);
-            QVERIFY2(rect.width() >= strip->fontMetrics().horizontalAdvance(strip->tabText(i)), qPrintable(strip->tabText(i)));
+            QVERIFY2(rect.width() >= strip->fontMetrics().horizontalAdvance(strip->tabText(i)),
+                     qPrintable(strip->tabText(i)));
             right = std::max(right, rect.right());
         }
         QVERIFY(right < strip->width());
@@ -174,7 +176,8 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("names");
         QTest::newRow("Images") << 1 << QStringList{"me.JPG", "photo.gif", "scan.TIF"};
         QTest::newRow("HTML Files") << 2 << QStringList{"index.html", "old.HTM"};
-        QTest::newRow("Other Files") << 3 << QStringList{"index.html", "me.JPG", "notes.txt", "old.HTM", "photo.gif", "README", "scan.TIF"};
+        QTest::newRow("Other Files") << 3 << QStringList{"index.html", "me.JPG", "notes.txt", "old.HTM",
+                                                         "photo.gif",  "README", "scan.TIF"};
     }
     void tabFilters()
     {
@@ -264,7 +267,8 @@ private Q_SLOTS:
         const QString drive = QStringLiteral("The drive that you indicated is invaild, please try again");
         QTest::newRow("not ready") << "unavailable" << drive << "Drive Error";
         QTest::newRow("gone") << "removed" << drive << "Drive Error";
-        QTest::newRow("permission denied") << "denied"
+        QTest::newRow("permission denied")
+            << "denied"
             << "You have done something, but I don't know what it is, please contact the software vendor"
             << "Unknown Error";
     }
@@ -310,18 +314,48 @@ private Q_SLOTS:
         QTest::addColumn<int>("tab");
         QTest::addColumn<QString>("folder"); // relative to the home folder
         QTest::addColumn<QString>("file");
-        QTest::addColumn<QString>("page");   // relative to the home folder; empty: no page file
+        QTest::addColumn<QString>("page"); // relative to the home folder; empty: no page file
         QTest::addColumn<QString>("piece");
-        QTest::newRow("image, no page file") << 1 << "" << "me.JPG" << "" << "\r\n<IMG SRC=\"me.JPG\">\r\n";
-        QTest::newRow("image, other folder, no page file") << 1 << "images" << "pic.jpg" << "" << "\r\n<IMG SRC=\"pic.jpg\">\r\n";
-        QTest::newRow("image, same folder") << 1 << "" << "photo.gif" << "p.html" << "\r\n<IMG SRC=\"photo.gif\">\r\n";
-        QTest::newRow("image, sub-folder") << 1 << "images" << "pic.jpg" << "p.html" << "\r\n<IMG SRC=\"images/pic.jpg\">\r\n";
-        QTest::newRow("image, sibling folder") << 1 << "images" << "pic.jpg" << "site/p.html" << "\r\n<IMG SRC=\"../images/pic.jpg\">\r\n";
-        QTest::newRow("link, html") << 2 << "" << "old.HTM" << "" << "\r\n<A HREF=\"old.HTM\">old.HTM</A>\r\n";
-        QTest::newRow("link, parent folder") << 2 << "" << "index.html" << "site/p.html" << "\r\n<A HREF=\"../index.html\">index.html</A>\r\n";
-        QTest::newRow("link, sub-folder") << 2 << "site" << "page.html" << "index.html" << "\r\n<A HREF=\"site/page.html\">page.html</A>\r\n";
-        QTest::newRow("link to an image") << 3 << "" << "me.JPG" << "" << "\r\n<A HREF=\"me.JPG\">me.JPG</A>\r\n";
-        QTest::newRow("link, no extension") << 3 << "" << "README" << "" << "\r\n<A HREF=\"README\">README</A>\r\n";
+        QTest::newRow("image, no page file") << 1 << ""
+                                             << "me.JPG"
+                                             << ""
+                                             << "\r\n<IMG SRC=\"me.JPG\">\r\n";
+        QTest::newRow("image, other folder, no page file") << 1 << "images"
+                                                           << "pic.jpg"
+                                                           << ""
+                                                           << "\r\n<IMG SRC=\"pic.jpg\">\r\n";
+        QTest::newRow("image, same folder") << 1 << ""
+                                            << "photo.gif"
+                                            << "p.html"
+                                            << "\r\n<IMG SRC=\"photo.gif\">\r\n";
+        QTest::newRow("image, sub-folder") << 1 << "images"
+                                           << "pic.jpg"
+                                           << "p.html"
+                                           << "\r\n<IMG SRC=\"images/pic.jpg\">\r\n";
+        QTest::newRow("image, sibling folder") << 1 << "images"
+                                               << "pic.jpg"
+                                               << "site/p.html"
+                                               << "\r\n<IMG SRC=\"../images/pic.jpg\">\r\n";
+        QTest::newRow("link, html") << 2 << ""
+                                    << "old.HTM"
+                                    << ""
+                                    << "\r\n<A HREF=\"old.HTM\">old.HTM</A>\r\n";
+        QTest::newRow("link, parent folder") << 2 << ""
+                                             << "index.html"
+                                             << "site/p.html"
+                                             << "\r\n<A HREF=\"../index.html\">index.html</A>\r\n";
+        QTest::newRow("link, sub-folder") << 2 << "site"
+                                          << "page.html"
+                                          << "index.html"
+                                          << "\r\n<A HREF=\"site/page.html\">page.html</A>\r\n";
+        QTest::newRow("link to an image") << 3 << ""
+                                          << "me.JPG"
+                                          << ""
+                                          << "\r\n<A HREF=\"me.JPG\">me.JPG</A>\r\n";
+        QTest::newRow("link, no extension") << 3 << ""
+                                            << "README"
+                                            << ""
+                                            << "\r\n<A HREF=\"README\">README</A>\r\n";
     }
     void insertedPieces()
     {
@@ -372,8 +406,9 @@ private Q_SLOTS:
         clickTab(3);
         m_document->StartDocumentText(QString());
         doubleClickFile(name);
-        QCOMPARE(m_document->GetDocumentText(),
-                 QStringLiteral("\r\n<A HREF=\"say &quot;&lt;hi&gt;&quot;.jpg\">say &quot;&lt;hi&gt;&quot;.jpg</A>\r\n"));
+        QCOMPARE(
+            m_document->GetDocumentText(),
+            QStringLiteral("\r\n<A HREF=\"say &quot;&lt;hi&gt;&quot;.jpg\">say &quot;&lt;hi&gt;&quot;.jpg</A>\r\n"));
     }
 
     void folderThatCannotBeListed()

@@ -1,9 +1,9 @@
 // The file panel's pure parts: pattern matching, the inserted pieces, the
 // addresses they carry, which volumes count as drives, and the per-volume
 // current folder.
+#include "foldervolumes.h"
 #include "shell/filepanelpieces.h"
 #include "shell/volumes.h"
-#include "foldervolumes.h"
 
 #include <QDir>
 #include <QFile>
@@ -54,8 +54,10 @@ private Q_SLOTS:
         QTest::newRow("all, several dots") << "a.b.c" << all << true;
         QTest::newRow("space in the name") << "my photo.gif" << images << true;
         QTest::newRow("brackets are no class") << "x[1].jpg" << images << true;
-        QTest::newRow("spaces around patterns") << "a.gif" << " *.jpg ; *.gif " << true;
-        QTest::newRow("empty list") << "a.gif" << "" << false;
+        QTest::newRow("spaces around patterns") << "a.gif"
+                                                << " *.jpg ; *.gif " << true;
+        QTest::newRow("empty list") << "a.gif"
+                                    << "" << false;
     }
     void patterns()
     {
@@ -78,12 +80,18 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("escaped");
-        QTest::newRow("plain") << "me.jpg" << "me.jpg";
-        QTest::newRow("quote") << "say \"hi\".jpg" << "say &quot;hi&quot;.jpg";
-        QTest::newRow("angle brackets") << "<b>.gif" << "&lt;b&gt;.gif";
-        QTest::newRow("ampersand as it stands") << "a&b.jpg" << "a&b.jpg";
-        QTest::newRow("apostrophe, non-ASCII") << "l'\u00e9t\u00e9.jpg" << "l'\u00e9t\u00e9.jpg";
-        QTest::newRow("upper case kept") << "PHOTO.JPG" << "PHOTO.JPG";
+        QTest::newRow("plain") << "me.jpg"
+                               << "me.jpg";
+        QTest::newRow("quote") << "say \"hi\".jpg"
+                               << "say &quot;hi&quot;.jpg";
+        QTest::newRow("angle brackets") << "<b>.gif"
+                                        << "&lt;b&gt;.gif";
+        QTest::newRow("ampersand as it stands") << "a&b.jpg"
+                                                << "a&b.jpg";
+        QTest::newRow("apostrophe, non-ASCII") << "l'\u00e9t\u00e9.jpg"
+                                               << "l'\u00e9t\u00e9.jpg";
+        QTest::newRow("upper case kept") << "PHOTO.JPG"
+                                         << "PHOTO.JPG";
     }
     void escaping()
     {
@@ -91,8 +99,8 @@ private Q_SLOTS:
         QFETCH(QString, escaped);
         QCOMPARE(escapeName(name), escaped);
         QCOMPARE(imagePiece(name), QStringLiteral("\r\n<IMG SRC=\"") + escaped + QStringLiteral("\">\r\n"));
-        QCOMPARE(linkPiece(name, name),
-                 QStringLiteral("\r\n<A HREF=\"") + escaped + QStringLiteral("\">") + escaped + QStringLiteral("</A>\r\n"));
+        QCOMPARE(linkPiece(name, name), QStringLiteral("\r\n<A HREF=\"") + escaped + QStringLiteral("\">") + escaped +
+                                            QStringLiteral("</A>\r\n"));
     }
 
     void addresses_data()
@@ -100,15 +108,33 @@ private Q_SLOTS:
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("page");
         QTest::addColumn<QString>("address");
-        QTest::newRow("no page file yet") << "/w/site/images/me.jpg" << "" << "me.jpg";
-        QTest::newRow("same folder") << "/w/site/me.jpg" << "/w/site/index.html" << "me.jpg";
-        QTest::newRow("same folder, other spelling") << "/w/site/./x/../me.jpg" << "/w/site//index.html" << "me.jpg";
-        QTest::newRow("sub-folder") << "/w/site/images/me.jpg" << "/w/site/index.html" << "images/me.jpg";
-        QTest::newRow("deeper sub-folder") << "/w/site/a/b/c.gif" << "/w/site/index.html" << "a/b/c.gif";
-        QTest::newRow("sibling folder") << "/w/other/page.html" << "/w/site/index.html" << "../other/page.html";
-        QTest::newRow("parent folder") << "/w/top.html" << "/w/site/index.html" << "../top.html";
-        QTest::newRow("far away") << "/x/y/z.tif" << "/w/site/index.html" << "../../x/y/z.tif";
-        QTest::newRow("space in a folder") << "/w/site/my pics/a.jpg" << "/w/site/p.htm" << "my pics/a.jpg";
+        QTest::newRow("no page file yet") << "/w/site/images/me.jpg"
+                                          << ""
+                                          << "me.jpg";
+        QTest::newRow("same folder") << "/w/site/me.jpg"
+                                     << "/w/site/index.html"
+                                     << "me.jpg";
+        QTest::newRow("same folder, other spelling") << "/w/site/./x/../me.jpg"
+                                                     << "/w/site//index.html"
+                                                     << "me.jpg";
+        QTest::newRow("sub-folder") << "/w/site/images/me.jpg"
+                                    << "/w/site/index.html"
+                                    << "images/me.jpg";
+        QTest::newRow("deeper sub-folder") << "/w/site/a/b/c.gif"
+                                           << "/w/site/index.html"
+                                           << "a/b/c.gif";
+        QTest::newRow("sibling folder") << "/w/other/page.html"
+                                        << "/w/site/index.html"
+                                        << "../other/page.html";
+        QTest::newRow("parent folder") << "/w/top.html"
+                                       << "/w/site/index.html"
+                                       << "../top.html";
+        QTest::newRow("far away") << "/x/y/z.tif"
+                                  << "/w/site/index.html"
+                                  << "../../x/y/z.tif";
+        QTest::newRow("space in a folder") << "/w/site/my pics/a.jpg"
+                                           << "/w/site/p.htm"
+                                           << "my pics/a.jpg";
     }
     void addresses()
     {
@@ -124,8 +150,9 @@ private Q_SLOTS:
         QVERIFY(tree.isValid());
         QVERIFY(QDir(tree.path()).mkpath(QStringLiteral("real")));
         QVERIFY(QFile::link(tree.filePath(QStringLiteral("real")), tree.filePath(QStringLiteral("alias"))));
-        QCOMPARE(addressFor(tree.filePath(QStringLiteral("real/me.jpg")), tree.filePath(QStringLiteral("alias/p.html"))),
-                 QStringLiteral("me.jpg"));
+        QCOMPARE(
+            addressFor(tree.filePath(QStringLiteral("real/me.jpg")), tree.filePath(QStringLiteral("alias/p.html"))),
+            QStringLiteral("me.jpg"));
     }
 
     void pieceForTab_data()
@@ -134,16 +161,28 @@ private Q_SLOTS:
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("page");
         QTest::addColumn<QString>("piece");
-        QTest::newRow("images tab") << 1 << "/w/s/me.jpg" << "" << "\r\n<IMG SRC=\"me.jpg\">\r\n";
-        QTest::newRow("html tab") << 2 << "/w/s/a.html" << "" << "\r\n<A HREF=\"a.html\">a.html</A>\r\n";
-        QTest::newRow("other tab, an image") << 3 << "/w/s/me.jpg" << "" << "\r\n<A HREF=\"me.jpg\">me.jpg</A>\r\n";
-        QTest::newRow("index out of range") << 0 << "/w/s/a.txt" << "" << "\r\n<A HREF=\"a.txt\">a.txt</A>\r\n";
-        QTest::newRow("image in a sub-folder")
-            << 1 << "/w/s/images/me.jpg" << "/w/s/p.html" << "\r\n<IMG SRC=\"images/me.jpg\">\r\n";
-        QTest::newRow("link text is the name alone")
-            << 2 << "/w/other/page.html" << "/w/s/p.html" << "\r\n<A HREF=\"../other/page.html\">page.html</A>\r\n";
+        QTest::newRow("images tab") << 1 << "/w/s/me.jpg"
+                                    << ""
+                                    << "\r\n<IMG SRC=\"me.jpg\">\r\n";
+        QTest::newRow("html tab") << 2 << "/w/s/a.html"
+                                  << ""
+                                  << "\r\n<A HREF=\"a.html\">a.html</A>\r\n";
+        QTest::newRow("other tab, an image") << 3 << "/w/s/me.jpg"
+                                             << ""
+                                             << "\r\n<A HREF=\"me.jpg\">me.jpg</A>\r\n";
+        QTest::newRow("index out of range") << 0 << "/w/s/a.txt"
+                                            << ""
+                                            << "\r\n<A HREF=\"a.txt\">a.txt</A>\r\n";
+        QTest::newRow("image in a sub-folder") << 1 << "/w/s/images/me.jpg"
+                                               << "/w/s/p.html"
+                                               << "\r\n<IMG SRC=\"images/me.jpg\">\r\n";
+        QTest::newRow("link text is the name alone") << 2 << "/w/other/page.html"
+                                                     << "/w/s/p.html"
+                                                     << "\r\n<A HREF=\"../other/page.html\">page.html</A>\r\n";
         QTest::newRow("escaped in address and text")
-            << 3 << "/w/q\"/<x>.txt" << "/w/s/p.html" << "\r\n<A HREF=\"../q&quot;/&lt;x&gt;.txt\">&lt;x&gt;.txt</A>\r\n";
+            << 3 << "/w/q\"/<x>.txt"
+            << "/w/s/p.html"
+            << "\r\n<A HREF=\"../q&quot;/&lt;x&gt;.txt\">&lt;x&gt;.txt</A>\r\n";
     }
     void pieceForTab()
     {
@@ -163,7 +202,8 @@ private Q_SLOTS:
         QTest::newRow("root, even as overlay") << "/" << QByteArray("overlay") << QByteArray("overlay") << true;
         QTest::newRow("home on its own disk") << "/home" << QByteArray("ext4") << QByteArray("/dev/sda3") << true;
         QTest::newRow("usb stick") << "/media/ann/STICK" << QByteArray("vfat") << QByteArray("/dev/sdb1") << true;
-        QTest::newRow("usb stick, /run/media") << "/run/media/ann/STICK" << QByteArray("exfat") << QByteArray("/dev/sdb1") << true;
+        QTest::newRow("usb stick, /run/media")
+            << "/run/media/ann/STICK" << QByteArray("exfat") << QByteArray("/dev/sdb1") << true;
         QTest::newRow("ntfs through fuse") << "/mnt/win" << QByteArray("fuseblk") << QByteArray("/dev/sda1") << true;
         QTest::newRow("nfs share") << "/net/files" << QByteArray("nfs4") << QByteArray("server:/files") << true;
         QTest::newRow("samba share") << "/mnt/share" << QByteArray("cifs") << QByteArray("//server/share") << true;
@@ -174,7 +214,8 @@ private Q_SLOTS:
         QTest::newRow("run tmpfs") << "/run/user/1000" << QByteArray("tmpfs") << QByteArray("tmpfs") << false;
         QTest::newRow("boot partition") << "/boot/efi" << QByteArray("vfat") << QByteArray("/dev/sda1") << false;
         QTest::newRow("snap image") << "/snap/core/1" << QByteArray("squashfs") << QByteArray("/dev/loop0") << false;
-        QTest::newRow("gvfs") << "/run/user/1000/gvfs" << QByteArray("fuse.gvfsd-fuse") << QByteArray("gvfsd-fuse") << false;
+        QTest::newRow("gvfs") << "/run/user/1000/gvfs" << QByteArray("fuse.gvfsd-fuse") << QByteArray("gvfsd-fuse")
+                              << false;
         QTest::newRow("portal") << "/mnt/p" << QByteArray("fuse.portal") << QByteArray("portal") << false;
     }
     void userVolumes()
@@ -207,20 +248,28 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("folder");
         QTest::addColumn<QString>("root");
-        QTest::newRow("root itself") << "/" << "/";
-        QTest::newRow("on the root") << "/usr/share" << "/";
-        QTest::newRow("a volume's root") << "/home" << "/home";
-        QTest::newRow("inside a volume") << "/home/ann/pics" << "/home";
-        QTest::newRow("name that only starts alike") << "/homework" << "/";
-        QTest::newRow("nested volume") << "/home/ann/remote/x" << "/home/ann/remote";
-        QTest::newRow("trailing slash") << "/home/" << "/home";
+        QTest::newRow("root itself") << "/"
+                                     << "/";
+        QTest::newRow("on the root") << "/usr/share"
+                                     << "/";
+        QTest::newRow("a volume's root") << "/home"
+                                         << "/home";
+        QTest::newRow("inside a volume") << "/home/ann/pics"
+                                         << "/home";
+        QTest::newRow("name that only starts alike") << "/homework"
+                                                     << "/";
+        QTest::newRow("nested volume") << "/home/ann/remote/x"
+                                       << "/home/ann/remote";
+        QTest::newRow("trailing slash") << "/home/"
+                                        << "/home";
     }
     void rootOfAFolder()
     {
         QFETCH(QString, folder);
         QFETCH(QString, root);
         auto source = std::make_unique<FolderVolumes>();
-        source->list = {{QStringLiteral("/"), {}}, {QStringLiteral("/home"), {}}, {QStringLiteral("/home/ann/remote"), {}}};
+        source->list = {
+            {QStringLiteral("/"), {}}, {QStringLiteral("/home"), {}}, {QStringLiteral("/home/ann/remote"), {}}};
         source->home = QStringLiteral("/home/ann");
         Volumes volumes(std::move(source));
         QCOMPARE(volumes.rootOf(folder), root);

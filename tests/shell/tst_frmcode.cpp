@@ -55,14 +55,34 @@ private Q_SLOTS:
     void menuTree()
     {
         const QStringList expected{
-            "MnuFile|&File", "MnuFileNew|&New||1", "MnuFileOpen|&Open||1", "MnuFileSave|&Save||1",
-            "MnuFileSaveAs|S&ave As||1", "MnuFileClose|&Close||1", "MnuFileBreak|-||1", "MnuFilePrint|&Print||1",
-            "MnuFileBreak2|-||1", "MnuFileExit|E&xit||1",
-            "MnuEdit|&Edit", "MnuEditCut|&Cut|Ctrl+X|1", "MnuEditCopy|Co&py|Ctrl+C|1", "MnuEditPaste|&Paste|Ctrl+V|1",
-            "MnuEditSep|-||1", "MnuEditDelete|&Delete||1", "MnuEditFind|&Find/Replace||1", "MnuEditSelect|&Select All||1",
-            "MnuView|&View", "MnuViewView|&View As Webpage||1",
-            "MnuInsert|&Insert", "MnuInsertBold|&Bold||1", "MnuInsertItalics|&Italics||1", "MnuInsertCentre|&Centre||1",
-            "MnuHelp|&Help", "MnuHelpWizard|&HTML Wizard||1", "MnuHelpSep|-||1", "MnuHelpHelp|&Help||0",
+            "MnuFile|&File",
+            "MnuFileNew|&New||1",
+            "MnuFileOpen|&Open||1",
+            "MnuFileSave|&Save||1",
+            "MnuFileSaveAs|S&ave As||1",
+            "MnuFileClose|&Close||1",
+            "MnuFileBreak|-||1",
+            "MnuFilePrint|&Print||1",
+            "MnuFileBreak2|-||1",
+            "MnuFileExit|E&xit||1",
+            "MnuEdit|&Edit",
+            "MnuEditCut|&Cut|Ctrl+X|1",
+            "MnuEditCopy|Co&py|Ctrl+C|1",
+            "MnuEditPaste|&Paste|Ctrl+V|1",
+            "MnuEditSep|-||1",
+            "MnuEditDelete|&Delete||1",
+            "MnuEditFind|&Find/Replace||1",
+            "MnuEditSelect|&Select All||1",
+            "MnuView|&View",
+            "MnuViewView|&View As Webpage||1",
+            "MnuInsert|&Insert",
+            "MnuInsertBold|&Bold||1",
+            "MnuInsertItalics|&Italics||1",
+            "MnuInsertCentre|&Centre||1",
+            "MnuHelp|&Help",
+            "MnuHelpWizard|&HTML Wizard||1",
+            "MnuHelpSep|-||1",
+            "MnuHelpHelp|&Help||0",
             "MnuHelpAbout|&About||1",
         };
         QStringList actual;
@@ -71,8 +91,8 @@ private Q_SLOTS:
             actual << menu->objectName() + '|' + menu->title();
             for (QAction *action : menu->actions()) {
                 const QString caption = action->isSeparator() ? QStringLiteral("-") : action->text();
-                actual << action->objectName() + '|' + caption + '|' + action->shortcut().toString() + '|'
-                        + (action->isVisible() ? '1' : '0');
+                actual << action->objectName() + '|' + caption + '|' + action->shortcut().toString() + '|' +
+                              (action->isVisible() ? '1' : '0');
             }
         }
         QCOMPARE(actual, expected);
@@ -80,18 +100,35 @@ private Q_SLOTS:
 
     void toolbarTable()
     {
-        const QStringList expected{"1|New|1", "2|Open|2", "3|Save|3", "4|Print|4", "5|-", "6|HTML Wizard|19",
-                                   "7|View as webpage|21", "8|-", "9|Cut|5", "10|Copy|6", "11|Paste|7", "12|Find|8",
-                                   "13|-", "14|Delete|11", "15|-", "16|Bold|12", "17|Italics|13", "18|Center|14",
-                                   "19|-", "20|Help!|18"};
+        const QStringList expected{"1|New|1",
+                                   "2|Open|2",
+                                   "3|Save|3",
+                                   "4|Print|4",
+                                   "5|-",
+                                   "6|HTML Wizard|19",
+                                   "7|View as webpage|21",
+                                   "8|-",
+                                   "9|Cut|5",
+                                   "10|Copy|6",
+                                   "11|Paste|7",
+                                   "12|Find|8",
+                                   "13|-",
+                                   "14|Delete|11",
+                                   "15|-",
+                                   "16|Bold|12",
+                                   "17|Italics|13",
+                                   "18|Center|14",
+                                   "19|-",
+                                   "20|Help!|18"};
         QStringList actual;
         const QList<QAction *> actions = m_window->Toolbar1()->actions();
         QCOMPARE(actions.size(), 20);
         for (int i = 0; i < actions.size(); ++i) {
             const ToolbarButton &row = ::toolbarTable()[std::size_t(i)];
             QCOMPARE(actions[i]->isSeparator(), row.separator);
-            actual << (row.separator ? QStringLiteral("%1|-").arg(row.number)
-                                     : QStringLiteral("%1|%2|%3").arg(row.number).arg(actions[i]->toolTip()).arg(row.image));
+            actual << (row.separator
+                           ? QStringLiteral("%1|-").arg(row.number)
+                           : QStringLiteral("%1|%2|%3").arg(row.number).arg(actions[i]->toolTip()).arg(row.image));
             if (!row.separator) {
                 QVERIFY2(!actions[i]->icon().isNull(), qPrintable(actions[i]->toolTip()));
                 auto *button = qobject_cast<QToolButton *>(m_window->Toolbar1()->widgetForAction(actions[i]));
@@ -201,9 +238,8 @@ private Q_SLOTS:
         QTRY_VERIFY(m_window->width() >= Twips::toPixels(19000, dpi));
         const QRect text1 = m_window->document().Text1()->geometry();
         const QRect outer = m_window->frameGeometry();
-        const QSize expected = Twips::toPixels(MainLayout::text1Size(Twips::fromPixels(outer.width(), dpi),
-                                                                     Twips::fromPixels(outer.height(), dpi)),
-                                               dpi);
+        const QSize expected = Twips::toPixels(
+            MainLayout::text1Size(Twips::fromPixels(outer.width(), dpi), Twips::fromPixels(outer.height(), dpi)), dpi);
         QCOMPARE(text1.size(), expected);
         QCOMPARE(m_window->document().Text1()->mapTo(m_window.get(), QPoint(0, 0)).x(), Twips::toPixels(3960, dpi));
         const QWidget *file1 = m_window->findChild<QWidget *>(QStringLiteral("File1"));

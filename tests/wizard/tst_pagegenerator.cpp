@@ -78,9 +78,8 @@ private Q_SLOTS:
             a.TxtBkImg = QStringLiteral("Http://");
             a.TxtPic = QStringLiteral("HTTP://");
         }) << "address-other-case.html" << -1;
-        QTest::newRow("age without name") << with([](WizardAnswers &a) {
-            a.TxtAge = QStringLiteral("30");
-        }) << "age-without-name.html" << -1;
+        QTest::newRow("age without name")
+            << with([](WizardAnswers &a) { a.TxtAge = QStringLiteral("30"); }) << "age-without-name.html" << -1;
         QTest::newRow("city empty, province and country set") << with([](WizardAnswers &a) {
             a.TxtPro = QStringLiteral("Yorkshire");
             a.TxtCountry = QStringLiteral("England");

@@ -33,10 +33,7 @@ void quietRaise(QtMsgType type, const QMessageLogContext &context, const QString
     g_previousHandler(type, context, message);
 }
 
-void processDeferredDeletes()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
+void processDeferredDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
 QList<QWidget *> wizardWindows()
 {
@@ -74,8 +71,8 @@ protected:
                     visible.append(window->objectName());
             }
             visible.sort();
-            entries.append(watched->objectName() + (event->type() == QEvent::Show ? " shown: " : " hidden: ")
-                           + visible.join(u','));
+            entries.append(watched->objectName() + (event->type() == QEvent::Show ? " shown: " : " hidden: ") +
+                           visible.join(u','));
         }
         return false;
     }
@@ -176,8 +173,7 @@ private Q_SLOTS:
         QCOMPARE(twipsOf(step->CboBkColour()), QRect(5520, 960, 3135, 300));
         QCOMPARE(twipsOf(step->TxtPic()), QRect(5520, 4440, 5655, 285));
 
-        checkButtons(step, {step->CmdCancel(), step->Command2()}, {7920, 9600}, {"&Cancel", "&Next"},
-                     step->Command2());
+        checkButtons(step, {step->CmdCancel(), step->Command2()}, {7920, 9600}, {"&Cancel", "&Next"}, step->Command2());
         checkTabOrder({step->CboBkColour(), step->CboLinkColour(), step->TxtBkImg(), step->TxtName(), step->TxtPic(),
                        step->CmdCancel(), step->Command2()});
 
@@ -234,8 +230,7 @@ private Q_SLOTS:
                 if (label->wordWrap()) {
                     QVERIFY2(label->heightForWidth(place.width()) <= place.height(), qPrintable(where));
                 } else {
-                    QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= place.width(),
-                             qPrintable(where));
+                    QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= place.width(), qPrintable(where));
                     QVERIFY2(label->fontMetrics().height() <= place.height(), qPrintable(where));
                 }
                 QVERIFY2(step->rect().contains(place), qPrintable(where));
