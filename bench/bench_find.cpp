@@ -1,10 +1,10 @@
 // How long the "Search & Replace" buttons take on large pages: Replace All of
 // 100 000 occurrences in a 10 MB page, and Find Again across a 10 MB and a 20 MB page.
-#include "core/editordocument.h"
-#include "core/findreplace.h"
-#include "core/frmfind.h"
+#include "document/editordocument.h"
+#include "document/findreplace.h"
+#include "shell/frmfind.h"
 #include "core/search.h"
-#include "core/userprompts.h"
+#include "document/userprompts.h"
 
 #include <Qsci/qsciscintilla.h>
 
@@ -114,9 +114,9 @@ int main(int argc, char **argv)
     main.resize(1000, 700);
     main.show();
     CountingPrompts prompts;
-    FindReplace find(*document, prompts, [&main] { main.activateWindow(); });
+    FindReplace find(*document, FrmFind::creator(prompts), [&main] { main.activateWindow(); });
     find.ShowFind();
-    FrmFind *dialog = find.dialog();
+    auto *dialog = qobject_cast<FrmFind *>(find.dialog());
 
     auto press = [&](QPushButton *button) {
         find.ShowFind();

@@ -1,10 +1,10 @@
 // Open and save of a 20 MB page through the file commands, and the codec and
 // the safe write on their own. Prints milliseconds; asserts nothing.
-#include "core/editordocument.h"
-#include "core/filecommands.h"
+#include "document/editordocument.h"
+#include "document/filecommands.h"
 #include "core/pagefile.h"
 #include "core/safesave.h"
-#include "core/userprompts.h"
+#include "document/userprompts.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

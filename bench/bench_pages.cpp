@@ -12,13 +12,13 @@
 // Times are medians of several runs, in milliseconds. It measures; it never fails.
 #include "pagegenerator.h"
 
-#include "core/editordocument.h"
-#include "core/filecommands.h"
-#include "core/findreplace.h"
-#include "core/frmfind.h"
+#include "document/editordocument.h"
+#include "document/filecommands.h"
+#include "document/findreplace.h"
+#include "shell/frmfind.h"
 #include "core/pagefile.h"
 #include "core/safesave.h"
-#include "core/userprompts.h"
+#include "document/userprompts.h"
 
 #include <Qsci/qsciscintilla.h>
 
@@ -185,7 +185,7 @@ int runTimes(const QString &path, int runs)
     prompts.savePath = saveDir.filePath(QStringLiteral("saved.html"));
     const QString floorPath = saveDir.filePath(QStringLiteral("floor.html"));
     FileCommands files(document, prompts);
-    FindReplace find(document, prompts, [&windows] { windows.main.activateWindow(); });
+    FindReplace find(document, FrmFind::creator(prompts), [&windows] { windows.main.activateWindow(); });
 
     // BENCH_ONLY=open,save,find,replace,keys picks sections, for profiling.
     const QStringList only = qEnvironmentVariable("BENCH_ONLY").split(u',', Qt::SkipEmptyParts);
@@ -322,7 +322,7 @@ int runTimes(const QString &path, int runs)
 
     // ---- Find Again from the first needle to the last one
     find.ShowFind();
-    FrmFind *dialog = find.dialog();
+    auto *dialog = qobject_cast<FrmFind *>(find.dialog());
     const QString needle = QString::fromUtf16(PageGenerator::kNeedle);
     const qsizetype firstNeedle = text.indexOf(needle);
     const qsizetype lastNeedle = text.lastIndexOf(needle);
@@ -483,7 +483,7 @@ int runMemory(const QString &path)
     QTemporaryDir saveDir;
     prompts.savePath = saveDir.filePath(QStringLiteral("saved.html"));
     FileCommands files(document, prompts);
-    FindReplace find(document, prompts, [] {});
+    FindReplace find(document, FrmFind::creator(prompts), [] {});
     if (path == QLatin1String("-")) {
         row("peak memory, empty page (MB)", peakRssMb());
         return 0;
@@ -492,10 +492,10 @@ int runMemory(const QString &path)
     painted(document.Text1());
     row("peak memory after open (MB)", peakRssMb());
     find.ShowFind();
-    find.dialog()->Text1()->setText(QString::fromUtf16(PageGenerator::kNeedle));
-    find.dialog()->FindButton()->click();
+    qobject_cast<FrmFind *>(find.dialog())->Text1()->setText(QString::fromUtf16(PageGenerator::kNeedle));
+    qobject_cast<FrmFind *>(find.dialog())->FindButton()->click();
     find.ShowFind();
-    find.dialog()->FindNextButton()->click();
+    qobject_cast<FrmFind *>(find.dialog())->FindNextButton()->click();
     painted(document.Text1());
     row("  ... then Find, Find Again (MB)", peakRssMb());
     files.SaveDocumentAs();
@@ -506,11 +506,11 @@ int runMemory(const QString &path)
     files.SaveDocument();
     row("  ... then a keystroke and Save (MB)", peakRssMb());
     find.ShowFind();
-    find.dialog()->Text1()->setText(QString::fromUtf16(PageGenerator::kWord));
-    find.dialog()->Text2()->setText(QStringLiteral("lawn"));
-    find.dialog()->FindButton()->click();
+    qobject_cast<FrmFind *>(find.dialog())->Text1()->setText(QString::fromUtf16(PageGenerator::kWord));
+    qobject_cast<FrmFind *>(find.dialog())->Text2()->setText(QStringLiteral("lawn"));
+    qobject_cast<FrmFind *>(find.dialog())->FindButton()->click();
     find.ShowFind();
-    find.dialog()->ReplaceAllButton()->click();
+    qobject_cast<FrmFind *>(find.dialog())->ReplaceAllButton()->click();
     painted(document.Text1());
     row("  ... then Replace All, undo kept (MB)", peakRssMb());
     find.closeDialog();

@@ -1,8 +1,8 @@
 // Quillmere: builds the application, wires the windows together and shows the splash.
 #include "core/appidentity.h"
-#include "core/lazypreview.h"
+#include "app/lazypreview.h"
 #include "core/module1.h"
-#include "core/qtuserprompts.h"
+#include "shell/qtuserprompts.h"
 #include "shell/frmcode.h"
 #include "shell/frmsplashscrn.h"
 #include "wizard/pagewizard.h"

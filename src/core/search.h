@@ -3,28 +3,13 @@
 #include <QString>
 #include <QStringView>
 
-// The plain-text search behind the "Search & Replace" dialog, kept apart from
-// any widget so that tables of cases can drive it directly.
+// The plain-text search engine behind the Find dialog: the finder, the
+// 1-based search and the one-pass Replace All, apart from any widget.
 //
 // Positions given to and returned by search() are 1-based, 0 meaning "none", as
 // SearchPos keeps them. Everything said to the editor is 0-based, in UTF-16
 // code units (QString indexes), as EditorDocument counts.
 namespace Search {
-
-// The dialog's texts, in one place.
-namespace Texts {
-inline QString title() { return QStringLiteral("Search & Replace"); }
-inline QString findWhat() { return QStringLiteral("Find What"); }
-inline QString replaceWith() { return QStringLiteral("Replace with"); }
-inline QString find() { return QStringLiteral("Find"); }
-inline QString findAgain() { return QStringLiteral("Find Again"); }
-inline QString replace() { return QStringLiteral("Replace"); }
-inline QString replaceAll() { return QStringLiteral("Replace All"); }
-inline QString cancel() { return QStringLiteral("Cancel"); }
-inline QString caseSensitive() { return QStringLiteral("Case sensitive"); }
-inline QString notFound() { return QStringLiteral("String not found"); }
-inline QString doneReplacing() { return QStringLiteral("Done replacing"); }
-} // namespace Texts
 
 // Finds one text in others with exactly the result of
 // QStringView::indexOf(findText, from, cs), only faster on long texts and
@@ -84,53 +69,5 @@ struct TextEdit
 // (never splitting a surrogate pair or a CR LF); it is empty when nothing changes.
 TextEdit replaceAllEdit(QStringView text, qsizetype selectionStart, qsizetype selectionLength, qsizetype searchPos,
                         QStringView findText, QStringView replacement, Qt::CaseSensitivity cs);
-
-// The editor as the buttons see it.
-class Editor
-{
-public:
-    virtual ~Editor() = default;
-    // The whole text, read afresh; the view stays valid until the text changes.
-    virtual QStringView text() = 0;
-    virtual qsizetype selectionStart() = 0;
-    virtual qsizetype selectionLength() = 0;
-    // Replaces the selection (inserts at the caret when there is none).
-    virtual void replaceSelection(const QString &text) = 0;
-    // Applies an edit as one undoable step and puts the caret at edit.caret.
-    virtual void applyEdit(const TextEdit &edit) = 0;
-    virtual void select(qsizetype start, qsizetype length) = 0;
-    virtual void focusEditor() = 0;
-    virtual void activateMainWindow() = 0;
-};
-
-// The dialog as the buttons see it.
-class Dialog
-{
-public:
-    virtual ~Dialog() = default;
-    // An OK box with no title of its own.
-    virtual void showMessage(const QString &text) = 0;
-    virtual void setReplaceButtonsEnabled(bool enabled) = 0;
-    virtual void hideDialog() = 0;
-};
-
-// What one press of a button reads from the dialog.
-struct Press
-{
-    QString findText;
-    QString replacement;
-    Qt::CaseSensitivity cs = Qt::CaseInsensitive;
-};
-
-// Outlives the dialog window: closing the window keeps SearchPos.
-struct State
-{
-    qsizetype SearchPos = 0; // 1-based position of the last match, 0 for none
-};
-
-void FindButton_Click(State &state, Editor &editor, Dialog &dialog, const Press &press);
-void FindNextButton_Click(State &state, Editor &editor, Dialog &dialog, const Press &press);
-void ReplaceButton_Click(State &state, Editor &editor, Dialog &dialog, const Press &press);
-void ReplaceAllButton_Click(State &state, Editor &editor, Dialog &dialog, const Press &press);
 
 } // namespace Search

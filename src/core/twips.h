@@ -4,10 +4,8 @@
 #include <QSize>
 #include <cmath>
 
-class QWidget;
-
 // Sizes and places are kept in twips (1440 to the inch) and turned into pixels
-// once, at the widget edge, with the screen's logical DPI.
+// once, at the widget edge, with the screen's logical DPI (document/screendpi.h).
 namespace Twips {
 
 constexpr double kPerInch = 1440.0;
@@ -21,8 +19,5 @@ inline QRect toPixels(QRect twips, double dpi)
     return {toPixels(twips.x(), dpi), toPixels(twips.y(), dpi), toPixels(twips.width(), dpi),
             toPixels(twips.height(), dpi)};
 }
-
-// The logical DPI of the screen the widget is on (96 on a plain desktop).
-double dpiOf(const QWidget *widget);
 
 } // namespace Twips

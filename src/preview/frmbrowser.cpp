@@ -1,7 +1,8 @@
 #include "preview/frmbrowser.h"
 
 #include "core/twips.h"
-#include "preview/previewlayout.h"
+#include "document/screendpi.h"
+#include "core/previewlayout.h"
 
 #include <QDir>
 #include <QEvent>

@@ -1,6 +1,7 @@
 #include "preview/mdiform1.h"
 
 #include "core/twips.h"
+#include "document/screendpi.h"
 
 #include <QMdiArea>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/previewhost.h"
+#include "document/previewhost.h"
 
 #include <QPointer>
 #include <QString>

@@ -1,12 +1,12 @@
 #include "shell/filepanel.h"
 
-#include "core/editordocument.h"
-#include "core/userprompts.h"
+#include "document/editordocument.h"
+#include "document/userprompts.h"
 #include "shell/drivelist.h"
-#include "shell/filepanelpieces.h"
+#include "core/filepanelpieces.h"
 #include "shell/folderlist.h"
 #include "shell/tabstrip.h"
-#include "shell/volumes.h"
+#include "core/volumes.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/volumesource.h"
+#include "core/volumesource.h"
 
 #include <QObject>
 #include <QString>

@@ -1,16 +1,18 @@
 #include "shell/frmcode.h"
 
 #include "core/appidentity.h"
-#include "core/editordocument.h"
-#include "core/filecommands.h"
-#include "core/findreplace.h"
-#include "core/markupcommands.h"
+#include "document/editordocument.h"
+#include "document/filecommands.h"
+#include "document/findreplace.h"
+#include "document/markupcommands.h"
 #include "core/module1.h"
 #include "core/pagetemplates.h"
 #include "core/twips.h"
-#include "core/userprompts.h"
+#include "document/screendpi.h"
+#include "document/userprompts.h"
 #include "shell/filepanel.h"
-#include "shell/mainlayout.h"
+#include "shell/frmfind.h"
+#include "core/mainlayout.h"
 #include "shell/menutable.h"
 #include "shell/toolbartable.h"
 
@@ -47,7 +49,7 @@ FrmCode::FrmCode(UserPrompts &prompts, QWidget *parent)
     , m_client(new QWidget(this))
     , m_document(new EditorDocument(m_client))
     , m_files(std::make_unique<FileCommands>(*m_document, prompts))
-    , m_find(std::make_unique<FindReplace>(*m_document, prompts,
+    , m_find(std::make_unique<FindReplace>(*m_document, FrmFind::creator(prompts),
                                            [this] {
                                                activateWindow();
                                                raise();

@@ -2,6 +2,7 @@
 
 #include "core/appidentity.h"
 #include "core/twips.h"
+#include "document/screendpi.h"
 
 #include <QFrame>
 #include <QGuiApplication>

@@ -2,8 +2,8 @@
 
 #include "wizard/pagewizard.h"
 #include "wizard/picturebutton.h"
-#include "wizard/wizardanswers.h"
-#include "wizard/wizardtexts.h"
+#include "core/wizardanswers.h"
+#include "core/wizardtexts.h"
 
 #include <QLabel>
 #include <QLineEdit>

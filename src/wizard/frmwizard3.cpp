@@ -1,12 +1,12 @@
 #include "wizard/frmwizard3.h"
 
-#include "core/editordocument.h"
-#include "core/userprompts.h"
-#include "wizard/pagegenerator.h"
+#include "document/editordocument.h"
+#include "document/userprompts.h"
+#include "core/pagegenerator.h"
 #include "wizard/pagewizard.h"
 #include "wizard/picturebutton.h"
-#include "wizard/wizardanswers.h"
-#include "wizard/wizardtexts.h"
+#include "core/wizardanswers.h"
+#include "core/wizardtexts.h"
 
 #include <QLabel>
 #include <QLineEdit>

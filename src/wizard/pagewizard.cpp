@@ -1,6 +1,6 @@
 #include "wizard/pagewizard.h"
 
-#include "core/editordocument.h"
+#include "document/editordocument.h"
 
 #include <Qsci/qsciscintilla.h>
 

@@ -4,7 +4,7 @@
 #include "wizard/frmwizard2.h"
 #include "wizard/frmwizard3.h"
 #include "wizard/stepholder.h"
-#include "wizard/wizardanswers.h"
+#include "core/wizardanswers.h"
 
 class EditorDocument;
 class UserPrompts;

@@ -1,6 +1,7 @@
 #include "wizard/wizardstep.h"
 
 #include "core/twips.h"
+#include "document/screendpi.h"
 #include "wizard/picturebutton.h"
 
 #include <QCloseEvent>

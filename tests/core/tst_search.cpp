@@ -1,4 +1,4 @@
-#include "core/search.h"
+#include "core/findcommands.h"
 
 #include <QRandomGenerator>
 #include <QStandardPaths>

@@ -7,8 +7,8 @@
 // Output lines: pid=, message=<each message shown>, saved=, text-unchanged=,
 // length=. They are written with writev so that a test injecting errors into
 // write() still gets them.
-#include "core/editordocument.h"
-#include "core/filecommands.h"
+#include "document/editordocument.h"
+#include "document/filecommands.h"
 #include "support/scriptedprompts.h"
 
 #include <QApplication>

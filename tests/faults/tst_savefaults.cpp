@@ -1,8 +1,8 @@
 // Saving and opening when the system fails underneath: the user sees the
 // message, the editor keeps its text, Saved stays, and the old file is intact
 // byte for byte with no temporary file left beside it.
-#include "core/editordocument.h"
-#include "core/filecommands.h"
+#include "document/editordocument.h"
+#include "document/filecommands.h"
 #include "support/scriptedprompts.h"
 
 #include <QDir>

@@ -1,9 +1,10 @@
 // The preview frame and window, driving the real browser engine headless.
 #include "core/twips.h"
+#include "document/screendpi.h"
 #include "preview/frmbrowser.h"
 #include "preview/mdiform1.h"
 #include "preview/pagepreview.h"
-#include "preview/previewlayout.h"
+#include "core/previewlayout.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,8 +1,8 @@
 // The file panel on a temporary folder tree whose folders stand in for volumes.
-#include "core/editordocument.h"
-#include "foldervolumes.h"
+#include "document/editordocument.h"
+#include "support/foldervolumes.h"
 #include "shell/filepanel.h"
-#include "shell/filepanelpieces.h"
+#include "core/filepanelpieces.h"
 #include "support/scriptedprompts.h"
 
 #include <QComboBox>

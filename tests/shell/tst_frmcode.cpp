@@ -1,11 +1,12 @@
 // The main window: its start state, menu and toolbar tables, shortcuts,
 // layout rule and ending.
-#include "core/editordocument.h"
+#include "document/editordocument.h"
 #include "core/module1.h"
 #include "core/pagetemplates.h"
 #include "core/twips.h"
+#include "document/screendpi.h"
 #include "shell/frmcode.h"
-#include "shell/mainlayout.h"
+#include "core/mainlayout.h"
 #include "shell/menutable.h"
 #include "shell/toolbartable.h"
 #include "support/scriptedprompts.h"

@@ -1,5 +1,6 @@
 // The splash: its labels, and its three ways out, each taken exactly once.
 #include "core/twips.h"
+#include "document/screendpi.h"
 #include "shell/frmsplashscrn.h"
 
 #include <QFrame>

@@ -1,7 +1,7 @@
 // Closing the main window through its frame, and File > Exit, with the page's
 // unsaved edits at stake.
-#include "core/editordocument.h"
-#include "core/filecommands.h"
+#include "document/editordocument.h"
+#include "document/filecommands.h"
 #include "shell/frmcode.h"
 #include "support/scriptedprompts.h"
 

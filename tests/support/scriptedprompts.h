@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/userprompts.h"
+#include "document/userprompts.h"
 
 #include <QList>
 #include <QString>

@@ -1,9 +1,10 @@
 // The three wizard windows: their controls, the way the user moves between
 // them, the keys, and what Finished leaves behind.
-#include "core/editordocument.h"
-#include "core/filecommands.h"
+#include "document/editordocument.h"
+#include "document/filecommands.h"
 #include "core/module1.h"
 #include "core/twips.h"
+#include "document/screendpi.h"
 #include "support/scriptedprompts.h"
 #include "wizard/pagewizard.h"
 #include "wizard/picturebutton.h"

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "core/search.h"
+
+#include <QString>
+
+// What the Find dialog's four buttons do, over two small ports (the editor and
+// the dialog) so that tables of cases drive them without a window.
+namespace Search {
+
+// The dialog's texts, in one place.
+namespace Texts {
+inline QString title() { return QStringLiteral("Search & Replace"); }
+inline QString findWhat() { return QStringLiteral("Find What"); }
+inline QString replaceWith() { return QStringLiteral("Replace with"); }
+inline QString find() { return QStringLiteral("Find"); }
+inline QString findAgain() { return QStringLiteral("Find Again"); }
+inline QString replace() { return QStringLiteral("Replace"); }
+inline QString replaceAll() { return QStringLiteral("Replace All"); }
+inline QString cancel() { return QStringLiteral("Cancel"); }
+inline QString caseSensitive() { return QStringLiteral("Case sensitive"); }
+inline QString notFound() { return QStringLiteral("String not found"); }
+inline QString doneReplacing() { return QStringLiteral("Done replacing"); }
+} // namespace Texts
+
+// The editor as the buttons see it.
+class Editor
+{
+public:
+    virtual ~Editor() = default;
+    // The whole text, read afresh; the view stays valid until the text changes.
+    virtual QStringView text() = 0;
+    virtual qsizetype selectionStart() = 0;
+    virtual qsizetype selectionLength() = 0;
+    // Replaces the selection (inserts at the caret when there is none).
+    virtual void replaceSelection(const QString &text) = 0;
+    // Applies an edit as one undoable step and puts the caret at edit.caret.
+    virtual void applyEdit(const TextEdit &edit) = 0;
+    virtual void select(qsizetype start, qsizetype length) = 0;
+    virtual void focusEditor() = 0;
+    virtual void activateMainWindow() = 0;
+};
+
+// The dialog as the buttons see it.
+class Dialog
+{
+public:
+    virtual ~Dialog() = default;
+    // An OK box with no title of its own.
+    virtual void showMessage(const QString &text) = 0;
+    virtual void setReplaceButtonsEnabled(bool enabled) = 0;
+    virtual void hideDialog() = 0;
+};
+
+// What one press of a button reads from the dialog.
+struct Press
+{
+    QString findText;
+    QString replacement;
+    Qt::CaseSensitivity cs = Qt::CaseInsensitive;
+};
+
+// Outlives the dialog window: closing the window keeps SearchPos.
+struct State
+{
+    qsizetype SearchPos = 0; // 1-based position of the last match, 0 for none
+};
+
+void FindButton_Click(State &state, Editor &editor, Dialog &dialog, const Press &press);
+void FindNextButton_Click(State &state, Editor &editor, Dialog &dialog, const Press &press);
+void ReplaceButton_Click(State &state, Editor &editor, Dialog &dialog, const Press &press);
+void ReplaceAllButton_Click(State &state, Editor &editor, Dialog &dialog, const Press &press);
+
+} // namespace Search

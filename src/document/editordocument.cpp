@@ -1,0 +1,272 @@
+#include "document/editordocument.h"
+
+#include "document/editoraccessibility.h"
+
+#include <Qsci/qscicommand.h>
+#include <Qsci/qscicommandset.h>
+#include <Qsci/qscilexerhtml.h>
+#include <Qsci/qsciscintilla.h>
+
+#include <QApplication>
+#include <QEvent>
+#include <QFontDatabase>
+
+#include <algorithm>
+
+EditorDocument::EditorDocument(QWidget *parent)
+    : QObject(parent)
+    , m_text1(new QsciScintilla(parent))
+{
+    EditorAccessibility::install();
+    m_text1->setObjectName(QStringLiteral("Text1"));
+    m_text1->setAccessibleName(QStringLiteral("Page"));
+    m_text1->setUtf8(true);
+    m_text1->setEolMode(QsciScintilla::EolWindows);
+    m_text1->setEolVisibility(false);
+    m_text1->setWrapMode(QsciScintilla::WrapNone);
+    m_text1->setMarginWidth(1, 0);
+    m_text1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Let the horizontal scroll range follow the longest line seen.
+    send(QsciScintillaBase::SCI_SETSCROLLWIDTHTRACKING, 1);
+    send(QsciScintillaBase::SCI_SETSCROLLWIDTH, 1);
+    // Pasted or dropped text takes the document's CR LF line breaks.
+    send(QsciScintillaBase::SCI_SETPASTECONVERTENDINGS, 1);
+
+    auto *lexer = new QsciLexerHTML(m_text1);
+    const QFont font = QApplication::font();
+    lexer->setDefaultFont(font);
+    lexer->setFont(font, -1);
+    m_text1->setLexer(lexer);
+
+    // Ctrl+X, Ctrl+C and Ctrl+V belong to the Edit menu, so the editor must not
+    // claim them for itself.
+    QsciCommandSet *commands = m_text1->standardCommands();
+    for (const int key : {(Qt::CTRL | Qt::Key_X).toCombined(), (Qt::CTRL | Qt::Key_C).toCombined(),
+                          (Qt::CTRL | Qt::Key_V).toCombined()}) {
+        if (QsciCommand *command = commands->boundTo(key)) {
+            if (command->key() == key)
+                command->setKey(0);
+            else
+                command->setAlternateKey(0);
+        }
+    }
+
+    send(QsciScintillaBase::SCI_ALLOCATELINECHARACTERINDEX, QsciScintillaBase::SC_LINECHARACTERINDEX_UTF16);
+    // Like a plain text box, the selection shows only while the editor has the focus.
+    send(QsciScintillaBase::SCI_HIDESELECTION, 1);
+    m_text1->installEventFilter(this);
+    m_text1->viewport()->installEventFilter(this);
+
+    connect(m_text1, &QsciScintilla::modificationChanged, this, &EditorDocument::modificationChanged);
+    // After any change (typing, a paste, an undo) the text may have crossed the
+    // large-text line either way.
+    connect(m_text1, &QsciScintillaBase::SCN_UPDATEUI, this,
+            [this] { updateNotificationMask(send(QsciScintillaBase::SCI_GETLENGTH)); });
+    connect(m_text1, &QsciScintillaBase::SCN_MODIFIED, this, [this](int, int type) {
+        using B = QsciScintillaBase;
+        if (!(type & (B::SC_MOD_INSERTTEXT | B::SC_MOD_DELETETEXT | B::SC_MOD_BEFOREINSERT | B::SC_MOD_BEFOREDELETE)))
+            return;
+        ++m_textChangeCount;
+        updateNotificationMask(send(B::SCI_GETLENGTH));
+    });
+}
+
+// The editor component's accessibility bridge turns the byte position of every
+// inserted or deleted piece into a character offset by counting from the start
+// of the text, whether or not a screen reader listens: on a page of many
+// megabytes each keystroke would cost tens of milliseconds. So large texts get
+// only the notifications sent before a change, which the bridge ignores and
+// which still tell us that the text changed; a screen reader still reads the
+// text, the caret and the selection, it just is not told of each edit as it
+// happens. Small pages keep the full notifications.
+void EditorDocument::updateNotificationMask(qsizetype textBytes)
+{
+    const bool large = textBytes > kLargeTextBytes;
+    if (large == m_largeText)
+        return;
+    m_largeText = large;
+    using B = QsciScintillaBase;
+    send(B::SCI_SETMODEVENTMASK, large ? B::SC_MOD_BEFOREINSERT | B::SC_MOD_BEFOREDELETE : B::SC_MODEVENTMASKALL);
+}
+
+EditorDocument::~EditorDocument() = default;
+
+long EditorDocument::send(unsigned int message, unsigned long wParam, long lParam) const
+{
+    return m_text1->SendScintilla(message, wParam, lParam);
+}
+
+// The colouring follows the HTML grammar from the start of the text, so showing
+// the far end of a large page would first colour every line before it. On a
+// large page the lines far above the view are marked plain instead, and the
+// colouring starts a few hundred lines above what is shown: exact for ordinary
+// mark-up, at worst wrong inside a comment or script that opened far above.
+void EditorDocument::colourOnlyNearTheView()
+{
+    using B = QsciScintillaBase;
+    constexpr long kLinesAbove = 300;
+    constexpr long kSkipBytes = 256 * 1024;
+    const long endStyled = send(B::SCI_GETENDSTYLED);
+    const long firstLine = send(B::SCI_DOCLINEFROMVISIBLE, send(B::SCI_GETFIRSTVISIBLELINE));
+    const long from = send(B::SCI_POSITIONFROMLINE, std::max(0L, firstLine - kLinesAbove));
+    if (from - endStyled < kSkipBytes)
+        return;
+    send(B::SCI_STARTSTYLING, endStyled, 0);
+    send(B::SCI_SETSTYLING, from - endStyled, 0);
+}
+
+bool EditorDocument::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Paint && m_largeText && watched == m_text1->viewport())
+        colourOnlyNearTheView();
+    if (watched == m_text1) {
+        if (event->type() == QEvent::FocusIn)
+            send(QsciScintillaBase::SCI_HIDESELECTION, 0);
+        else if (event->type() == QEvent::FocusOut)
+            send(QsciScintillaBase::SCI_HIDESELECTION, 1);
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+qsizetype EditorDocument::bytePosition(qsizetype index) const
+{
+    using B = QsciScintillaBase;
+    index = std::clamp<qsizetype>(index, 0, TextLength());
+    const long line = send(B::SCI_LINEFROMINDEXPOSITION, index, B::SC_LINECHARACTERINDEX_UTF16);
+    const long lineStartIndex = send(B::SCI_INDEXPOSITIONFROMLINE, line, B::SC_LINECHARACTERINDEX_UTF16);
+    const long lineStartByte = send(B::SCI_POSITIONFROMLINE, line);
+    if (index == lineStartIndex)
+        return lineStartByte;
+    return send(B::SCI_POSITIONRELATIVECODEUNITS, lineStartByte, long(index - lineStartIndex));
+}
+
+qsizetype EditorDocument::indexOfBytePosition(qsizetype bytePosition) const
+{
+    using B = QsciScintillaBase;
+    const long line = send(B::SCI_LINEFROMPOSITION, bytePosition);
+    const long lineStartByte = send(B::SCI_POSITIONFROMLINE, line);
+    const long lineStartIndex = send(B::SCI_INDEXPOSITIONFROMLINE, line, B::SC_LINECHARACTERINDEX_UTF16);
+    return lineStartIndex + send(B::SCI_COUNTCODEUNITS, lineStartByte, long(bytePosition));
+}
+
+qsizetype EditorDocument::TextLength() const { return indexOfBytePosition(send(QsciScintillaBase::SCI_GETLENGTH)); }
+
+QByteArrayView EditorDocument::utf8Text() const
+{
+    const long length = send(QsciScintillaBase::SCI_GETLENGTH);
+    const auto *data =
+        static_cast<const char *>(m_text1->SendScintillaPtrResult(QsciScintillaBase::SCI_GETCHARACTERPOINTER));
+    return {data, length};
+}
+
+QString EditorDocument::GetDocumentText() const
+{
+    const long length = send(QsciScintillaBase::SCI_GETLENGTH);
+    const auto *data =
+        static_cast<const char *>(m_text1->SendScintillaPtrResult(QsciScintillaBase::SCI_GETCHARACTERPOINTER));
+    return QString::fromUtf8(data, length);
+}
+
+void EditorDocument::replaceBytes(qsizetype byteStart, qsizetype byteEnd, const QByteArray &utf8)
+{
+    using B = QsciScintillaBase;
+    // Decide before the change, so a big paste or load is not itself reported.
+    const qsizetype resultBytes = send(B::SCI_GETLENGTH) - (byteEnd - byteStart) + utf8.size();
+    updateNotificationMask(std::max<qsizetype>(resultBytes, send(B::SCI_GETLENGTH)));
+    send(B::SCI_SETTARGETRANGE, byteStart, long(byteEnd));
+    // With an explicit length, so a NUL inside the text is kept.
+    m_text1->SendScintilla(B::SCI_REPLACETARGET, static_cast<unsigned long>(utf8.size()), utf8.constData());
+    updateNotificationMask(resultBytes);
+}
+
+void EditorDocument::SetDocumentText(const QString &text)
+{
+    using B = QsciScintillaBase;
+    send(B::SCI_BEGINUNDOACTION);
+    replaceBytes(0, send(B::SCI_GETLENGTH), text.toUtf8());
+    send(B::SCI_ENDUNDOACTION);
+    send(B::SCI_GOTOPOS, 0);
+}
+
+void EditorDocument::StartDocumentText(const QString &text) { StartDocumentUtf8(text.toUtf8()); }
+
+void EditorDocument::StartDocumentUtf8(const QByteArray &utf8)
+{
+    using B = QsciScintillaBase;
+    send(B::SCI_SETUNDOCOLLECTION, 0);
+    replaceBytes(0, send(B::SCI_GETLENGTH), utf8);
+    send(B::SCI_SETUNDOCOLLECTION, 1);
+    send(B::SCI_EMPTYUNDOBUFFER);
+    send(B::SCI_SETSAVEPOINT);
+    send(B::SCI_GOTOPOS, 0);
+}
+
+bool EditorDocument::IsModified() const { return send(QsciScintillaBase::SCI_GETMODIFY) != 0; }
+
+void EditorDocument::SetSavePoint() { send(QsciScintillaBase::SCI_SETSAVEPOINT); }
+
+QString EditorDocument::GetSelectedText() const
+{
+    using B = QsciScintillaBase;
+    const long start = send(B::SCI_GETSELECTIONSTART);
+    const long end = send(B::SCI_GETSELECTIONEND);
+    if (end <= start)
+        return {};
+    const auto *data = reinterpret_cast<const char *>(send(B::SCI_GETRANGEPOINTER, start, end - start));
+    return QString::fromUtf8(data, end - start);
+}
+
+void EditorDocument::ReplaceSelection(const QString &text)
+{
+    using B = QsciScintillaBase;
+    const long start = send(B::SCI_GETSELECTIONSTART);
+    const long end = send(B::SCI_GETSELECTIONEND);
+    if (text.isEmpty() && start == end)
+        return;
+    send(B::SCI_BEGINUNDOACTION);
+    replaceBytes(start, end, text.toUtf8());
+    send(B::SCI_ENDUNDOACTION);
+    send(B::SCI_GOTOPOS, send(B::SCI_GETTARGETEND));
+}
+
+void EditorDocument::replaceRange(qsizetype start, qsizetype end, QStringView text)
+{
+    using B = QsciScintillaBase;
+    const qsizetype length = TextLength();
+    start = std::clamp<qsizetype>(start, 0, length);
+    end = std::clamp<qsizetype>(end, start, length);
+    if (text.isEmpty() && start == end)
+        return;
+    send(B::SCI_BEGINUNDOACTION);
+    replaceBytes(bytePosition(start), bytePosition(end), text.toUtf8());
+    send(B::SCI_ENDUNDOACTION);
+    send(B::SCI_GOTOPOS, send(B::SCI_GETTARGETEND));
+}
+
+void EditorDocument::SetSelectionStart(qsizetype position)
+{
+    send(QsciScintillaBase::SCI_GOTOPOS, bytePosition(position));
+}
+
+void EditorDocument::SetSelectionLength(qsizetype length)
+{
+    using B = QsciScintillaBase;
+    const qsizetype start = SelectionStart();
+    const long anchor = send(B::SCI_GETSELECTIONSTART);
+    const qsizetype end = bytePosition(start + std::max<qsizetype>(length, 0));
+    send(B::SCI_SETSEL, anchor, long(end));
+}
+
+qsizetype EditorDocument::SelectionStart() const
+{
+    return indexOfBytePosition(send(QsciScintillaBase::SCI_GETSELECTIONSTART));
+}
+
+qsizetype EditorDocument::SelectionLength() const
+{
+    const long end = send(QsciScintillaBase::SCI_GETSELECTIONEND);
+    return indexOfBytePosition(end) - SelectionStart();
+}
+
+void EditorDocument::FocusEditor() { m_text1->setFocus(Qt::OtherFocusReason); }

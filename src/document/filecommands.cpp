@@ -1,0 +1,196 @@
+#include "document/filecommands.h"
+
+#include "document/editordocument.h"
+#include "core/module1.h"
+#include "core/pagetemplates.h"
+#include "document/printing.h"
+#include "core/safesave.h"
+#include "document/userprompts.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPrinter>
+
+namespace {
+
+const QString kSaveAsFilter = QStringLiteral("*.html|*.*");
+const QString kOpenFilter = QStringLiteral("Internet Files|*.htm;*.html|All Files|*.*");
+const QString kDefaultExt = QStringLiteral("html");
+
+// The whole file, or nothing when it cannot be read. Only plain files: a
+// folder, a device or a pipe would fail or never end.
+std::optional<QByteArray> readPage(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return std::nullopt;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return bytes;
+}
+
+} // namespace
+
+FileCommands::FileCommands(EditorDocument &document, UserPrompts &prompts, PrinterSource printers)
+    : m_document(document)
+    , m_prompts(prompts)
+    , m_printers(printers ? std::move(printers) : PrinterSource(&Printing::defaultPrinter))
+    , m_dialog(prompts)
+    , m_programDirectory(QCoreApplication::applicationDirPath())
+{ }
+
+FileCommands::~FileCommands() = default;
+
+QString FileCommands::startDirectory() const
+{
+    return CommonDialog::startDirectory(m_programDirectory, QDir::homePath());
+}
+
+FileCommands::Go FileCommands::askToSave()
+{
+    switch (m_prompts.message(saveQuestion(), QString(), UserPrompts::Buttons::YesNoCancel)) {
+    case UserPrompts::Answer::Yes: return saveDocument() ? Go::On : Go::Stop;
+    case UserPrompts::Answer::No: return Go::On;
+    default: return Go::Stop;
+    }
+}
+
+bool FileCommands::writePage(const QString &path)
+{
+    // A UTF-8 page is written from the editor's own bytes, without a detour
+    // through a UTF-16 copy of the whole text.
+    const QByteArray bytes = m_encoding == PageFile::Encoding::Windows1252
+                                 ? PageFile::encode(m_document.GetDocumentText(), m_encoding)
+                                 : PageFile::encodeUtf8Text(m_document.utf8Text(), m_encoding);
+    if (!SafeSave::writeFile(path, bytes))
+        return false;
+    m_document.SetSavePoint();
+    return true;
+}
+
+bool FileCommands::saveDocumentAs()
+{
+    m_dialog.DefaultExt = kDefaultExt;
+    m_dialog.Filter = kSaveAsFilter;
+    m_dialog.InitDir = startDirectory();
+    if (!m_dialog.ShowSave())
+        return false;
+    if (!writePage(m_dialog.FileName)) {
+        m_prompts.showMessage(saveError());
+        return false;
+    }
+    Saved = kTrue;
+    return true;
+}
+
+bool FileCommands::saveDocument()
+{
+    bool written = false;
+    if (Saved == kTrue) {
+        written = writePage(m_dialog.FileName);
+        if (!written)
+            m_prompts.showMessage(saveError());
+    } else {
+        written = saveDocumentAs();
+    }
+    // Also after a cancel or a failure: the preview shows what this names.
+    Module1::DocumentPath = m_dialog.FileName;
+    return written;
+}
+
+bool FileCommands::SaveDocument() { return saveDocument(); }
+
+void FileCommands::SaveDocumentAs() { saveDocumentAs(); }
+
+void FileCommands::startNewPage()
+{
+    m_document.StartDocumentText(PageTemplates::NewPage());
+    m_encoding = PageFile::Encoding::Utf8;
+    Saved = kFalse;
+}
+
+void FileCommands::NewDocument()
+{
+    // A saved page that was edited since is guarded too.
+    if ((Saved == kFalse || m_document.IsModified()) && askToSave() == Go::Stop)
+        return;
+    startNewPage();
+}
+
+void FileCommands::CloseDocument()
+{
+    if (Saved == kTrue) {
+        if (askToSave() == Go::Stop)
+            return;
+        // The one question has been asked; New must not ask again.
+        startNewPage();
+        return;
+    }
+    NewDocument();
+}
+
+bool FileCommands::Exit()
+{
+    if (Saved == kTrue && !m_document.IsModified())
+        return true;
+    return askToSave() == Go::On;
+}
+
+bool FileCommands::CanCloseWindow()
+{
+    if (!m_document.IsModified())
+        return true;
+    return askToSave() == Go::On;
+}
+
+void FileCommands::OpenDocument()
+{
+    if (m_document.IsModified() && askToSave() == Go::Stop)
+        return;
+
+    m_dialog.Filter = kOpenFilter;
+    m_dialog.InitDir = startDirectory();
+    if (!m_dialog.ShowOpen())
+        return;
+
+    std::optional<QByteArray> bytes = readPage(m_dialog.FileName);
+    if (!bytes) {
+        m_prompts.showMessage(openError() + m_dialog.FileName);
+        return;
+    }
+    // Valid UTF-8 with CR LF breaks goes to the editor as it is; anything else
+    // is decoded. Either way the file's bytes are let go of before the editor
+    // takes its own copy: on a large page that is tens of megabytes less at
+    // the peak.
+    if (std::optional<PageFile::EditorBytes> page = PageFile::asEditorBytes(*bytes)) {
+        bytes.reset();
+        m_document.StartDocumentUtf8(page->utf8);
+        m_encoding = page->encoding;
+        return;
+    }
+    PageFile::Decoded page = PageFile::decode(*bytes);
+    bytes.reset();
+    m_document.StartDocumentText(page.text);
+    m_encoding = page.encoding;
+}
+
+void FileCommands::PrintDocument()
+{
+    const QString text = m_document.GetDocumentText();
+    if (text.isEmpty()) {
+        m_prompts.showMessage(nothingToPrint(), printErrorTitle());
+        return;
+    }
+    const std::unique_ptr<QPrinter> printer = m_printers();
+    if (!printer || !Printing::printText(text, *printer)) {
+        m_prompts.showMessage(printerError(), printerErrorTitle());
+        return;
+    }
+    m_prompts.showMessage(printed(), printedTitle());
+}

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "document/commondialog.h"
+#include "core/flags.h"
+#include "core/pagefile.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class EditorDocument;
+class QPrinter;
+class UserPrompts;
+
+// New, Open, Save, Save As, Close, Print and Exit on the one page, with the
+// save question that guards the page before it is replaced or the program ends.
+class FileCommands
+{
+public:
+    // Hands out the printer to print on, or nothing when there is none.
+    using PrinterSource = std::function<std::unique_ptr<QPrinter>()>;
+
+    // The messages this part of the program shows.
+    static QString saveQuestion() { return QStringLiteral("Would you like to save your document?"); }
+    static QString saveError() { return QStringLiteral("Unkown error in saving file"); }
+    static QString openError() { return QStringLiteral("Unkown error in opening file "); }
+    static QString nothingToPrint() { return QStringLiteral("There is nothing to print"); }
+    static QString printErrorTitle() { return QStringLiteral("Print Error"); }
+    static QString printed() { return QStringLiteral("Document Printed"); }
+    static QString printedTitle() { return QStringLiteral("Printer Status"); }
+    static QString printerError() { return QStringLiteral("An error occured while attempting to print"); }
+    static QString printerErrorTitle() { return QStringLiteral("Printer Error"); }
+
+    FileCommands(EditorDocument &document, UserPrompts &prompts, PrinterSource printers = {});
+    ~FileCommands();
+
+    void NewDocument();
+    void OpenDocument();
+    // True when the page was written now.
+    bool SaveDocument();
+    void SaveDocumentAs();
+    void CloseDocument();
+    void PrintDocument();
+    // File > Exit: true when the program is to end.
+    bool Exit();
+    // The window frame's close request: true when the window may close.
+    bool CanCloseWindow();
+
+    // The page's saved flag (kTrue / kFalse): written to a file since it was
+    // last started afresh. Edits do not change it.
+    qint16 Saved = kFalse;
+
+    // The file name the dialogs confirmed last, which Save writes to.
+    QString dialogFileName() const { return m_dialog.FileName; }
+    // The encoding the page is written in: the one it was read in.
+    PageFile::Encoding pageEncoding() const { return m_encoding; }
+    // The folder the program runs from; the dialogs start there when it is writable.
+    void setProgramDirectory(const QString &directory) { m_programDirectory = directory; }
+
+private:
+    enum class Go { On, Stop };
+
+    // Asks the save question and saves on Yes. Stop on Cancel, and on Yes
+    // when the save did not happen, so the page is never lost.
+    Go askToSave();
+    bool saveDocument();
+    bool saveDocumentAs();
+    bool writePage(const QString &path);
+    void startNewPage();
+    QString startDirectory() const;
+
+    EditorDocument &m_document;
+    UserPrompts &m_prompts;
+    PrinterSource m_printers;
+    CommonDialog m_dialog;
+    PageFile::Encoding m_encoding = PageFile::Encoding::Utf8;
+    QString m_programDirectory;
+};

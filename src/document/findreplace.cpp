@@ -1,0 +1,71 @@
+#include "document/findreplace.h"
+
+#include "document/editordocument.h"
+
+#include <QWidget>
+
+FindReplace::FindReplace(EditorDocument &document, DialogFactory createDialog, std::function<void()> activateMainWindow)
+    : m_document(document)
+    , m_createDialog(std::move(createDialog))
+    , m_activateMainWindow(std::move(activateMainWindow))
+{ }
+
+FindReplace::~FindReplace() { closeDialog(); }
+
+void FindReplace::ShowFind()
+{
+    if (!m_dialog)
+        m_dialog = m_createDialog(m_state, *this);
+    m_dialog->show();
+    // Already shown but behind the main window: bring it forward.
+    m_dialog->raise();
+    m_dialog->activateWindow();
+}
+
+void FindReplace::closeDialog() { delete m_dialog.data(); }
+
+QWidget *FindReplace::dialog() const { return m_dialog.data(); }
+
+QStringView FindReplace::text()
+{
+    const quint64 count = m_document.textChangeCount();
+    if (!m_textValid || count != m_textCount) {
+        m_text = m_document.GetDocumentText();
+        m_textCount = count;
+        m_textValid = true;
+    }
+    return m_text;
+}
+
+qsizetype FindReplace::selectionStart() { return m_document.SelectionStart(); }
+
+qsizetype FindReplace::selectionLength() { return m_document.SelectionLength(); }
+
+void FindReplace::replaceSelection(const QString &text) { m_document.ReplaceSelection(text); }
+
+void FindReplace::applyEdit(const Search::TextEdit &edit)
+{
+    m_document.replaceRange(edit.start, edit.end, edit.text);
+    m_document.SetSelectionStart(edit.caret);
+}
+
+void FindReplace::select(qsizetype start, qsizetype length)
+{
+    m_document.SetSelectionStart(start);
+    m_document.SetSelectionLength(length);
+}
+
+void FindReplace::focusEditor()
+{
+    // The editor lives in the main window, which has to come forward for the
+    // focus to land there.
+    m_document.FocusEditor();
+    if (m_activateMainWindow)
+        m_activateMainWindow();
+}
+
+void FindReplace::activateMainWindow()
+{
+    if (m_activateMainWindow)
+        m_activateMainWindow();
+}

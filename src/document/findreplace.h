@@ -1,0 +1,58 @@
+#pragma once
+
+#include "core/findcommands.h"
+
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+
+class EditorDocument;
+class QWidget;
+
+// Owns the Find dialog's life: keeps SearchPos for the whole run, has the
+// window created on demand (again after its close box destroyed it), and is
+// the editor side the dialog's buttons work on. The window itself belongs to
+// the shell, which hands in how to make one.
+class FindReplace : private Search::Editor
+{
+public:
+    // Makes the dialog window, placed where it first appears, working on the
+    // state and the editor given.
+    using DialogFactory = std::function<QWidget *(Search::State &, Search::Editor &)>;
+
+    FindReplace(EditorDocument &document, DialogFactory createDialog, std::function<void()> activateMainWindow);
+    ~FindReplace() override;
+
+    // Shows the dialog modeless and without an owner; creates it first when it
+    // does not exist, otherwise shows it as it was left.
+    void ShowFind();
+    // The main window is ending: the dialog goes with it.
+    void closeDialog();
+
+    // The dialog window while it exists (shown or hidden), else null.
+    QWidget *dialog() const;
+    qsizetype SearchPos() const { return m_state.SearchPos; }
+
+private:
+    QStringView text() override;
+    qsizetype selectionStart() override;
+    qsizetype selectionLength() override;
+    void replaceSelection(const QString &text) override;
+    void applyEdit(const Search::TextEdit &edit) override;
+    void select(qsizetype start, qsizetype length) override;
+    void focusEditor() override;
+    void activateMainWindow() override;
+
+    EditorDocument &m_document;
+    DialogFactory m_createDialog;
+    std::function<void()> m_activateMainWindow;
+    Search::State m_state;
+    QPointer<QWidget> m_dialog;
+
+    // A copy of the editor text for searching, good while the editor's change
+    // count stays the same, so repeated Find Again presses copy nothing.
+    QString m_text;
+    quint64 m_textCount = 0;
+    bool m_textValid = false;
+};

@@ -1,0 +1,63 @@
+#include "shell/qtuserprompts.h"
+
+#include "core/appidentity.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
+
+UserPrompts::Answer QtUserPrompts::message(const QString &text, const QString &title, Buttons buttons)
+{
+    QMessageBox box(QMessageBox::NoIcon, title.isEmpty() ? AppIdentity::title() : title, text, QMessageBox::NoButton,
+                    m_parent);
+    box.setTextFormat(Qt::PlainText);
+    if (buttons == Buttons::Ok) {
+        box.setStandardButtons(QMessageBox::Ok);
+        box.setDefaultButton(QMessageBox::Ok);
+        box.setEscapeButton(QMessageBox::Ok);
+    } else {
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        box.setDefaultButton(QMessageBox::Yes);
+        box.setEscapeButton(QMessageBox::Cancel);
+    }
+    switch (box.exec()) {
+    case QMessageBox::Yes: return Answer::Yes;
+    case QMessageBox::No: return Answer::No;
+    case QMessageBox::Cancel: return Answer::Cancel;
+    default: return buttons == Buttons::Ok ? Answer::Ok : Answer::Cancel;
+    }
+}
+
+std::optional<QString> QtUserPrompts::runFileDialog(const FileDialogSettings &settings, bool save)
+{
+    QFileDialog dialog(m_parent);
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    // Open takes a typed name too, so a missing file is reported rather than
+    // silently refused by the dialog.
+    dialog.setFileMode(QFileDialog::AnyFile);
+    if (!settings.filters.isEmpty())
+        dialog.setNameFilters(settings.filters);
+    dialog.setDefaultSuffix(settings.defaultExtension);
+    if (!settings.initialDirectory.isEmpty())
+        dialog.setDirectory(settings.initialDirectory);
+    if (!settings.fileName.isEmpty()) {
+        const QFileInfo info(settings.fileName);
+        if (info.isAbsolute())
+            dialog.setDirectory(info.absolutePath());
+        dialog.selectFile(info.fileName());
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return QFileInfo(dialog.selectedFiles().constFirst()).absoluteFilePath();
+}
+
+std::optional<QString> QtUserPrompts::chooseOpenFile(const FileDialogSettings &settings)
+{
+    return runFileDialog(settings, false);
+}
+
+std::optional<QString> QtUserPrompts::chooseSaveFile(const FileDialogSettings &settings)
+{
+    return runFileDialog(settings, true);
+}

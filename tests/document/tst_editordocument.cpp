@@ -1,0 +1,255 @@
+// The editor document's operations, on the real editor widget, in UTF-16 units
+// with CR LF counted as two.
+#include "document/editoraccessibility.h"
+#include "document/editordocument.h"
+#include "core/pagetemplates.h"
+
+#include <Qsci/qsciscintilla.h>
+
+#include <QAccessible>
+#include <QStandardPaths>
+#include <QTest>
+#include <QWidget>
+
+class TestEditorDocument : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void init()
+    {
+        m_window = std::make_unique<QWidget>();
+        m_document = new EditorDocument(m_window.get());
+    }
+    void cleanup() { m_window.reset(); }
+
+    void templates()
+    {
+        const QString q = QStringLiteral("\"");
+        const QString generator = QStringLiteral("<META NAME=") + q + QStringLiteral("Generator") + q +
+                                  QStringLiteral(" CONTENT=") + q + QStringLiteral("Quillmere") + q +
+                                  QStringLiteral(">");
+        QStringList startup{QStringLiteral("<HTML><HEAD>"),
+                            QStringLiteral("<TITLE>ENTER YOUR PAGE TITLE HERE</TITLE>"),
+                            generator,
+                            QStringLiteral("</HEAD>"),
+                            QString(),
+                            QStringLiteral("<BODY>")};
+        for (int i = 0; i < 8; ++i)
+            startup << QString();
+        startup << QStringLiteral("</BODY></HTML>");
+        QCOMPARE(startup.size(), 15);
+        QCOMPARE(PageTemplates::StartupPage(), startup.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+
+        QStringList fresh = startup;
+        fresh.insert(2, QString());
+        QCOMPARE(PageTemplates::NewPage(), fresh.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+        QCOMPARE(PageTemplates::NewPage().count(QStringLiteral("\r\n")), 16);
+    }
+
+    void setTextKeepsCrLfAndNonAscii_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("crlf") << QStringLiteral("a\r\nb\r\n");
+        QTest::newRow("accents") << QStringLiteral("caf\u00e9\r\nna\u00efve");
+        QTest::newRow("astral") << QStringLiteral("x\U0001F600y\r\n\u0416");
+        QTest::newRow("nul") << QString::fromUtf16(u"a\0b", 3);
+        QTest::newRow("startup page") << PageTemplates::StartupPage();
+    }
+    void setTextKeepsCrLfAndNonAscii()
+    {
+        QFETCH(QString, text);
+        m_document->SetDocumentText(text);
+        QCOMPARE(m_document->GetDocumentText(), text);
+        QCOMPARE(m_document->TextLength(), text.size());
+        QCOMPARE(m_document->SelectionStart(), 0);
+        QCOMPARE(m_document->SelectionLength(), 0);
+    }
+
+    // Selection positions round-trip through the editor's bytes on mixed text.
+    void selectionInUtf16Units_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<QString>("selected");
+        QTest::newRow("second letter after CR LF") << QStringLiteral("a\r\nb") << 3 << 1 << QStringLiteral("b");
+        QTest::newRow("across CR LF") << QStringLiteral("a\r\nb") << 0 << 4 << QStringLiteral("a\r\nb");
+        QTest::newRow("after accented letters")
+            << QStringLiteral("\u00e9\u00e9\r\n\u00e9xyz") << 5 << 2 << QStringLiteral("xy");
+        QTest::newRow("after surrogate pair") << QStringLiteral("\U0001F600ab") << 2 << 1 << QStringLiteral("a");
+        QTest::newRow("cyrillic line") << QStringLiteral("\u0416\u0416\u0416\r\n\u0416\u0416q") << 7 << 1
+                                       << QStringLiteral("q");
+        QTest::newRow("cut at end") << QStringLiteral("abc") << 1 << 99 << QStringLiteral("bc");
+        QTest::newRow("start past end") << QStringLiteral("abc") << 10 << 3 << QString();
+    }
+    void selectionInUtf16Units()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, start);
+        QFETCH(int, length);
+        QFETCH(QString, selected);
+        m_document->SetDocumentText(text);
+        m_document->SetSelectionStart(start);
+        QCOMPARE(m_document->SelectionLength(), 0);
+        m_document->SetSelectionLength(length);
+        QCOMPARE(m_document->GetSelectedText(), selected);
+        QCOMPARE(m_document->SelectionStart(), std::min<qsizetype>(start, text.size()));
+        QCOMPARE(m_document->SelectionLength(), selected.size());
+    }
+
+    void replaceSelection_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<QString>("insert");
+        QTest::addColumn<QString>("result");
+        QTest::addColumn<int>("caret");
+        QTest::newRow("five selected") << QStringLiteral("0123456789") << 2 << 5 << QStringLiteral("xy")
+                                       << QStringLiteral("01xy789") << 4;
+        QTest::newRow("insert at caret") << QStringLiteral("ab") << 1 << 0 << QStringLiteral("\u00e9\r\n")
+                                         << QStringLiteral("a\u00e9\r\nb") << 4;
+        QTest::newRow("empty deletes") << QStringLiteral("abcd") << 1 << 2 << QString() << QStringLiteral("ad") << 1;
+        QTest::newRow("empty on caret") << QStringLiteral("abcd") << 2 << 0 << QString() << QStringLiteral("abcd") << 2;
+        QTest::newRow("after astral") << QStringLiteral("\U0001F600z") << 2 << 1 << QStringLiteral("Q")
+                                      << QStringLiteral("\U0001F600Q") << 3;
+    }
+    void replaceSelection()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, start);
+        QFETCH(int, length);
+        QFETCH(QString, insert);
+        QFETCH(QString, result);
+        QFETCH(int, caret);
+        m_document->SetDocumentText(text);
+        m_document->SetSelectionStart(start);
+        m_document->SetSelectionLength(length);
+        m_document->ReplaceSelection(insert);
+        QCOMPARE(m_document->GetDocumentText(), result);
+        QCOMPARE(m_document->SelectionStart(), caret);
+        QCOMPARE(m_document->SelectionLength(), 0);
+    }
+
+    void enterInsertsCrLf()
+    {
+        m_window->show();
+        m_document->SetDocumentText(QStringLiteral("ab"));
+        m_document->SetSelectionStart(1);
+        m_document->FocusEditor();
+        QTest::keyClick(m_document->Text1(), Qt::Key_Return);
+        QCOMPARE(m_document->GetDocumentText(), QStringLiteral("a\r\nb"));
+        QCOMPARE(m_document->SelectionStart(), 3);
+    }
+
+    void editsAreUndoableAndTracked()
+    {
+        m_document->StartDocumentText(QStringLiteral("start"));
+        QVERIFY(!m_document->IsModified());
+        QVERIFY(!m_document->Text1()->isUndoAvailable());
+        m_document->SetSelectionStart(5);
+        m_document->ReplaceSelection(QStringLiteral(" more"));
+        QVERIFY(m_document->IsModified());
+        m_document->SetDocumentText(QStringLiteral("replaced"));
+        m_document->Text1()->undo();
+        QCOMPARE(m_document->GetDocumentText(), QStringLiteral("start more"));
+        m_document->Text1()->undo();
+        QCOMPARE(m_document->GetDocumentText(), QStringLiteral("start"));
+        QVERIFY(!m_document->IsModified());
+    }
+
+    // Large pages get only the before-change notifications from the editor
+    // component; small ones get them all, and the switch follows the text both
+    // ways. Changes are counted either way.
+    void largeTextsSkipChangeNotifications()
+    {
+        using B = QsciScintillaBase;
+        QsciScintilla *text1 = m_document->Text1();
+        QCOMPARE(text1->SendScintilla(B::SCI_GETMODEVENTMASK), long(B::SC_MODEVENTMASKALL));
+        const QString big(EditorDocument::kLargeTextBytes + 10, QLatin1Char('x'));
+        m_document->SetDocumentText(big);
+        QVERIFY(m_document->isLargeText());
+        const long beforeOnly = B::SC_MOD_BEFOREINSERT | B::SC_MOD_BEFOREDELETE;
+        QCOMPARE(text1->SendScintilla(B::SCI_GETMODEVENTMASK), beforeOnly);
+        m_document->SetSelectionStart(big.size());
+        quint64 changes = m_document->textChangeCount();
+        m_document->ReplaceSelection(QStringLiteral("y"));
+        QVERIFY(m_document->textChangeCount() > changes);
+        QCOMPARE(m_document->GetDocumentText().size(), big.size() + 1);
+        m_document->SetDocumentText(QStringLiteral("small"));
+        QVERIFY(!m_document->isLargeText());
+        QCOMPARE(text1->SendScintilla(B::SCI_GETMODEVENTMASK), long(B::SC_MODEVENTMASKALL));
+
+        // Typing into a small page that a paste made large: the switch comes with the change.
+        m_document->SetSelectionStart(5);
+        text1->SendScintilla(B::SCI_ADDTEXT, static_cast<unsigned long>(big.size()), big.toLatin1().constData());
+        QVERIFY(m_document->isLargeText());
+        QCOMPARE(text1->SendScintilla(B::SCI_GETMODEVENTMASK), beforeOnly);
+        changes = m_document->textChangeCount();
+        text1->SendScintilla(B::SCI_DELETEBACK);
+        QVERIFY(m_document->textChangeCount() > changes);
+        changes = m_document->textChangeCount();
+        text1->undo();
+        QVERIFY(m_document->textChangeCount() > changes);
+        // The save point still follows edits without the notifications.
+        m_document->SetSavePoint();
+        QVERIFY(!m_document->IsModified());
+        text1->SendScintilla(B::SCI_ADDTEXT, 1UL, "z");
+        QVERIFY(m_document->IsModified());
+    }
+
+    // On a large page only the lines near the view are coloured: jumping to the
+    // end does not colour the megabytes before it, and what is shown is coloured.
+    void largePageColoursOnlyNearTheView()
+    {
+        using B = QsciScintillaBase;
+        m_window->resize(800, 600);
+        m_document->Text1()->setGeometry(0, 0, 800, 600);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        QString page;
+        const QString line = QStringLiteral("<P CLASS=\"x\">text</P>\r\n");
+        while (page.size() < 3 * EditorDocument::kLargeTextBytes)
+            page += line;
+        m_document->StartDocumentText(page);
+        m_document->SetSelectionStart(page.size());
+        m_document->Text1()->repaint();
+        QsciScintilla *text1 = m_document->Text1();
+        const long end = text1->SendScintilla(B::SCI_GETLENGTH);
+        QCOMPARE(text1->SendScintilla(B::SCI_GETENDSTYLED), end);
+        const long lastTag = end - line.size();
+        QVERIFY(text1->SendScintilla(B::SCI_GETSTYLEAT, lastTag) != 0); // "<P" is coloured as a tag
+        QCOMPARE(text1->SendScintilla(B::SCI_GETSTYLEAT, end / 2), 0L); // far above: left plain
+    }
+
+    // With no assistive technology running the editor gets a plain accessible,
+    // whose upkeep costs nothing per keystroke; once one starts, the full text
+    // bridge takes over.
+    void accessibleFollowsAssistiveTechnology()
+    {
+        m_window->show();
+        QsciScintilla *text1 = m_document->Text1();
+        QAccessibleInterface *plain = QAccessible::queryAccessibleInterface(text1);
+        QVERIFY(plain);
+        QCOMPARE(plain->role(), QAccessible::EditableText);
+        QCOMPARE(plain->text(QAccessible::Name), QStringLiteral("Page"));
+        QVERIFY(!plain->textInterface());
+
+        EditorAccessibility::assistiveTechnologyChanged(true);
+        QAccessibleInterface *full = QAccessible::queryAccessibleInterface(text1);
+        QVERIFY(full && full->textInterface());
+        m_document->SetDocumentText(QStringLiteral("abc"));
+        QCOMPARE(full->textInterface()->text(0, 3), QStringLiteral("abc"));
+        EditorAccessibility::assistiveTechnologyChanged(false);
+    }
+
+private:
+    std::unique_ptr<QWidget> m_window;
+    EditorDocument *m_document = nullptr;
+};
+
+QTEST_MAIN(TestEditorDocument)
+#include "tst_editordocument.moc"

@@ -1,0 +1,777 @@
+#include "document/editordocument.h"
+#include "document/filecommands.h"
+#include "core/module1.h"
+#include "core/pagetemplates.h"
+#include "support/scriptedprompts.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
+
+#include <memory>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+using Answer = UserPrompts::Answer;
+
+namespace {
+
+QByteArray readBytes(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return "<missing>";
+    return file.readAll();
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+enum class Command { New, Close, Exit, WindowClose, Open };
+// Where the page stands before the command.
+enum class State { Fresh, FreshEdited, SavedClean, SavedEdited };
+// What the Save As dialog does if it comes up.
+enum class SaveDialog { None, Confirm, Cancel };
+
+} // namespace
+
+Q_DECLARE_METATYPE(Command)
+Q_DECLARE_METATYPE(State)
+Q_DECLARE_METATYPE(SaveDialog)
+
+class TestFileCommands : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void init();
+    void cleanup();
+
+    void saveAsWritesTextAndOneCrLf_data();
+    void saveAsWritesTextAndOneCrLf();
+    void saveAsDialogSettings();
+    void firstSaveAsksSecondWritesSilently();
+    void documentPathFollowsEverySave();
+    void saveFailuresAreReportedAndKeepSaved();
+    void saveKeepsPermissionsAndLinks();
+
+    void saveQuestion_data();
+    void saveQuestion();
+    void closeAsksOnceThenStartsNewPage();
+
+    void openReplacesTextKeepsSavedAndPath();
+    void openDialogSettings();
+    void openThenSave();
+    void openFailures_data();
+    void openFailures();
+    void openEmptyFileGivesEmptyText();
+    void openContents_data();
+    void openContents();
+    void openRandomBytes();
+    void openLargePage();
+    void savedAndReopenedPageDoesNotGrow();
+    void pageKeepsItsEncoding();
+    void newPageIsUtf8Again();
+
+    void startDirectory();
+
+    void printNothing();
+    void printToPdf();
+    void printBlanksIsNotNothing();
+    void printWithoutPrinter();
+    void printerThatFails();
+
+private:
+    // The page as the command found it and the fixture's files.
+    void prepare(State state);
+    QString path(const QString &name) const { return m_dir->filePath(name); }
+    int questionsAsked() const;
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<QWidget> m_host;
+    EditorDocument *m_document = nullptr;
+    ScriptedPrompts m_prompts;
+    std::unique_ptr<FileCommands> m_files;
+    // What the next print gets: a printer, or nothing for "no printer".
+    std::function<std::unique_ptr<QPrinter>()> m_printer;
+};
+
+void TestFileCommands::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_host = std::make_unique<QWidget>();
+    m_document = new EditorDocument(m_host.get());
+    m_prompts.clear();
+    m_printer = [] { return std::unique_ptr<QPrinter>(); };
+    m_files = std::make_unique<FileCommands>(*m_document, m_prompts, [this] { return m_printer(); });
+    m_files->setProgramDirectory(m_dir->path());
+    Module1::DocumentPath.clear();
+    m_document->StartDocumentText(QStringLiteral("start page"));
+}
+
+void TestFileCommands::cleanup()
+{
+    m_files.reset();
+    m_host.reset();
+    m_document = nullptr;
+    m_dir.reset();
+}
+
+int TestFileCommands::questionsAsked() const
+{
+    int count = 0;
+    for (const ScriptedPrompts::Shown &shown : m_prompts.shown) {
+        if (shown.text == FileCommands::saveQuestion() && shown.buttons == UserPrompts::Buttons::YesNoCancel &&
+            shown.title.isEmpty())
+            ++count;
+    }
+    return count;
+}
+
+void TestFileCommands::prepare(State state)
+{
+    if (state == State::SavedClean || state == State::SavedEdited) {
+        m_prompts.files = {path(QStringLiteral("saved.html"))};
+        m_files->SaveDocumentAs();
+        QCOMPARE(m_files->Saved, kTrue);
+        // So that a write by the command shows in the file.
+        writeBytes(path(QStringLiteral("saved.html")), "stale");
+    }
+    if (state == State::FreshEdited || state == State::SavedEdited) {
+        m_document->SetSelectionStart(m_document->TextLength());
+        m_document->ReplaceSelection(QStringLiteral(" edited"));
+    }
+    m_prompts.clear();
+}
+
+void TestFileCommands::saveAsWritesTextAndOneCrLf_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("abc") << QStringLiteral("abc") << QByteArray("6162630d0a");
+    QTest::newRow("empty") << QString() << QByteArray("0d0a");
+    QTest::newRow("ends in CR LF") << QStringLiteral("a\r\n") << QByteArray("610d0a0d0a");
+    QTest::newRow("non-ASCII as UTF-8") << QStringLiteral("\u00E9") << QByteArray("c3a90d0a");
+}
+
+void TestFileCommands::saveAsWritesTextAndOneCrLf()
+{
+    QFETCH(QString, text);
+    QFETCH(QByteArray, bytes);
+    m_document->SetDocumentText(text);
+    const QString target = path(QStringLiteral("page.html"));
+    m_prompts.files = {target};
+    m_files->SaveDocumentAs();
+    QCOMPARE(readBytes(target).toHex(), bytes);
+    QCOMPARE(m_files->Saved, kTrue);
+    QVERIFY(m_prompts.shown.isEmpty());
+    QVERIFY(!m_document->IsModified());
+    // Save As from the menu leaves the preview's path alone.
+    QCOMPARE(Module1::DocumentPath, QString());
+    QCOMPARE(m_files->dialogFileName(), target);
+}
+
+void TestFileCommands::saveAsDialogSettings()
+{
+    m_prompts.files = {std::nullopt};
+    m_files->SaveDocumentAs();
+    QCOMPARE(m_prompts.dialogs.size(), 1);
+    const ScriptedPrompts::Dialog dialog = m_prompts.dialogs.first();
+    QVERIFY(dialog.save);
+    QCOMPARE(dialog.settings.defaultExtension, QStringLiteral("html"));
+    QCOMPARE(dialog.settings.filters, QStringList{QStringLiteral("*.html (*)")});
+    QCOMPARE(dialog.settings.initialDirectory, m_dir->path());
+    QCOMPARE(dialog.settings.fileName, QString());
+    // A cancel shows nothing and changes nothing.
+    QVERIFY(m_prompts.shown.isEmpty());
+    QCOMPARE(m_files->Saved, kFalse);
+    QCOMPARE(m_document->GetDocumentText(), QStringLiteral("start page"));
+}
+
+void TestFileCommands::firstSaveAsksSecondWritesSilently()
+{
+    const QString target = path(QStringLiteral("page.html"));
+    m_prompts.files = {target};
+    m_files->SaveDocument();
+    QCOMPARE(m_prompts.dialogs.size(), 1);
+    QCOMPARE(m_files->Saved, kTrue);
+
+    m_document->SetDocumentText(QStringLiteral("second"));
+    m_files->SaveDocument();
+    QCOMPARE(m_prompts.dialogs.size(), 1);
+    QCOMPARE(readBytes(target), QByteArray("second\r\n"));
+    QCOMPARE(m_files->Saved, kTrue);
+    QVERIFY(!m_document->IsModified());
+    QVERIFY(m_prompts.shown.isEmpty());
+
+    // The next Save As dialog starts with that name.
+    m_prompts.files = {std::nullopt};
+    m_files->SaveDocumentAs();
+    QCOMPARE(m_prompts.dialogs.last().settings.fileName, target);
+}
+
+void TestFileCommands::documentPathFollowsEverySave()
+{
+    // A cancelled first save: no file was ever confirmed.
+    m_prompts.files = {std::nullopt};
+    m_files->SaveDocument();
+    QCOMPARE(Module1::DocumentPath, QString());
+
+    const QString first = path(QStringLiteral("first.html"));
+    m_prompts.files = {first};
+    m_files->SaveDocumentAs();
+    QCOMPARE(Module1::DocumentPath, QString());
+
+    // After New, Save asks again; cancelled, the path is still the earlier name.
+    m_files->NewDocument();
+    QCOMPARE(m_files->Saved, kFalse);
+    m_prompts.files = {std::nullopt};
+    m_files->SaveDocument();
+    QCOMPARE(Module1::DocumentPath, first);
+    QCOMPARE(m_files->Saved, kFalse);
+}
+
+void TestFileCommands::saveFailuresAreReportedAndKeepSaved()
+{
+    // Save As onto a folder.
+    const QString folder = path(QStringLiteral("folder.html"));
+    QVERIFY(QDir().mkpath(folder));
+    m_prompts.files = {folder};
+    m_files->SaveDocumentAs();
+    QCOMPARE(m_prompts.texts(), QStringList{FileCommands::saveError()});
+    QCOMPARE(m_prompts.shown.first().title, QString());
+    QCOMPARE(m_files->Saved, kFalse);
+    QCOMPARE(m_document->GetDocumentText(), QStringLiteral("start page"));
+    QCOMPARE(m_files->dialogFileName(), folder);
+
+    // Save without a dialog onto a file that has become a folder.
+    const QString target = path(QStringLiteral("page.html"));
+    m_prompts.clear();
+    m_prompts.files = {target};
+    m_files->SaveDocumentAs();
+    QVERIFY(QFile::remove(target));
+    QVERIFY(QDir().mkpath(target));
+    m_document->SetDocumentText(QStringLiteral("edited"));
+    m_files->SaveDocument();
+    QCOMPARE(m_prompts.texts(), QStringList{FileCommands::saveError()});
+    QCOMPARE(m_files->Saved, kTrue);
+    QVERIFY(m_document->IsModified());
+    QCOMPARE(Module1::DocumentPath, target);
+}
+
+void TestFileCommands::saveKeepsPermissionsAndLinks()
+{
+    const QString target = path(QStringLiteral("page.html"));
+    writeBytes(target, "old\r\n");
+    const QFile::Permissions odd =
+        QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther | QFile::ExeOther;
+    QVERIFY(QFile::setPermissions(target, odd));
+    const QString link = path(QStringLiteral("link.html"));
+    QVERIFY(QFile::link(target, link));
+    // Root saving someone else's page leaves it theirs.
+    const bool root = ::geteuid() == 0;
+    if (root)
+        QCOMPARE(::chown(QFile::encodeName(target).constData(), 65534, 65534), 0);
+
+    m_document->SetDocumentText(QStringLiteral("new"));
+    m_prompts.files = {link};
+    m_files->SaveDocumentAs();
+    QVERIFY(m_prompts.shown.isEmpty());
+    QCOMPARE(readBytes(target), QByteArray("new\r\n"));
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(QFileInfo(target).permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser), odd);
+    if (root)
+        QCOMPARE(QFileInfo(target).ownerId(), 65534u);
+}
+
+void TestFileCommands::saveQuestion_data()
+{
+    QTest::addColumn<Command>("command");
+    QTest::addColumn<State>("state");
+    QTest::addColumn<QList<Answer>>("answers");
+    QTest::addColumn<SaveDialog>("saveDialog");
+    QTest::addColumn<int>("questions");
+    QTest::addColumn<bool>("written");
+    QTest::addColumn<bool>("goesOn");
+
+    using C = Command;
+    using S = State;
+    using D = SaveDialog;
+    const QList<Answer> none;
+    const QList<Answer> yes{Answer::Yes}, no{Answer::No}, cancel{Answer::Cancel};
+
+    QTest::newRow("New, unsaved, No") << C::New << S::Fresh << no << D::None << 1 << false << true;
+    QTest::newRow("New, unsaved, Cancel") << C::New << S::FreshEdited << cancel << D::None << 1 << false << false;
+    QTest::newRow("New, unsaved, Yes, saved") << C::New << S::FreshEdited << yes << D::Confirm << 1 << true << true;
+    QTest::newRow("New, unsaved, Yes, dialog cancelled stops")
+        << C::New << S::FreshEdited << yes << D::Cancel << 1 << false << false;
+    QTest::newRow("New, saved, unedited") << C::New << S::SavedClean << none << D::None << 0 << false << true;
+    QTest::newRow("New, saved, edited, No") << C::New << S::SavedEdited << no << D::None << 1 << false << true;
+    QTest::newRow("New, saved, edited, Yes") << C::New << S::SavedEdited << yes << D::None << 1 << true << true;
+
+    QTest::newRow("Close, saved, No") << C::Close << S::SavedClean << no << D::None << 1 << false << true;
+    QTest::newRow("Close, saved, Cancel") << C::Close << S::SavedClean << cancel << D::None << 1 << false << false;
+    QTest::newRow("Close, saved, edited, No") << C::Close << S::SavedEdited << no << D::None << 1 << false << true;
+    QTest::newRow("Close, saved, edited, Yes") << C::Close << S::SavedEdited << yes << D::None << 1 << true << true;
+    QTest::newRow("Close, unsaved, Cancel") << C::Close << S::FreshEdited << cancel << D::None << 1 << false << false;
+    QTest::newRow("Close, unsaved, Yes") << C::Close << S::FreshEdited << yes << D::Confirm << 1 << true << true;
+    QTest::newRow("Close, unsaved, Yes, dialog cancelled stops")
+        << C::Close << S::Fresh << yes << D::Cancel << 1 << false << false;
+
+    QTest::newRow("Exit, saved, unedited") << C::Exit << S::SavedClean << none << D::None << 0 << false << true;
+    QTest::newRow("Exit, saved, edited, No") << C::Exit << S::SavedEdited << no << D::None << 1 << false << true;
+    QTest::newRow("Exit, saved, edited, Yes") << C::Exit << S::SavedEdited << yes << D::None << 1 << true << true;
+    QTest::newRow("Exit, unsaved, No") << C::Exit << S::Fresh << no << D::None << 1 << false << true;
+    QTest::newRow("Exit, unsaved, Cancel") << C::Exit << S::FreshEdited << cancel << D::None << 1 << false << false;
+    QTest::newRow("Exit, unsaved, Yes, dialog cancelled stops")
+        << C::Exit << S::FreshEdited << yes << D::Cancel << 1 << false << false;
+
+    QTest::newRow("frame close, unsaved, unedited")
+        << C::WindowClose << S::Fresh << none << D::None << 0 << false << true;
+    QTest::newRow("frame close, saved, unedited")
+        << C::WindowClose << S::SavedClean << none << D::None << 0 << false << true;
+    QTest::newRow("frame close, edited, Cancel")
+        << C::WindowClose << S::FreshEdited << cancel << D::None << 1 << false << false;
+    QTest::newRow("frame close, edited, Yes")
+        << C::WindowClose << S::FreshEdited << yes << D::Confirm << 1 << true << true;
+    QTest::newRow("frame close, edited, Yes, dialog cancelled stops")
+        << C::WindowClose << S::FreshEdited << yes << D::Cancel << 1 << false << false;
+    QTest::newRow("frame close, saved, edited, No")
+        << C::WindowClose << S::SavedEdited << no << D::None << 1 << false << true;
+
+    QTest::newRow("Open, unedited") << C::Open << S::Fresh << none << D::None << 0 << false << true;
+    QTest::newRow("Open, saved, unedited") << C::Open << S::SavedClean << none << D::None << 0 << false << true;
+    QTest::newRow("Open, edited, Cancel") << C::Open << S::FreshEdited << cancel << D::None << 1 << false << false;
+    QTest::newRow("Open, edited, No") << C::Open << S::FreshEdited << no << D::None << 1 << false << true;
+    QTest::newRow("Open, saved, edited, Yes") << C::Open << S::SavedEdited << yes << D::None << 1 << true << true;
+    QTest::newRow("Open, edited, Yes, dialog cancelled stops")
+        << C::Open << S::FreshEdited << yes << D::Cancel << 1 << false << false;
+}
+
+void TestFileCommands::saveQuestion()
+{
+    QFETCH(Command, command);
+    QFETCH(State, state);
+    QFETCH(QList<Answer>, answers);
+    QFETCH(SaveDialog, saveDialog);
+    QFETCH(int, questions);
+    QFETCH(bool, written);
+    QFETCH(bool, goesOn);
+
+    prepare(state);
+    const QString textBefore = m_document->GetDocumentText();
+    const qint16 savedBefore = m_files->Saved;
+    const QString opened = path(QStringLiteral("opened.html"));
+    writeBytes(opened, "opened page\r\n");
+    const QString saveTarget = path(QStringLiteral("new.html"));
+
+    m_prompts.answers = answers;
+    if (saveDialog == SaveDialog::Confirm)
+        m_prompts.files << saveTarget;
+    else if (saveDialog == SaveDialog::Cancel)
+        m_prompts.files << std::nullopt;
+    if (command == Command::Open)
+        m_prompts.files << opened;
+
+    bool result = true;
+    switch (command) {
+    case Command::New: m_files->NewDocument(); break;
+    case Command::Close: m_files->CloseDocument(); break;
+    case Command::Exit: result = m_files->Exit(); break;
+    case Command::WindowClose: result = m_files->CanCloseWindow(); break;
+    case Command::Open: m_files->OpenDocument(); break;
+    }
+
+    QCOMPARE(questionsAsked(), questions);
+    QCOMPARE(m_prompts.shown.size(), questions); // nothing else, not even for a cancelled dialog
+    QVERIFY(m_prompts.answers.isEmpty());
+    const int saveDialogs = int(std::count_if(m_prompts.dialogs.cbegin(), m_prompts.dialogs.cend(),
+                                              [](const ScriptedPrompts::Dialog &d) { return d.save; }));
+    QCOMPARE(saveDialogs, saveDialog == SaveDialog::None ? 0 : 1);
+
+    const QString savedFile = saveDialog == SaveDialog::None ? path(QStringLiteral("saved.html")) : saveTarget;
+    QCOMPARE(readBytes(savedFile) == (textBefore + QStringLiteral("\r\n")).toUtf8(), written);
+
+    switch (command) {
+    case Command::New:
+    case Command::Close:
+        QCOMPARE(m_document->GetDocumentText(), goesOn ? PageTemplates::NewPage() : textBefore);
+        QCOMPARE(m_files->Saved, goesOn ? kFalse : (written ? kTrue : savedBefore));
+        if (goesOn)
+            QVERIFY(!m_document->IsModified());
+        break;
+    case Command::Exit:
+    case Command::WindowClose:
+        QCOMPARE(result, goesOn);
+        QCOMPARE(m_document->GetDocumentText(), textBefore);
+        break;
+    case Command::Open:
+        QCOMPARE(m_document->GetDocumentText(), goesOn ? QStringLiteral("opened page") : textBefore);
+        QCOMPARE(m_files->Saved, written ? kTrue : savedBefore);
+        break;
+    }
+}
+
+// Close on a saved page whose save fails: the page stays.
+void TestFileCommands::closeAsksOnceThenStartsNewPage()
+{
+    prepare(State::SavedEdited);
+    const QString target = path(QStringLiteral("saved.html"));
+    QVERIFY(QFile::remove(target));
+    QVERIFY(QDir().mkpath(target));
+    const QString textBefore = m_document->GetDocumentText();
+    m_prompts.answers = {Answer::Yes};
+    m_files->CloseDocument();
+    QCOMPARE(m_prompts.texts(), (QStringList{FileCommands::saveQuestion(), FileCommands::saveError()}));
+    QCOMPARE(m_document->GetDocumentText(), textBefore);
+    QCOMPARE(m_files->Saved, kTrue);
+}
+
+void TestFileCommands::openReplacesTextKeepsSavedAndPath()
+{
+    const QString file = path(QStringLiteral("in.htm"));
+    writeBytes(file, "<p>hi</p>\r\n");
+    m_prompts.files = {file};
+    m_files->OpenDocument();
+    QCOMPARE(m_document->GetDocumentText(), QStringLiteral("<p>hi</p>"));
+    QVERIFY(m_prompts.shown.isEmpty());
+    QCOMPARE(m_files->Saved, kFalse);
+    QCOMPARE(Module1::DocumentPath, QString());
+    QCOMPARE(m_files->dialogFileName(), file);
+    QVERIFY(!m_document->IsModified());
+}
+
+void TestFileCommands::openDialogSettings()
+{
+    m_prompts.files = {std::nullopt, std::nullopt};
+    m_files->OpenDocument();
+    const UserPrompts::FileDialogSettings open = m_prompts.dialogs.first().settings;
+    QVERIFY(!m_prompts.dialogs.first().save);
+    QCOMPARE(open.filters,
+             (QStringList{QStringLiteral("Internet Files (*.htm *.html)"), QStringLiteral("All Files (*)")}));
+    QCOMPARE(open.initialDirectory, m_dir->path());
+    QCOMPARE(open.defaultExtension, QString());
+
+    // The settings persist: Save As' extension stays for the next Open.
+    m_prompts.files = {std::nullopt, std::nullopt};
+    m_files->SaveDocumentAs();
+    m_files->OpenDocument();
+    QCOMPARE(m_prompts.dialogs.last().settings.defaultExtension, QStringLiteral("html"));
+    QVERIFY(m_prompts.shown.isEmpty());
+    QCOMPARE(m_document->GetDocumentText(), QStringLiteral("start page"));
+}
+
+void TestFileCommands::openThenSave()
+{
+    // Saved True: Save writes straight back to the opened file.
+    prepare(State::SavedClean);
+    const QString file = path(QStringLiteral("other.html"));
+    writeBytes(file, "other\r\n");
+    m_prompts.files = {file};
+    m_files->OpenDocument();
+    m_document->SetDocumentText(QStringLiteral("changed"));
+    m_files->SaveDocument();
+    QCOMPARE(m_prompts.dialogs.size(), 1);
+    QCOMPARE(readBytes(file), QByteArray("changed\r\n"));
+    QCOMPARE(Module1::DocumentPath, file);
+
+    // Saved False: Save shows Save As starting with the opened name.
+    m_files->NewDocument();
+    m_prompts.clear();
+    m_prompts.files = {file, std::nullopt};
+    m_files->OpenDocument();
+    m_files->SaveDocument();
+    QCOMPARE(m_prompts.dialogs.size(), 2);
+    QVERIFY(m_prompts.dialogs.last().save);
+    QCOMPARE(m_prompts.dialogs.last().settings.fileName, file);
+}
+
+void TestFileCommands::openFailures_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("missing file") << QStringLiteral("missing.html");
+    QTest::newRow("folder") << QStringLiteral("folder");
+    QTest::newRow("pipe") << QStringLiteral("pipe");
+    QTest::newRow("missing folder") << QStringLiteral("gone/page.html");
+}
+
+void TestFileCommands::openFailures()
+{
+    QFETCH(QString, name);
+    QVERIFY(QDir().mkpath(path(QStringLiteral("folder"))));
+    QCOMPARE(::mkfifo(QFile::encodeName(path(QStringLiteral("pipe"))).constData(), 0644), 0);
+    m_document->StartDocumentText(QStringLiteral("kept"));
+    m_prompts.files = {path(name)};
+    m_files->OpenDocument();
+    QCOMPARE(m_prompts.texts(), QStringList{QStringLiteral("Unkown error in opening file ") + path(name)});
+    QCOMPARE(m_prompts.shown.first().title, QString());
+    QCOMPARE(m_document->GetDocumentText(), QStringLiteral("kept"));
+    QCOMPARE(m_files->dialogFileName(), path(name));
+}
+
+void TestFileCommands::openEmptyFileGivesEmptyText()
+{
+    const QString file = path(QStringLiteral("empty.html"));
+    writeBytes(file, QByteArray());
+    m_prompts.files = {file};
+    m_files->OpenDocument();
+    QVERIFY(m_prompts.shown.isEmpty());
+    QCOMPARE(m_document->GetDocumentText(), QString());
+}
+
+void TestFileCommands::openContents_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+
+    QByteArray high;
+    QString highText;
+    const char16_t c1[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+                             0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+                             0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+    for (int b = 0x80; b <= 0xFF; ++b) {
+        high.append(char(b));
+        highText.append(b < 0xA0 ? QChar(c1[b - 0x80]) : QChar(b));
+    }
+    QTest::newRow("Windows-1252, all bytes 0x80-0xFF") << high << highText;
+    QTest::newRow("invalid UTF-8") << QByteArray("a\xC3(b") << QStringLiteral("a\u00C3(b");
+    QTest::newRow("UTF-8 with byte-order mark")
+        << QByteArray("\xEF\xBB\xBF<p>\xC3\xA9</p>\r\n") << QStringLiteral("<p>\u00E9</p>");
+    QTest::newRow("LF only") << QByteArray("<p>\n</p>\n") << QStringLiteral("<p>\r\n</p>");
+    QTest::newRow("CR only") << QByteArray("<p>\r</p>\r") << QStringLiteral("<p>\r\n</p>");
+    QTest::newRow("NUL byte") << QByteArray("a\0b", 3) << QString::fromUtf16(u"a\0b", 3);
+}
+
+void TestFileCommands::openContents()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    const QString file = path(QStringLiteral("page.htm"));
+    writeBytes(file, bytes);
+    m_prompts.files = {file};
+    m_files->OpenDocument();
+    QVERIFY(m_prompts.shown.isEmpty());
+    QCOMPARE(m_document->GetDocumentText(), text);
+    QCOMPARE(m_document->TextLength(), text.size());
+}
+
+// Whatever the bytes, Open shows them and a save and reopen gives the same text.
+void TestFileCommands::openRandomBytes()
+{
+    QByteArray bytes(64 * 1024, Qt::Uninitialized);
+    quint32 seed = 12345;
+    for (char &byte : bytes) {
+        seed = seed * 1664525u + 1013904223u;
+        byte = char(seed >> 24);
+    }
+    const QString file = path(QStringLiteral("random.bin"));
+    writeBytes(file, bytes);
+    m_prompts.files = {file, file};
+    m_files->OpenDocument();
+    QVERIFY(m_prompts.shown.isEmpty());
+    const QString opened = m_document->GetDocumentText();
+    QVERIFY(opened.size() >= bytes.size());
+    QVERIFY(!opened.contains(QChar::ReplacementCharacter));
+    QCOMPARE(m_files->pageEncoding(), PageFile::Encoding::Windows1252);
+
+    const QString copy = path(QStringLiteral("copy.bin"));
+    m_prompts.files = {copy, copy};
+    m_files->SaveDocumentAs();
+    m_document->StartDocumentText(QString());
+    m_files->OpenDocument();
+    QCOMPARE(m_document->GetDocumentText(), opened);
+    QVERIFY(m_prompts.shown.isEmpty());
+}
+
+void TestFileCommands::openLargePage()
+{
+    // About 50 MB of mark-up.
+    QByteArray line = "<P>A line of a very large page, with caf\xC3\xA9 in it.</P>\r\n";
+    QByteArray bytes;
+    bytes.reserve(50 * 1024 * 1024 + line.size());
+    while (bytes.size() < 50 * 1024 * 1024)
+        bytes += line;
+    bytes += "the end";
+    const QString file = path(QStringLiteral("large.html"));
+    writeBytes(file, bytes);
+    m_prompts.files = {file};
+    m_files->OpenDocument();
+    QVERIFY(m_prompts.shown.isEmpty());
+    const QString text = m_document->GetDocumentText();
+    QCOMPARE(text.toUtf8(), bytes);
+    m_prompts.files = {file}; // Saved is False: Save As onto the same name
+    m_files->SaveDocument();
+    QCOMPARE(readBytes(file), bytes + "\r\n");
+}
+
+void TestFileCommands::savedAndReopenedPageDoesNotGrow()
+{
+    const QString file = path(QStringLiteral("page.html"));
+    m_document->SetDocumentText(QStringLiteral("abc"));
+    m_prompts.files = {file};
+    m_files->SaveDocument();
+    for (int round = 0; round < 3; ++round) {
+        m_prompts.files = {file};
+        m_files->OpenDocument();
+        QCOMPARE(m_document->GetDocumentText(), QStringLiteral("abc"));
+        m_files->SaveDocument();
+        QCOMPARE(readBytes(file), QByteArray("abc\r\n"));
+    }
+}
+
+void TestFileCommands::pageKeepsItsEncoding()
+{
+    const QString file = path(QStringLiteral("old.html"));
+    writeBytes(file, "<p>caf\xE9 \x80</p>\n");
+    m_prompts.files = {file, file};
+    m_files->OpenDocument();
+    QCOMPARE(m_document->GetDocumentText(), QStringLiteral("<p>caf\u00E9 \u20AC</p>"));
+    QCOMPARE(m_files->pageEncoding(), PageFile::Encoding::Windows1252);
+    m_document->SetSelectionStart(m_document->TextLength());
+    m_document->ReplaceSelection(QStringLiteral("\u0416"));
+    m_files->SaveDocument();
+    QCOMPARE(readBytes(file), QByteArray("<p>caf\xE9 \x80</p>&#1046;\r\n"));
+}
+
+void TestFileCommands::newPageIsUtf8Again()
+{
+    const QString file = path(QStringLiteral("old.html"));
+    writeBytes(file, "\xE9");
+    m_prompts.files = {file};
+    m_files->OpenDocument();
+    m_prompts.answers = {Answer::No};
+    m_files->NewDocument();
+    m_document->SetDocumentText(QStringLiteral("\u00E9"));
+    const QString target = path(QStringLiteral("new.html"));
+    m_prompts.files = {target};
+    m_files->SaveDocumentAs();
+    QCOMPARE(readBytes(target), QByteArray("\xC3\xA9\r\n"));
+}
+
+void TestFileCommands::startDirectory()
+{
+    const QString home = QStringLiteral("/home-for-test");
+    QCOMPARE(CommonDialog::startDirectory(m_dir->path(), home), m_dir->path());
+    QCOMPARE(CommonDialog::startDirectory(path(QStringLiteral("gone")), home), home);
+    QCOMPARE(CommonDialog::startDirectory(QString(), home), home);
+
+    // A folder the user cannot write to. As root only an immutable folder is one.
+    const QString locked = path(QStringLiteral("locked"));
+    QVERIFY(QDir().mkpath(locked));
+    if (::geteuid() == 0) {
+        if (QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), locked}) != 0)
+            QSKIP("chattr +i is not available here");
+    } else {
+        QVERIFY(QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner));
+    }
+    const QString chosen = CommonDialog::startDirectory(locked, home);
+    QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), locked});
+    QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QCOMPARE(chosen, home);
+}
+
+void TestFileCommands::printNothing()
+{
+    m_document->SetDocumentText(QString());
+    bool asked = false;
+    m_printer = [&asked] {
+        asked = true;
+        return std::unique_ptr<QPrinter>();
+    };
+    m_files->PrintDocument();
+    QCOMPARE(m_prompts.texts(), QStringList{QStringLiteral("There is nothing to print")});
+    QCOMPARE(m_prompts.shown.first().title, QStringLiteral("Print Error"));
+    QVERIFY(!asked);
+}
+
+void TestFileCommands::printToPdf()
+{
+    const QString pdf = path(QStringLiteral("out.pdf"));
+    m_printer = [pdf] {
+        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(pdf);
+        return printer;
+    };
+    QString text = QStringLiteral("<HTML>\r\n<BODY>Quillmere printed this line</BODY>\r\n");
+    // Enough lines for a second page, and the last one must be there too.
+    for (int i = 0; i < 120; ++i)
+        text += QStringLiteral("line %1\r\n").arg(i);
+    text += QStringLiteral("the very last line");
+    m_document->SetDocumentText(text);
+    m_files->PrintDocument();
+    QCOMPARE(m_prompts.texts(), QStringList{QStringLiteral("Document Printed")});
+    QCOMPARE(m_prompts.shown.first().title, QStringLiteral("Printer Status"));
+    QCOMPARE(m_document->GetDocumentText(), text);
+
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    if (!pdftotext.waitForFinished(30000) || pdftotext.exitCode() != 0)
+        QSKIP("pdftotext is not available");
+    const QString printed = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    QVERIFY2(printed.contains(QStringLiteral("Quillmere printed this line")), qPrintable(printed.left(200)));
+    QVERIFY(printed.contains(QStringLiteral("the very last line")));
+    QVERIFY(printed.contains(QLatin1Char('\f'))); // more than one page
+
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {pdf});
+    QVERIFY(info.waitForFinished(30000));
+    const QString details = QString::fromUtf8(info.readAllStandardOutput());
+    QVERIFY2(!details.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\b"))), qPrintable(details));
+}
+
+void TestFileCommands::printBlanksIsNotNothing()
+{
+    const QString pdf = path(QStringLiteral("blank.pdf"));
+    m_printer = [pdf] {
+        auto printer = std::make_unique<QPrinter>();
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(pdf);
+        return printer;
+    };
+    m_document->SetDocumentText(QStringLiteral(" \r\n"));
+    m_files->PrintDocument();
+    QCOMPARE(m_prompts.texts(), QStringList{QStringLiteral("Document Printed")});
+    QVERIFY(QFileInfo(pdf).size() > 0);
+}
+
+void TestFileCommands::printWithoutPrinter()
+{
+    m_files->PrintDocument();
+    QCOMPARE(m_prompts.texts(), QStringList{QStringLiteral("An error occured while attempting to print")});
+    QCOMPARE(m_prompts.shown.first().title, QStringLiteral("Printer Error"));
+}
+
+void TestFileCommands::printerThatFails()
+{
+    // A printer whose output cannot be opened fails when printing starts.
+    const QString pdf = path(QStringLiteral("gone/out.pdf"));
+    m_printer = [pdf] {
+        auto printer = std::make_unique<QPrinter>();
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(pdf);
+        return printer;
+    };
+    QTest::ignoreMessage(QtWarningMsg, "QPainter::begin(): Returned false");
+    m_files->PrintDocument();
+    QCOMPARE(m_prompts.texts(), QStringList{QStringLiteral("An error occured while attempting to print")});
+    QCOMPARE(m_prompts.shown.first().title, QStringLiteral("Printer Error"));
+}
+
+QTEST_MAIN(TestFileCommands)
+#include "tst_filecommands.moc"
