@@ -71,7 +71,7 @@ int main(int argc, char *argv[])
     auto loadMainWindow = [&]() -> QWidget * {
         frmCode = std::make_unique<FrmCode>(prompts);
         prompts.setParent(frmCode.get());
-        wizard = std::make_unique<PageWizard>(frmCode->document(), prompts);
+        wizard = std::make_unique<PageWizard>(frmCode->document(), prompts, frmCode.get());
         frmCode->setShowWizard([&] { wizard->ShowWizard(); });
         frmCode->setShowPreview([&] { preview.show(Module1::DocumentPath); });
         frmCode->setOnTerminate([&] {

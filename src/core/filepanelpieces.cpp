@@ -73,11 +73,6 @@ bool PatternList::matches(const QString &fileName) const
     return false;
 }
 
-bool matchesPatternList(const QString &fileName, const QString &patternList)
-{
-    return PatternList(patternList).matches(fileName);
-}
-
 QString escapeName(const QString &text)
 {
     QString escaped;

@@ -46,8 +46,6 @@ private:
     QList<Compiled> m_patterns;
 };
 
-bool matchesPatternList(const QString &fileName, const QString &patternList);
-
 // '"', '<' and '>' written as character references so the tag stays a tag;
 // everything else as it stands.
 QString escapeName(const QString &text);

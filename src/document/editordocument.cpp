@@ -58,7 +58,6 @@ EditorDocument::EditorDocument(QWidget *parent)
     m_text1->installEventFilter(this);
     m_text1->viewport()->installEventFilter(this);
 
-    connect(m_text1, &QsciScintilla::modificationChanged, this, &EditorDocument::modificationChanged);
     // After any change (typing, a paste, an undo) the text may have crossed the
     // large-text line either way.
     connect(m_text1, &QsciScintillaBase::SCN_UPDATEUI, this,

@@ -63,9 +63,6 @@ public:
     qsizetype bytePosition(qsizetype index) const;
     qsizetype indexOfBytePosition(qsizetype bytePosition) const;
 
-Q_SIGNALS:
-    void modificationChanged(bool modified);
-
 private:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void replaceBytes(qsizetype byteStart, qsizetype byteEnd, const QByteArray &utf8);

@@ -55,7 +55,7 @@ QString FileCommands::startDirectory() const
 FileCommands::Go FileCommands::askToSave()
 {
     switch (m_prompts.message(saveQuestion(), QString(), UserPrompts::Buttons::YesNoCancel)) {
-    case UserPrompts::Answer::Yes: return saveDocument() ? Go::On : Go::Stop;
+    case UserPrompts::Answer::Yes: return SaveDocument() ? Go::On : Go::Stop;
     case UserPrompts::Answer::No: return Go::On;
     default: return Go::Stop;
     }
@@ -74,7 +74,7 @@ bool FileCommands::writePage(const QString &path)
     return true;
 }
 
-bool FileCommands::saveDocumentAs()
+bool FileCommands::saveThroughDialog()
 {
     m_dialog.DefaultExt = kDefaultExt;
     m_dialog.Filter = kSaveAsFilter;
@@ -89,7 +89,7 @@ bool FileCommands::saveDocumentAs()
     return true;
 }
 
-bool FileCommands::saveDocument()
+bool FileCommands::SaveDocument()
 {
     bool written = false;
     if (Saved == kTrue) {
@@ -97,16 +97,14 @@ bool FileCommands::saveDocument()
         if (!written)
             m_prompts.showMessage(saveError());
     } else {
-        written = saveDocumentAs();
+        written = saveThroughDialog();
     }
     // Also after a cancel or a failure: the preview shows what this names.
     Module1::DocumentPath = m_dialog.FileName;
     return written;
 }
 
-bool FileCommands::SaveDocument() { return saveDocument(); }
-
-void FileCommands::SaveDocumentAs() { saveDocumentAs(); }
+void FileCommands::SaveDocumentAs() { saveThroughDialog(); }
 
 void FileCommands::startNewPage()
 {

@@ -64,8 +64,8 @@ private:
     // Asks the save question and saves on Yes. Stop on Cancel, and on Yes
     // when the save did not happen, so the page is never lost.
     Go askToSave();
-    bool saveDocument();
-    bool saveDocumentAs();
+    // Save As's work: true when the dialog was confirmed and the page written.
+    bool saveThroughDialog();
     bool writePage(const QString &path);
     void startNewPage();
     QString startDirectory() const;

@@ -13,8 +13,7 @@
 #include "shell/filepanel.h"
 #include "shell/frmfind.h"
 #include "core/mainlayout.h"
-#include "shell/menutable.h"
-#include "shell/toolbartable.h"
+#include "shell/commandtable.h"
 
 #include <Qsci/qsciscintilla.h>
 
@@ -33,7 +32,7 @@ namespace {
 
 QIcon imageListIcon(int number)
 {
-    for (const ToolbarImage &image : imageList()) {
+    for (const CommandTable::Image &image : CommandTable::imageList()) {
         if (image.number != number || !*image.resource)
             continue;
         return QIcon::fromTheme(QString::fromLatin1(image.themeName), QIcon(QString::fromLatin1(image.resource)));
@@ -78,25 +77,35 @@ FrmCode::~FrmCode() = default;
 
 void FrmCode::buildMenus()
 {
-    for (const Menu &menu : menuTable()) {
-        QMenu *qmenu = menuBar()->addMenu(QString::fromLatin1(menu.caption));
-        qmenu->setObjectName(QString::fromLatin1(menu.name));
-        for (const MenuEntry &entry : menu.entries) {
-            QAction *action = nullptr;
-            if (QLatin1String(entry.caption) == QLatin1String("-")) {
-                action = qmenu->addSeparator();
-            } else {
-                action = qmenu->addAction(QString::fromLatin1(entry.caption));
-                if (*entry.shortcut)
-                    action->setShortcut(QKeySequence(QString::fromLatin1(entry.shortcut)));
-                const Operation operation = entry.operation;
-                connect(action, &QAction::triggered, this, [this, operation] { run(operation); });
-            }
-            action->setObjectName(QString::fromLatin1(entry.name));
-            action->setVisible(entry.visible);
+    for (const Menu &menu : CommandTable::menus()) {
+        QMenu *qmenu = menuBar()->addMenu(menu.caption);
+        qmenu->setObjectName(menu.name);
+        for (const Command &command : CommandTable::commands()) {
+            if (command.menu != menu.name)
+                continue;
+            if (!command.separatorAbove.isEmpty())
+                qmenu->addSeparator()->setObjectName(command.separatorAbove);
+            QAction *action = qmenu->addAction(command.caption);
+            action->setObjectName(command.entry);
+            if (!command.shortcut.isEmpty())
+                action->setShortcut(QKeySequence(command.shortcut));
+            action->setVisible(command.visible);
+            const Operation operation = command.operation;
+            connect(action, &QAction::triggered, this, [this, operation] { run(operation); });
             // Hidden entries still answer their shortcut through the window.
             addAction(action);
+            m_actions.insert(operation, action);
         }
+    }
+    for (const Command &command : CommandTable::commands()) {
+        if (command.windowShortcut.isEmpty())
+            continue;
+        auto *action = new QAction(this);
+        action->setShortcut(QKeySequence(command.windowShortcut));
+        action->setShortcutContext(Qt::WindowShortcut);
+        const Operation operation = command.operation;
+        connect(action, &QAction::triggered, this, [this, operation] { run(operation); });
+        addAction(action);
     }
 }
 
@@ -110,21 +119,23 @@ void FrmCode::buildToolbar()
     m_toolbar1->setContextMenuPolicy(Qt::PreventContextMenu);
     const int iconSize = style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this);
     m_toolbar1->setIconSize(QSize(iconSize, iconSize));
-    for (const ToolbarButton &button : toolbarTable()) {
-        if (button.separator) {
-            m_toolbar1->addSeparator()->setObjectName(QStringLiteral("Toolbar1_%1").arg(button.number));
+    for (int number = 1; number <= CommandTable::kToolbarButtons; ++number) {
+        const QString name = QStringLiteral("Toolbar1_%1").arg(number);
+        const Command *command = CommandTable::buttonCommand(number);
+        if (!command) {
+            m_toolbar1->addSeparator()->setObjectName(name);
             continue;
         }
-        const QString tip = QString::fromLatin1(button.toolTip);
-        QAction *action = m_toolbar1->addAction(imageListIcon(button.image), tip);
-        action->setObjectName(QStringLiteral("Toolbar1_%1").arg(button.number));
-        action->setToolTip(tip);
-        const int number = button.number;
+        QAction *action = m_toolbar1->addAction(imageListIcon(command->image), command->toolTip);
+        action->setObjectName(name);
+        action->setToolTip(command->toolTip);
         connect(action, &QAction::triggered, this, [this, number] { Toolbar1_ButtonClick(number); });
         if (QWidget *widget = m_toolbar1->widgetForAction(action))
-            widget->setAccessibleName(tip);
+            widget->setAccessibleName(command->toolTip);
     }
 }
+
+QAction *FrmCode::action(Operation operation) const { return m_actions.value(operation); }
 
 QAction *FrmCode::menuAction(const QString &name) const { return findChild<QAction *>(name); }
 
@@ -211,32 +222,15 @@ void FrmCode::Form_Terminate()
 
 void FrmCode::run(Operation operation)
 {
-    switch (operation) {
-    case Operation::None: break;
-    case Operation::NewDocument: NewDocument(); break;
-    case Operation::OpenDocument: OpenDocument(); break;
-    case Operation::SaveDocument: SaveDocument(); break;
-    case Operation::SaveDocumentAs: SaveDocumentAs(); break;
-    case Operation::CloseDocument: CloseDocument(); break;
-    case Operation::PrintDocument: PrintDocument(); break;
-    case Operation::Exit: MnuFileExit_Click(); break;
-    case Operation::CutText: CutText(); break;
-    case Operation::CopyText: CopyText(); break;
-    case Operation::PasteText: PasteText(); break;
-    case Operation::DeleteText: DeleteText(); break;
-    case Operation::ShowFind: ShowFind(); break;
-    case Operation::SelectAll: MnuEditSelect_Click(); break;
-    case Operation::ViewAsWebpage: ViewAsWebpage(); break;
-    case Operation::InsertBold: InsertBold(); break;
-    case Operation::InsertItalics: InsertItalics(); break;
-    case Operation::InsertCentre: InsertCentre(); break;
-    case Operation::ShowWizard: ShowWizard(); break;
-    case Operation::ShowHelp: ShowHelp(); break;
-    case Operation::About: MnuHelpAbout_Click(); break;
-    }
+    if (const Command *command = CommandTable::command(operation))
+        (this->*command->handler)();
 }
 
-void FrmCode::Toolbar1_ButtonClick(int number) { run(toolbarOperation(number)); }
+void FrmCode::Toolbar1_ButtonClick(int number)
+{
+    if (const Command *command = CommandTable::buttonCommand(number))
+        run(command->operation);
+}
 
 void FrmCode::NewDocument() { m_files->NewDocument(); }
 void FrmCode::OpenDocument() { m_files->OpenDocument(); }

@@ -1,8 +1,9 @@
 #pragma once
 
 #include "core/flags.h"
-#include "shell/operations.h"
+#include "shell/commandtable.h"
 
+#include <QHash>
 #include <QMainWindow>
 
 #include <functional>
@@ -67,6 +68,8 @@ public:
     void Toolbar1_ButtonClick(int number);
 
     QAction *menuAction(const QString &name) const;
+    // The menu action of a command, looked up by its operation.
+    QAction *action(Operation operation) const;
     QToolBar *Toolbar1() const { return m_toolbar1; }
 
 protected:
@@ -89,6 +92,7 @@ private:
     std::unique_ptr<FindReplace> m_find;
     FilePanel *m_filePanel;
     QToolBar *m_toolbar1 = nullptr;
+    QHash<Operation, QAction *> m_actions;
     std::function<void()> m_showWizard;
     std::function<void()> m_showPreview;
     std::function<void()> m_onTerminate;

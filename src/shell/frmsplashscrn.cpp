@@ -169,5 +169,4 @@ void FrmSplashScrn::openMainWindow()
         main->raise();
         main->activateWindow();
     }
-    Q_EMIT mainWindowShown(main);
 }

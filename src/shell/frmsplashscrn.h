@@ -31,9 +31,6 @@ public:
     void Form_KeyPress(int keyAscii);
     void Frame1_Click();
 
-Q_SIGNALS:
-    void mainWindowShown(QWidget *mainWindow);
-
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;

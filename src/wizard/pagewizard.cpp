@@ -2,14 +2,13 @@
 
 #include "document/editordocument.h"
 
-#include <Qsci/qsciscintilla.h>
-
 #include <QGuiApplication>
 #include <QScreen>
 
-PageWizard::PageWizard(EditorDocument &document, UserPrompts &prompts)
+PageWizard::PageWizard(EditorDocument &document, UserPrompts &prompts, QWidget *centreOver)
     : m_document(document)
     , m_prompts(prompts)
+    , m_centreOver(centreOver)
     , m_step1([this] { return createStep(m_step1); })
     , m_step2([this] { return createStep(m_step2); })
     , m_step3([this] { return createStep(m_step3); })
@@ -24,7 +23,7 @@ template<typename Window> Window *PageWizard::createStep(StepHolder<Window> &hol
 
     // The steps name no owner; they open centred over the main window when it
     // is on screen, else over the screen.
-    const QWidget *mainWindow = m_document.Text1()->window();
+    const QWidget *mainWindow = m_centreOver.data();
     QRect area;
     if (mainWindow && mainWindow->isVisible())
         area = mainWindow->frameGeometry();

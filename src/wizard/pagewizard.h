@@ -6,7 +6,10 @@
 #include "wizard/stepholder.h"
 #include "core/wizardanswers.h"
 
+#include <QPointer>
+
 class EditorDocument;
+class QWidget;
 class UserPrompts;
 
 // The three-step wizard that writes a personal home page into the editor.
@@ -15,7 +18,8 @@ class UserPrompts;
 class PageWizard
 {
 public:
-    PageWizard(EditorDocument &document, UserPrompts &prompts);
+    // The steps open centred over centreOver while it is on screen.
+    PageWizard(EditorDocument &document, UserPrompts &prompts, QWidget *centreOver = nullptr);
     ~PageWizard();
     PageWizard(const PageWizard &) = delete;
     PageWizard &operator=(const PageWizard &) = delete;
@@ -41,6 +45,7 @@ private:
 
     EditorDocument &m_document;
     UserPrompts &m_prompts;
+    QPointer<QWidget> m_centreOver;
     StepHolder<FrmWizard> m_step1;
     StepHolder<FrmWizard2> m_step2;
     StepHolder<FrmWizard3> m_step3;

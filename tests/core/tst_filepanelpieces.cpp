@@ -64,7 +64,7 @@ private Q_SLOTS:
         QFETCH(QString, name);
         QFETCH(QString, patterns);
         QFETCH(bool, matches);
-        QCOMPARE(matchesPatternList(name, patterns), matches);
+        QCOMPARE(PatternList(patterns).matches(name), matches);
     }
 
     void piecesByteForByte()

@@ -7,8 +7,7 @@
 #include "document/screendpi.h"
 #include "shell/frmcode.h"
 #include "core/mainlayout.h"
-#include "shell/menutable.h"
-#include "shell/toolbartable.h"
+#include "shell/commandtable.h"
 #include "support/scriptedprompts.h"
 
 #include <Qsci/qsciscintilla.h>
@@ -125,12 +124,12 @@ private Q_SLOTS:
         const QList<QAction *> actions = m_window->Toolbar1()->actions();
         QCOMPARE(actions.size(), 20);
         for (int i = 0; i < actions.size(); ++i) {
-            const ToolbarButton &row = ::toolbarTable()[std::size_t(i)];
-            QCOMPARE(actions[i]->isSeparator(), row.separator);
-            actual << (row.separator
-                           ? QStringLiteral("%1|-").arg(row.number)
-                           : QStringLiteral("%1|%2|%3").arg(row.number).arg(actions[i]->toolTip()).arg(row.image));
-            if (!row.separator) {
+            const int number = i + 1;
+            const Command *row = CommandTable::buttonCommand(number);
+            QCOMPARE(actions[i]->isSeparator(), !row);
+            actual << (!row ? QStringLiteral("%1|-").arg(number)
+                            : QStringLiteral("%1|%2|%3").arg(number).arg(actions[i]->toolTip()).arg(row->image));
+            if (row) {
                 QVERIFY2(!actions[i]->icon().isNull(), qPrintable(actions[i]->toolTip()));
                 auto *button = qobject_cast<QToolButton *>(m_window->Toolbar1()->widgetForAction(actions[i]));
                 QVERIFY(button);

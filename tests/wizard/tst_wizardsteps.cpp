@@ -1,9 +1,9 @@
 // The three wizard windows: their controls, the way the user moves between
 // them, the keys, and what Finished leaves behind.
-#include "document/editordocument.h"
-#include "document/filecommands.h"
 #include "core/module1.h"
 #include "core/twips.h"
+#include "document/editordocument.h"
+#include "document/filecommands.h"
 #include "document/screendpi.h"
 #include "support/scriptedprompts.h"
 #include "wizard/pagewizard.h"
@@ -139,6 +139,31 @@ private Q_SLOTS:
         m_prompts.reset();
         m_host.reset();
         Module1::DocumentPath.clear();
+    }
+
+    // The steps open centred over the window the wizard was given, not over
+    // whatever window happens to hold the editor.
+    void stepsCentreOverTheGivenWindow()
+    {
+        QWidget main;
+        main.setGeometry(100, 80, 1000, 700);
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        PageWizard wizard(*m_document, *m_prompts, &main);
+        wizard.ShowWizard();
+        const QRect step = wizard.step1().window()->frameGeometry();
+        // The step is placed before it has a frame: allow the frame's few pixels.
+        QVERIFY2((step.center() - main.frameGeometry().center()).manhattanLength() <= 8,
+                 qPrintable(QStringLiteral("step %1,%2 %3x%4, main %5,%6 %7x%8")
+                                .arg(step.x())
+                                .arg(step.y())
+                                .arg(step.width())
+                                .arg(step.height())
+                                .arg(main.frameGeometry().x())
+                                .arg(main.frameGeometry().y())
+                                .arg(main.frameGeometry().width())
+                                .arg(main.frameGeometry().height())));
+        wizard.closeAll();
     }
 
     void step1Window()
