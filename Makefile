@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 MAKEFLAGS += --no-print-directory
 PRESET := $(if $(CI),ci,default)
 
-.PHONY: run test build deps bench asan clean
+.PHONY: run test build deps bench asan tidy clean
 
 deps:
 	@scripts/install-deps
@@ -18,14 +18,21 @@ run: build
 test: build
 	ctest --preset $(PRESET) -j $(JOBS)
 ifneq ($(CI),)
+	$(MAKE) tidy
 	$(MAKE) asan
 endif
 
-# Tests once more under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Tests once more, built with clang++ under AddressSanitizer and
+# UndefinedBehaviorSanitizer, with the fuzzer and the leak canary.
 asan: deps
 	cmake --preset asan >/dev/null
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
+
+# clang-tidy over src/ with the build's compile commands (.clang-tidy says
+# which checks); any finding fails.
+tidy: build
+	@ls src/*/*.cpp | xargs -P $(JOBS) -n 4 clang-tidy -p build/$(PRESET) --quiet 2>/dev/null
 
 # Speed is measured here, never asserted by a test.
 # bench_pages prints the table of large-page figures first; the others follow.

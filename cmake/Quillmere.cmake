@@ -6,6 +6,11 @@ function(quillmere_target_settings target)
   endif()
 endfunction()
 
+option(QUILLMERE_FUZZ "Build the fuzzers (clang only; the core gets coverage for them)" OFF)
+if(QUILLMERE_FUZZ AND NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  message(FATAL_ERROR "QUILLMERE_FUZZ needs clang++ (libFuzzer)")
+endif()
+
 if(QUILLMERE_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
@@ -31,4 +36,9 @@ function(quillmere_library name)
   target_include_directories(${name} PUBLIC ${root})
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC} PRIVATE ${ARG_PRIVATE})
   quillmere_target_settings(${name})
+  if(QUILLMERE_FUZZ AND name STREQUAL "quillmere_core")
+    # Coverage for the fuzzers; the sanitizer runtime every program of this
+    # build links answers the hooks where no fuzzer runs.
+    target_compile_options(${name} PRIVATE -fsanitize=fuzzer-no-link)
+  endif()
 endfunction()

@@ -5,7 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 
-LazyPreview::LazyPreview(UserPrompts &prompts, QString modulePath)
+LazyPreview::LazyPreview(UserPrompts &prompts, const QString &modulePath)
     : m_prompts(prompts)
     , m_library(modulePath)
 { }
@@ -25,14 +25,17 @@ QString LazyPreview::defaultModulePath()
         .absoluteFilePath(QStringLiteral("../lib/quillmere/libquillmere-preview.so"));
 }
 
+namespace Texts {
+QString cannotStart() { return QStringLiteral("The web page preview could not be started:\n"); }
+QString title() { return QStringLiteral("Preview Error"); }
+} // namespace Texts
+
 void LazyPreview::show(const QString &documentPath)
 {
     if (!m_host) {
         auto create = reinterpret_cast<CreatePreviewHost>(m_library.resolve(kCreatePreviewHostSymbol));
         if (!create) {
-            m_prompts.showMessage(QStringLiteral("The web page preview could not be started:\n") +
-                                      m_library.errorString(),
-                                  QStringLiteral("Preview Error"));
+            m_prompts.showMessage(Texts::cannotStart() + m_library.errorString(), Texts::title());
             return;
         }
         m_host.reset(create());

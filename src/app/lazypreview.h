@@ -13,7 +13,7 @@ class LazyPreview : public PreviewHost
 {
 public:
     // modulePath: the preview module's file; found next to the program by default.
-    explicit LazyPreview(UserPrompts &prompts, QString modulePath = defaultModulePath());
+    explicit LazyPreview(UserPrompts &prompts, const QString &modulePath = defaultModulePath());
     ~LazyPreview() override;
 
     void show(const QString &documentPath) override;

@@ -10,8 +10,8 @@ const QChar kQuote = u'"';
 
 // Markers are compared whole and case-sensitively; anything else, even an
 // empty string where the marker is "http://", counts as an answer.
-bool colourSet(const QString &answer) { return answer != WizardTexts::kNoColour; }
-bool addressSet(const QString &answer) { return answer != WizardTexts::kNoAddress; }
+bool colourSet(const QString &answer) { return answer != WizardTexts::noColour(); }
+bool addressSet(const QString &answer) { return answer != WizardTexts::noAddress(); }
 bool textSet(const QString &answer) { return !answer.isEmpty(); }
 
 QString anchorLine(const QString &link)

@@ -9,11 +9,11 @@
 struct WizardAnswers
 {
     // Step 1
-    QString CboBkColour = WizardTexts::kNoColour;
-    QString CboLinkColour = WizardTexts::kNoColour;
-    QString TxtBkImg = WizardTexts::kNoAddress;
+    QString CboBkColour = WizardTexts::noColour();
+    QString CboLinkColour = WizardTexts::noColour();
+    QString TxtBkImg = WizardTexts::noAddress();
     QString TxtName;
-    QString TxtPic = WizardTexts::kNoAddress;
+    QString TxtPic = WizardTexts::noAddress();
     // Step 2
     QString TxtAge;
     QString TxtCity;
@@ -21,10 +21,10 @@ struct WizardAnswers
     QString TxtCountry;
     // Step 3
     QString TxtHobbies;
-    QString TxtLink1 = WizardTexts::kNoAddress;
-    QString TxtLink2 = WizardTexts::kNoAddress;
-    QString TxtLink3 = WizardTexts::kNoAddress;
-    QString TxtLink4 = WizardTexts::kNoAddress;
+    QString TxtLink1 = WizardTexts::noAddress();
+    QString TxtLink2 = WizardTexts::noAddress();
+    QString TxtLink3 = WizardTexts::noAddress();
+    QString TxtLink4 = WizardTexts::noAddress();
     QString TxtEmail;
 
     bool operator==(const WizardAnswers &) const = default;

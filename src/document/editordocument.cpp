@@ -212,6 +212,8 @@ QString EditorDocument::GetSelectedText() const
     const long end = send(B::SCI_GETSELECTIONEND);
     if (end <= start)
         return {};
+    // The component answers with its buffer's address as a message result.
+    // NOLINTNEXTLINE(performance-no-int-to-ptr)
     const auto *data = reinterpret_cast<const char *>(send(B::SCI_GETRANGEPOINTER, start, end - start));
     return QString::fromUtf8(data, end - start);
 }

@@ -92,7 +92,7 @@ void FrmBrowser::Navigate(const QString &address)
 QString FrmBrowser::LocationName() const
 {
     const QUrl url = m_brwWebBrowser->url();
-    const QString title = m_brwWebBrowser->title();
+    QString title = m_brwWebBrowser->title();
     // A page without a title of its own gets one made up from its address by
     // the engine; the preview names such a page by the path of its file.
     const bool madeUp = title.isEmpty() || title == url.fileName() || QUrl(title) == url;

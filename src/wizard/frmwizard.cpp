@@ -22,14 +22,14 @@ QComboBox *newColourBox(QWidget *parent)
     box->setEditable(true);
     box->setInsertPolicy(QComboBox::NoInsert);
     box->setCompleter(nullptr);
-    box->setEditText(WizardTexts::kNoColour);
+    box->setEditText(WizardTexts::noColour());
     return box;
 }
 
 } // namespace
 
 FrmWizard::FrmWizard(PageWizard &wizard)
-    : WizardStep(WizardTexts::kCaptionStep1)
+    : WizardStep(WizardTexts::captionStep1())
     , m_wizard(wizard)
 {
     setObjectName(QStringLiteral("FrmWizard"));
@@ -37,7 +37,7 @@ FrmWizard::FrmWizard(PageWizard &wizard)
     const QFont promptFont = wizardFont(QStringLiteral("Arial"), 8.25, true);
     const QFont textFont = wizardFont(QStringLiteral("MS Sans Serif"), 8.25, false);
 
-    auto *label1 = new QLabel(WizardTexts::kHeadline, this);
+    auto *label1 = new QLabel(WizardTexts::headline(), this);
     label1->setObjectName(QStringLiteral("Label1"));
     QFont headline = wizardFont(QStringLiteral("Arial Black"), 14.25, false);
     headline.setWeight(QFont::Black);
@@ -52,31 +52,31 @@ FrmWizard::FrmWizard(PageWizard &wizard)
     m_cboLinkColour->setObjectName(QStringLiteral("CboLinkColour"));
     place(m_cboLinkColour, QRect(kFieldLeft, 1800, 3135, 300));
 
-    m_txtBkImg = addTextBox(WizardTexts::kNoAddress, QRect(kFieldLeft, 2640, 5655, 285));
+    m_txtBkImg = addTextBox(WizardTexts::noAddress(), QRect(kFieldLeft, 2640, 5655, 285));
     m_txtBkImg->setObjectName(QStringLiteral("TxtBkImg"));
     m_txtName = addTextBox(QString(), QRect(kFieldLeft, 3480, 5655, 285));
     m_txtName->setObjectName(QStringLiteral("TxtName"));
-    m_txtPic = addTextBox(WizardTexts::kNoAddress, QRect(kFieldLeft, 4440, 5655, 285));
+    m_txtPic = addTextBox(WizardTexts::noAddress(), QRect(kFieldLeft, 4440, 5655, 285));
     m_txtPic->setObjectName(QStringLiteral("TxtPic"));
     for (QLineEdit *box : {m_txtBkImg, m_txtName, m_txtPic})
         box->setFont(textFont);
 
-    addPrompt(WizardTexts::kPromptBkColour, promptFont, QRect(240, 960, 3735, 255), m_cboBkColour, kFieldLeft)
+    addPrompt(WizardTexts::promptBkColour(), promptFont, QRect(240, 960, 3735, 255), m_cboBkColour, kFieldLeft)
         ->setObjectName(QStringLiteral("Label2"));
-    addPrompt(WizardTexts::kPromptLinkColour, promptFont, QRect(240, 1800, 4335, 255), m_cboLinkColour, kFieldLeft)
+    addPrompt(WizardTexts::promptLinkColour(), promptFont, QRect(240, 1800, 4335, 255), m_cboLinkColour, kFieldLeft)
         ->setObjectName(QStringLiteral("Label8"));
     // This prompt is meant to run over two lines.
-    addPrompt(WizardTexts::kPromptBkImg, wizardFont(QStringLiteral("MS Sans Serif"), 8.25, true),
+    addPrompt(WizardTexts::promptBkImg(), wizardFont(QStringLiteral("MS Sans Serif"), 8.25, true),
               QRect(240, 2520, 5055, 495), m_txtBkImg, kFieldLeft, true)
         ->setObjectName(QStringLiteral("Label7"));
-    addPrompt(WizardTexts::kPromptName, promptFont, QRect(240, 3480, 5055, 255), m_txtName, kFieldLeft)
+    addPrompt(WizardTexts::promptName(), promptFont, QRect(240, 3480, 5055, 255), m_txtName, kFieldLeft)
         ->setObjectName(QStringLiteral("Label6"));
-    addPrompt(WizardTexts::kPromptPic, promptFont, QRect(240, 4440, 5055, 255), m_txtPic, kFieldLeft)
+    addPrompt(WizardTexts::promptPic(), promptFont, QRect(240, 4440, 5055, 255), m_txtPic, kFieldLeft)
         ->setObjectName(QStringLiteral("Label5"));
 
-    m_cmdCancel = addButton(QStringLiteral(":/icons/cancel.svg"), WizardTexts::kCancel, 7920);
+    m_cmdCancel = addButton(QStringLiteral(":/icons/cancel.svg"), WizardTexts::cancel(), 7920);
     m_cmdCancel->setObjectName(QStringLiteral("CmdCancel"));
-    m_command2 = addButton(QStringLiteral(":/icons/next.svg"), WizardTexts::kNext, 9600);
+    m_command2 = addButton(QStringLiteral(":/icons/next.svg"), WizardTexts::next(), 9600);
     m_command2->setObjectName(QStringLiteral("Command2"));
     setDefaultButton(m_command2);
     connect(m_cmdCancel, &QPushButton::clicked, this, &FrmWizard::CmdCancel_Click);

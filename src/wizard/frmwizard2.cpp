@@ -13,7 +13,7 @@ constexpr int kFieldLeft = 5040;
 }
 
 FrmWizard2::FrmWizard2(PageWizard &wizard)
-    : WizardStep(WizardTexts::kCaptionStep2)
+    : WizardStep(WizardTexts::captionStep2())
     , m_wizard(wizard)
 {
     setObjectName(QStringLiteral("FrmWizard2"));
@@ -28,20 +28,20 @@ FrmWizard2::FrmWizard2(PageWizard &wizard)
     m_txtCountry = addTextBox(QString(), QRect(kFieldLeft, 4200, 4455, 285));
     m_txtCountry->setObjectName(QStringLiteral("TxtCountry"));
 
-    addPrompt(WizardTexts::kPromptAge, promptFont, QRect(600, 720, 4095, 255), m_txtAge, kFieldLeft)
+    addPrompt(WizardTexts::promptAge(), promptFont, QRect(600, 720, 4095, 255), m_txtAge, kFieldLeft)
         ->setObjectName(QStringLiteral("Label1"));
-    addPrompt(WizardTexts::kPromptCity, promptFont, QRect(600, 1800, 4095, 255), m_txtCity, kFieldLeft)
+    addPrompt(WizardTexts::promptCity(), promptFont, QRect(600, 1800, 4095, 255), m_txtCity, kFieldLeft)
         ->setObjectName(QStringLiteral("Label4"));
-    addPrompt(WizardTexts::kPromptPro, promptFont, QRect(600, 3000, 4095, 255), m_txtPro, kFieldLeft)
+    addPrompt(WizardTexts::promptPro(), promptFont, QRect(600, 3000, 4095, 255), m_txtPro, kFieldLeft)
         ->setObjectName(QStringLiteral("Label2"));
-    addPrompt(WizardTexts::kPromptCountry, promptFont, QRect(600, 4320, 4095, 255), m_txtCountry, kFieldLeft)
+    addPrompt(WizardTexts::promptCountry(), promptFont, QRect(600, 4320, 4095, 255), m_txtCountry, kFieldLeft)
         ->setObjectName(QStringLiteral("Label3"));
 
-    m_cmdBack = addButton(QStringLiteral(":/icons/back.svg"), WizardTexts::kBack, 6360);
+    m_cmdBack = addButton(QStringLiteral(":/icons/back.svg"), WizardTexts::back(), 6360);
     m_cmdBack->setObjectName(QStringLiteral("CmdBack"));
-    m_cmdCancel = addButton(QStringLiteral(":/icons/cancel.svg"), WizardTexts::kCancel, 8040);
+    m_cmdCancel = addButton(QStringLiteral(":/icons/cancel.svg"), WizardTexts::cancel(), 8040);
     m_cmdCancel->setObjectName(QStringLiteral("CmdCancel"));
-    m_cmdNext = addButton(QStringLiteral(":/icons/next.svg"), WizardTexts::kNext, 9600);
+    m_cmdNext = addButton(QStringLiteral(":/icons/next.svg"), WizardTexts::next(), 9600);
     m_cmdNext->setObjectName(QStringLiteral("CmdNext"));
     setDefaultButton(m_cmdNext);
     connect(m_cmdBack, &QPushButton::clicked, this, &FrmWizard2::CmdBack_Click);

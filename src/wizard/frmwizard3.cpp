@@ -17,7 +17,7 @@ constexpr int kFieldLeft = 5640;
 }
 
 FrmWizard3::FrmWizard3(PageWizard &wizard)
-    : WizardStep(WizardTexts::kCaptionStep3)
+    : WizardStep(WizardTexts::captionStep3())
     , m_wizard(wizard)
 {
     setObjectName(QStringLiteral("FrmWizard3"));
@@ -33,26 +33,26 @@ FrmWizard3::FrmWizard3(PageWizard &wizard)
 
     const int linkTops[] = {2640, 3120, 3600, 4080};
     for (int i = 0; i < 4; ++i) {
-        m_txtLinks[i] = addTextBox(WizardTexts::kNoAddress, QRect(kFieldLeft, linkTops[i], 5295, 285));
+        m_txtLinks[i] = addTextBox(WizardTexts::noAddress(), QRect(kFieldLeft, linkTops[i], 5295, 285));
         m_txtLinks[i]->setObjectName(QStringLiteral("TxtLink%1").arg(i + 1));
     }
     m_txtEmail = addTextBox(QString(), QRect(kFieldLeft, 4680, 4095, 285));
     m_txtEmail->setObjectName(QStringLiteral("TxtEmail"));
 
-    addPrompt(WizardTexts::kPromptHobbies, promptFont, QRect(720, 240, 4455, 255), m_txtHobbies, kFieldLeft)
+    addPrompt(WizardTexts::promptHobbies(), promptFont, QRect(720, 240, 4455, 255), m_txtHobbies, kFieldLeft)
         ->setObjectName(QStringLiteral("Label1"));
-    addPrompt(WizardTexts::kPromptLinks, promptFont, QRect(720, 2640, 4455, 255), m_txtLinks[0], kFieldLeft)
+    addPrompt(WizardTexts::promptLinks(), promptFont, QRect(720, 2640, 4455, 255), m_txtLinks[0], kFieldLeft)
         ->setObjectName(QStringLiteral("Label4"));
     for (int i = 1; i < 4; ++i)
-        m_txtLinks[i]->setAccessibleName(QString(WizardTexts::kAccessibleLink).arg(i + 1));
-    addPrompt(WizardTexts::kPromptEmail, promptFont, QRect(720, 4680, 4455, 255), m_txtEmail, kFieldLeft)
+        m_txtLinks[i]->setAccessibleName(QString(WizardTexts::accessibleLink()).arg(i + 1));
+    addPrompt(WizardTexts::promptEmail(), promptFont, QRect(720, 4680, 4455, 255), m_txtEmail, kFieldLeft)
         ->setObjectName(QStringLiteral("Label3"));
 
-    m_cmdBack = addButton(QStringLiteral(":/icons/back.svg"), WizardTexts::kBack, 6240);
+    m_cmdBack = addButton(QStringLiteral(":/icons/back.svg"), WizardTexts::back(), 6240);
     m_cmdBack->setObjectName(QStringLiteral("CmdBack"));
-    m_cmdCancel = addButton(QStringLiteral(":/icons/cancel.svg"), WizardTexts::kCancel, 7920);
+    m_cmdCancel = addButton(QStringLiteral(":/icons/cancel.svg"), WizardTexts::cancel(), 7920);
     m_cmdCancel->setObjectName(QStringLiteral("CmdCancel"));
-    m_cmdFinished = addButton(QStringLiteral(":/icons/finished.svg"), WizardTexts::kFinished, 9600);
+    m_cmdFinished = addButton(QStringLiteral(":/icons/finished.svg"), WizardTexts::finished(), 9600);
     m_cmdFinished->setObjectName(QStringLiteral("CmdFinished"));
     connect(m_cmdBack, &QPushButton::clicked, this, &FrmWizard3::CmdBack_Click);
     connect(m_cmdCancel, &QPushButton::clicked, this, &FrmWizard3::CmdCancel_Click);
@@ -86,7 +86,7 @@ void FrmWizard3::cmdfinished_click()
     wizard.step1().unload();
     wizard.step2().unload();
     wizard.step3().unload();
-    wizard.prompts().showMessage(WizardTexts::kSavedMessage);
+    wizard.prompts().showMessage(WizardTexts::savedMessage());
 }
 
 void FrmWizard3::readAnswers(WizardAnswers &answers) const

@@ -33,7 +33,7 @@ IFS=: read -ra lsan_options <<<"${LSAN_OPTIONS:-}"
 for option in "${lsan_options[@]}"; do
     case $option in suppressions=*) supp=${option#suppressions=} ;; esac
 done
-cat ${supp:+"$supp"} "$here/lsan-browser.supp" >"$tmp/lsan.supp"
+cat ${supp:+"$supp"} "$here/../lsan-browser.supp" >"$tmp/lsan.supp"
 # A leak whose report is left and has no frame of ours is the engine's too,
 # from a library it has unloaded by then (the report cannot name it), so the
 # sanitizers do not decide the exit status: the report is read below.
@@ -326,7 +326,12 @@ fi
 ours=$(awk -v prog="$program" -v src="$source_dir/src/" '
     /^(Direct|Indirect) leak of/ { block = $0; inblock = 1; mine = 0; next }
     inblock && /^$/ { if (mine) print block; inblock = 0; next }
-    inblock { block = block "\n" $0; if (index($0, prog) || index($0, src)) mine = 1 }
+    inblock { block = block "\n" $0 }
+    # The allocator frames are the sanitizer runtime itself (linked into the
+    # program by clang), not code of ours.
+    inblock && !/ in (__interceptor_|operator new|operator delete|malloc|calloc|realloc)/ {
+        if (index($0, prog) || index($0, src)) mine = 1
+    }
     END { if (inblock && mine) print block }' "$tmp/program.log")
 [ -z "$ours" ] || xd_fail "leaks of our own code: $ours"
 

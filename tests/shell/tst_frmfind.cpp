@@ -190,7 +190,7 @@ void TestFrmFind::tabOrderPassesLabelsAndDisabledButtons()
     QVERIFY(QTest::qWaitForWindowActive(dialog));
     QCOMPARE(QApplication::focusWidget(), dialog->Text1());
 
-    auto walk = [dialog](int steps) {
+    auto walk = [](int steps) {
         QList<QWidget *> seen;
         for (int i = 0; i < steps; ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
