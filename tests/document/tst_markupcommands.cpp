@@ -1,6 +1,7 @@
 // Tag pairs, clipboard commands and the message commands.
 #include "document/editordocument.h"
 #include "document/markupcommands.h"
+#include "support/editorfixture.h"
 #include "support/scriptedprompts.h"
 
 #include <QApplication>
@@ -19,11 +20,11 @@ private Q_SLOTS:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
     void init()
     {
-        m_window = std::make_unique<QWidget>();
-        m_document = new EditorDocument(m_window.get());
+        m_editor = std::make_unique<EditorFixture>();
+        m_document = m_editor->document;
         QApplication::clipboard()->setText(QStringLiteral("before"));
     }
-    void cleanup() { m_window.reset(); }
+    void cleanup() { m_editor.reset(); }
 
     void tagPairs_data()
     {
@@ -122,7 +123,7 @@ private Q_SLOTS:
     }
 
 private:
-    std::unique_ptr<QWidget> m_window;
+    std::unique_ptr<EditorFixture> m_editor;
     EditorDocument *m_document = nullptr;
 };
 

@@ -4,6 +4,7 @@
 #include "document/filecommands.h"
 #include "core/pagetemplates.h"
 #include "shell/qtuserprompts.h"
+#include "support/filebytes.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -83,12 +84,6 @@ Box readBox(QWidget *modal)
         box.buttons = message->standardButtons();
     }
     return box;
-}
-
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
 } // namespace
