@@ -1,5 +1,7 @@
 #include "core/safesave.h"
 
+#include "core/fileidentity.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -28,7 +30,7 @@ bool fail(QSaveFile *file, QString *errorText, const QString &why)
 
 } // namespace
 
-bool writeFile(const QString &path, const QByteArray &bytes, QString *errorText)
+bool writeFile(const QString &path, const QByteArray &bytes, QString *errorText, FileIdentity *written)
 {
     if (path.isEmpty())
         return fail(nullptr, errorText, QStringLiteral("no file name"));
@@ -67,12 +69,17 @@ bool writeFile(const QString &path, const QByteArray &bytes, QString *errorText)
     // bytes may never reach the disk, so the old file must stay.
     if (::fdatasync(file.handle()) != 0)
         return fail(&file, errorText, QString::fromLocal8Bit(std::strerror(errno)));
+    // The temporary file becomes the file itself: the rename keeps its inode,
+    // size and modification time.
+    const FileIdentity identity = FileIdentity::ofHandle(file.handle());
     if (!file.commit()) {
         // commit() has already removed the temporary file.
         if (errorText)
             *errorText = file.errorString();
         return false;
     }
+    if (written)
+        *written = identity;
     return true;
 }
 

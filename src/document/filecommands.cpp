@@ -20,8 +20,9 @@ const QString kOpenFilter = QStringLiteral("Internet Files|*.htm;*.html|All File
 const QString kDefaultExt = QStringLiteral("html");
 
 // The whole file, or nothing when it cannot be read. Only plain files: a
-// folder, a device or a pipe would fail or never end.
-std::optional<QByteArray> readPage(const QString &path)
+// folder, a device or a pipe would fail or never end. identity is what the
+// file was before the read, so a write during the read shows as a change.
+std::optional<QByteArray> readPage(const QString &path, FileIdentity &identity)
 {
     const QFileInfo info(path);
     if (!info.isFile())
@@ -29,6 +30,7 @@ std::optional<QByteArray> readPage(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
+    identity = FileIdentity::ofHandle(file.handle());
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return std::nullopt;
@@ -47,6 +49,26 @@ FileCommands::FileCommands(EditorDocument &document, UserPrompts &prompts, Print
 
 FileCommands::~FileCommands() = default;
 
+QString FileCommands::overwriteQuestion(const QString &path)
+{
+    return QStringLiteral("The file %1 has been changed by another program since it was opened or saved. "
+                          "Overwrite it with your text?")
+        .arg(QDir::toNativeSeparators(path));
+}
+
+QString FileCommands::reloadQuestion(const QString &path)
+{
+    return QStringLiteral("The file %1 has been changed by another program. Reload it?")
+        .arg(QDir::toNativeSeparators(path));
+}
+
+QString FileCommands::changedWhileEdited(const QString &path)
+{
+    return QStringLiteral("The file %1 has been changed by another program. Your unsaved edits are kept; "
+                          "Save asks before it writes over the file.")
+        .arg(QDir::toNativeSeparators(path));
+}
+
 QString FileCommands::startDirectory() const
 {
     return CommonDialog::startDirectory(m_programDirectory, QDir::homePath());
@@ -61,17 +83,40 @@ FileCommands::Go FileCommands::askToSave()
     }
 }
 
-bool FileCommands::writePage(const QString &path)
+bool FileCommands::mayOverwrite(const QString &path)
 {
+    if (m_pageFile.isEmpty())
+        return true;
+    const FileIdentity now = FileIdentity::of(path);
+    // Gone (deleted, moved away): writing it again loses nothing.
+    if (!now.exists)
+        return true;
+    const bool pageFile = QFileInfo(path).absoluteFilePath() == QFileInfo(m_pageFile).absoluteFilePath() ||
+                          now.sameFileAs(m_pageFileIdentity);
+    if (!pageFile || now == m_pageFileIdentity)
+        return true;
+    m_changeAskedAbout = now;
+    return m_prompts.message(overwriteQuestion(path), QString(), UserPrompts::Buttons::YesNoDefaultNo) ==
+           UserPrompts::Answer::Yes;
+}
+
+FileCommands::Write FileCommands::writePage(const QString &path)
+{
+    if (!mayOverwrite(path))
+        return Write::Declined;
     // A UTF-8 page is written from the editor's own bytes, without a detour
     // through a UTF-16 copy of the whole text.
     const QByteArray bytes = m_encoding == PageFile::Encoding::Windows1252
                                  ? PageFile::encode(m_document.GetDocumentText(), m_encoding)
                                  : PageFile::encodeUtf8Text(m_document.utf8Text(), m_encoding);
-    if (!SafeSave::writeFile(path, bytes))
-        return false;
+    FileIdentity written;
+    if (!SafeSave::writeFile(path, bytes, nullptr, &written))
+        return Write::Failed;
     m_document.SetSavePoint();
-    return true;
+    m_pageFile = path;
+    m_pageFileIdentity = written;
+    m_changeAskedAbout = {};
+    return Write::Written;
 }
 
 bool FileCommands::saveThroughDialog()
@@ -81,10 +126,11 @@ bool FileCommands::saveThroughDialog()
     m_dialog.InitDir = startDirectory();
     if (!m_dialog.ShowSave())
         return false;
-    if (!writePage(m_dialog.FileName)) {
+    const Write write = writePage(m_dialog.FileName);
+    if (write == Write::Failed)
         m_prompts.showMessage(saveError());
+    if (write != Write::Written)
         return false;
-    }
     Saved = kTrue;
     return true;
 }
@@ -93,9 +139,10 @@ bool FileCommands::SaveDocument()
 {
     bool written = false;
     if (Saved == kTrue) {
-        written = writePage(m_dialog.FileName);
-        if (!written)
+        const Write write = writePage(m_dialog.FileName);
+        if (write == Write::Failed)
             m_prompts.showMessage(saveError());
+        written = write == Write::Written;
     } else {
         written = saveThroughDialog();
     }
@@ -110,6 +157,10 @@ void FileCommands::startNewPage()
 {
     m_document.StartDocumentText(PageTemplates::NewPage());
     m_encoding = PageFile::Encoding::Utf8;
+    // The new page belongs to no file yet.
+    m_pageFile.clear();
+    m_pageFileIdentity = {};
+    m_changeAskedAbout = {};
     Saved = kFalse;
 }
 
@@ -157,11 +208,19 @@ void FileCommands::OpenDocument()
     if (!m_dialog.ShowOpen())
         return;
 
-    std::optional<QByteArray> bytes = readPage(m_dialog.FileName);
-    if (!bytes) {
+    if (!readIntoEditor(m_dialog.FileName))
         m_prompts.showMessage(openError() + m_dialog.FileName);
-        return;
-    }
+}
+
+bool FileCommands::readIntoEditor(const QString &path)
+{
+    FileIdentity identity;
+    std::optional<QByteArray> bytes = readPage(path, identity);
+    if (!bytes)
+        return false;
+    m_pageFile = path;
+    m_pageFileIdentity = identity;
+    m_changeAskedAbout = {};
     // Valid UTF-8 with CR LF breaks goes to the editor as it is; anything else
     // is decoded. Either way the file's bytes are let go of before the editor
     // takes its own copy: on a large page that is tens of megabytes less at
@@ -170,12 +229,34 @@ void FileCommands::OpenDocument()
         bytes.reset();
         m_document.StartDocumentUtf8(page->utf8);
         m_encoding = page->encoding;
-        return;
+        return true;
     }
     PageFile::Decoded page = PageFile::decode(*bytes);
     bytes.reset();
     m_document.StartDocumentText(page.text);
     m_encoding = page.encoding;
+    return true;
+}
+
+void FileCommands::checkFileOnDisk()
+{
+    if (m_checkingFile || m_pageFile.isEmpty())
+        return;
+    const FileIdentity now = FileIdentity::of(m_pageFile);
+    // A file that is gone is simply written again by the next Save.
+    if (!now.exists || now == m_pageFileIdentity || now == m_changeAskedAbout)
+        return;
+    m_checkingFile = true;
+    m_changeAskedAbout = now;
+    const QString path = m_pageFile;
+    if (m_document.IsModified()) {
+        m_prompts.showMessage(changedWhileEdited(path));
+    } else if (m_prompts.message(reloadQuestion(path), QString(), UserPrompts::Buttons::YesNo) ==
+               UserPrompts::Answer::Yes) {
+        if (!readIntoEditor(path))
+            m_prompts.showMessage(openError() + path);
+    }
+    m_checkingFile = false;
 }
 
 void FileCommands::PrintDocument()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/commondialog.h"
+#include "core/fileidentity.h"
 #include "core/flags.h"
 #include "core/pagefile.h"
 
@@ -31,6 +32,10 @@ public:
     static QString printedTitle() { return QStringLiteral("Printer Status"); }
     static QString printerError() { return QStringLiteral("An error occured while attempting to print"); }
     static QString printerErrorTitle() { return QStringLiteral("Printer Error"); }
+    // Another program wrote the page's file since this one read or wrote it.
+    static QString overwriteQuestion(const QString &path);
+    static QString reloadQuestion(const QString &path);
+    static QString changedWhileEdited(const QString &path);
 
     FileCommands(EditorDocument &document, UserPrompts &prompts, PrinterSource printers = {});
     ~FileCommands();
@@ -46,6 +51,10 @@ public:
     bool Exit();
     // The window frame's close request: true when the window may close.
     bool CanCloseWindow();
+    // The main window became active: if another program changed the page's
+    // file, offers to reload it (no unsaved edits) or says so (edits kept).
+    // Asks once per change of the file.
+    void checkFileOnDisk();
 
     // The page's saved flag (kTrue / kFalse): written to a file since it was
     // last started afresh. Edits do not change it.
@@ -55,18 +64,27 @@ public:
     QString dialogFileName() const { return m_dialog.FileName; }
     // The encoding the page is written in: the one it was read in.
     PageFile::Encoding pageEncoding() const { return m_encoding; }
+    // The file the page was last read from or written to, and what it was then;
+    // empty after New.
+    QString pageFile() const { return m_pageFile; }
+    FileIdentity pageFileIdentity() const { return m_pageFileIdentity; }
     // The folder the program runs from; the dialogs start there when it is writable.
     void setProgramDirectory(const QString &directory) { m_programDirectory = directory; }
 
 private:
     enum class Go { On, Stop };
+    enum class Write { Written, Failed, Declined };
 
     // Asks the save question and saves on Yes. Stop on Cancel, and on Yes
     // when the save did not happen, so the page is never lost.
     Go askToSave();
     // Save As's work: true when the dialog was confirmed and the page written.
     bool saveThroughDialog();
-    bool writePage(const QString &path);
+    Write writePage(const QString &path);
+    // Whether path may be written over: asks first when another program has
+    // changed the page's file since it was read or written.
+    bool mayOverwrite(const QString &path);
+    bool readIntoEditor(const QString &path);
     void startNewPage();
     QString startDirectory() const;
 
@@ -75,5 +93,11 @@ private:
     PrinterSource m_printers;
     CommonDialog m_dialog;
     PageFile::Encoding m_encoding = PageFile::Encoding::Utf8;
+    QString m_pageFile;
+    FileIdentity m_pageFileIdentity;
+    // The change of the file on disk that the user has been asked or told
+    // about, so the same change never brings the same question again.
+    FileIdentity m_changeAskedAbout;
+    bool m_checkingFile = false;
     QString m_programDirectory;
 };

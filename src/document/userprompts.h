@@ -10,7 +10,9 @@
 class UserPrompts
 {
 public:
-    enum class Buttons { Ok, YesNoCancel };
+    // YesNo has Yes as its default button, YesNoDefaultNo has No: Enter then
+    // takes the answer that keeps what the user has.
+    enum class Buttons { Ok, YesNoCancel, YesNo, YesNoDefaultNo };
     enum class Answer { Ok, Yes, No, Cancel };
 
     // What a file dialog is opened with; the caller keeps these between uses.

@@ -24,6 +24,7 @@
 #include <QListView>
 #include <QMenuBar>
 #include <QTabBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
@@ -197,6 +198,14 @@ void FrmCode::changeEvent(QEvent *event)
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange)
         Form_Resize();
+    // Back from another program: has it changed the page's file? Checked once
+    // the activation has settled, and never while a box of ours is up.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        QTimer::singleShot(0, this, [this] {
+            if (isActiveWindow() && !QApplication::activeModalWidget())
+                m_files->checkFileOnDisk();
+        });
+    }
 }
 
 void FrmCode::closeEvent(QCloseEvent *event)

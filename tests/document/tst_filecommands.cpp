@@ -15,6 +15,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -40,6 +41,59 @@ void writeBytes(const QString &path, const QByteArray &bytes)
     QCOMPARE(file.write(bytes), bytes.size());
 }
 
+// Overwrites the file in place with as many bytes and puts its modification
+// time back: a change the program cannot tell from no change, so a later
+// write by the program shows in the file without a question first.
+void markUnnoticed(const QString &path)
+{
+    struct stat before = {};
+    QCOMPARE(::stat(QFile::encodeName(path).constData(), &before), 0);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QCOMPARE(file.write(QByteArray(before.st_size, 's')), qint64(before.st_size));
+    file.close();
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+}
+
+// What another program does to the page's file.
+enum class Writer {
+    None,
+    InPlace,       // rewrites it with other bytes
+    SameSizeLater, // the same number of bytes, a moment later
+    Replaced,      // writes a new file and renames it over, size and time as before
+    Deleted,
+    MovedAway,
+};
+
+void anotherProgram(Writer writer, const QString &path, const QByteArray &theirs = "their page\r\n")
+{
+    struct stat before = {};
+    QCOMPARE(::stat(QFile::encodeName(path).constData(), &before), 0);
+    switch (writer) {
+    case Writer::None: break;
+    case Writer::InPlace: writeBytes(path, theirs); break;
+    case Writer::SameSizeLater: {
+        writeBytes(path, QByteArray(before.st_size, 't'));
+        struct timespec later = before.st_mtim;
+        later.tv_nsec = (later.tv_nsec + 1000) % 1'000'000'000;
+        const struct timespec times[2] = {before.st_atim, later};
+        QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+        break;
+    }
+    case Writer::Replaced: {
+        const QString fresh = path + QStringLiteral(".new");
+        writeBytes(fresh, QByteArray(before.st_size, 'r'));
+        const struct timespec times[2] = {before.st_atim, before.st_mtim};
+        QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(fresh).constData(), times, 0), 0);
+        QCOMPARE(::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(path).constData()), 0);
+        break;
+    }
+    case Writer::Deleted: QVERIFY(QFile::remove(path)); break;
+    case Writer::MovedAway: QVERIFY(QFile::rename(path, path + QStringLiteral(".moved"))); break;
+    }
+}
+
 enum class Command { New, Close, Exit, WindowClose, Open };
 // Where the page stands before the command.
 enum class State { Fresh, FreshEdited, SavedClean, SavedEdited };
@@ -48,6 +102,7 @@ enum class SaveDialog { None, Confirm, Cancel };
 
 } // namespace
 
+Q_DECLARE_METATYPE(Writer)
 Q_DECLARE_METATYPE(Command)
 Q_DECLARE_METATYPE(State)
 Q_DECLARE_METATYPE(SaveDialog)
@@ -88,6 +143,16 @@ private Q_SLOTS:
     void newPageIsUtf8Again();
 
     void startDirectory();
+
+    void anotherProgramWroteTheFile_data();
+    void anotherProgramWroteTheFile();
+    void declinedOverwriteStopsTheCommand_data();
+    void declinedOverwriteStopsTheCommand();
+    void saveAsOntoThePageFileIsChecked();
+    void overwriteQuestionAsksOncePerChange();
+    void fileChangedOnDisk_data();
+    void fileChangedOnDisk();
+    void fileChangedWhileAsking();
 
     void printNothing();
     void printToPdf();
@@ -150,7 +215,7 @@ void TestFileCommands::prepare(State state)
         m_files->SaveDocumentAs();
         QCOMPARE(m_files->Saved, kTrue);
         // So that a write by the command shows in the file.
-        writeBytes(path(QStringLiteral("saved.html")), "stale");
+        markUnnoticed(path(QStringLiteral("saved.html")));
     }
     if (state == State::FreshEdited || state == State::SavedEdited) {
         m_document->SetSelectionStart(m_document->TextLength());
@@ -771,6 +836,268 @@ void TestFileCommands::printerThatFails()
     m_files->PrintDocument();
     QCOMPARE(m_prompts.texts(), QStringList{QStringLiteral("An error occured while attempting to print")});
     QCOMPARE(m_prompts.shown.first().title, QStringLiteral("Printer Error"));
+}
+
+// Saved, edited, then another program and Save without a dialog.
+void TestFileCommands::anotherProgramWroteTheFile_data()
+{
+    QTest::addColumn<Writer>("writer");
+    QTest::addColumn<QList<Answer>>("answers");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("written");
+
+    QTest::newRow("nobody") << Writer::None << QList<Answer>{} << false << true;
+    QTest::newRow("in place, No") << Writer::InPlace << QList<Answer>{Answer::No} << true << false;
+    QTest::newRow("in place, Yes") << Writer::InPlace << QList<Answer>{Answer::Yes} << true << true;
+    QTest::newRow("same size, later, No") << Writer::SameSizeLater << QList<Answer>{Answer::No} << true << false;
+    QTest::newRow("replaced, same size and time") << Writer::Replaced << QList<Answer>{Answer::No} << true << false;
+    QTest::newRow("deleted") << Writer::Deleted << QList<Answer>{} << false << true;
+    QTest::newRow("moved away") << Writer::MovedAway << QList<Answer>{} << false << true;
+}
+
+void TestFileCommands::anotherProgramWroteTheFile()
+{
+    QFETCH(Writer, writer);
+    QFETCH(QList<Answer>, answers);
+    QFETCH(bool, asked);
+    QFETCH(bool, written);
+
+    const QString target = path(QStringLiteral("page.html"));
+    m_document->SetDocumentText(QStringLiteral("mine"));
+    m_prompts.files = {target};
+    m_files->SaveDocumentAs();
+    m_document->SetDocumentText(QStringLiteral("mine, edited"));
+    anotherProgram(writer, target);
+    const QByteArray theirs = readBytes(target);
+
+    m_prompts.clear();
+    m_prompts.answers = answers;
+    QCOMPARE(m_files->SaveDocument(), written);
+    QVERIFY(m_prompts.answers.isEmpty());
+    QVERIFY(m_prompts.dialogs.isEmpty());
+    if (asked) {
+        QCOMPARE(m_prompts.shown.size(), 1);
+        QCOMPARE(m_prompts.shown.first().text,
+                 QStringLiteral("The file %1 has been changed by another program since it was opened or saved. "
+                                "Overwrite it with your text?")
+                     .arg(target));
+        QCOMPARE(m_prompts.shown.first().title, QString());
+        QCOMPARE(m_prompts.shown.first().buttons, UserPrompts::Buttons::YesNoDefaultNo);
+    } else {
+        QVERIFY(m_prompts.shown.isEmpty());
+    }
+    QCOMPARE(readBytes(target), written ? QByteArray("mine, edited\r\n") : theirs);
+    QCOMPARE(m_document->GetDocumentText(), QStringLiteral("mine, edited"));
+    QCOMPARE(m_document->IsModified(), !written);
+    QCOMPARE(m_files->Saved, kTrue);
+    QCOMPARE(Module1::DocumentPath, target);
+
+    // Written: the file is ours again, the next Save asks nothing.
+    if (written) {
+        m_prompts.clear();
+        m_document->SetDocumentText(QStringLiteral("mine, third"));
+        QVERIFY(m_files->SaveDocument());
+        QVERIFY(m_prompts.shown.isEmpty());
+        QCOMPARE(readBytes(target), QByteArray("mine, third\r\n"));
+    }
+}
+
+// Yes to the save question, then No to overwriting: the command that asked stops.
+void TestFileCommands::declinedOverwriteStopsTheCommand_data()
+{
+    QTest::addColumn<Command>("command");
+    QTest::newRow("New") << Command::New;
+    QTest::newRow("Close") << Command::Close;
+    QTest::newRow("Exit") << Command::Exit;
+    QTest::newRow("window close") << Command::WindowClose;
+    QTest::newRow("Open") << Command::Open;
+}
+
+void TestFileCommands::declinedOverwriteStopsTheCommand()
+{
+    QFETCH(Command, command);
+    prepare(State::SavedEdited);
+    const QString target = path(QStringLiteral("saved.html"));
+    anotherProgram(Writer::InPlace, target);
+    const QString textBefore = m_document->GetDocumentText();
+
+    m_prompts.answers = {Answer::Yes, Answer::No};
+    bool goesOn = false;
+    switch (command) {
+    case Command::New: m_files->NewDocument(); break;
+    case Command::Close: m_files->CloseDocument(); break;
+    case Command::Exit: goesOn = m_files->Exit(); break;
+    case Command::WindowClose: goesOn = m_files->CanCloseWindow(); break;
+    case Command::Open: m_files->OpenDocument(); break; // no dialog comes up
+    }
+    QCOMPARE(m_prompts.texts(), (QStringList{FileCommands::saveQuestion(), FileCommands::overwriteQuestion(target)}));
+    QVERIFY(!goesOn);
+    QVERIFY(m_prompts.dialogs.isEmpty());
+    QCOMPARE(readBytes(target), QByteArray("their page\r\n"));
+    QCOMPARE(m_document->GetDocumentText(), textBefore);
+    QVERIFY(m_document->IsModified());
+    QCOMPARE(m_files->Saved, kTrue);
+}
+
+// An opened page saved through the dialog onto its own file, onto another,
+// and after New onto the old one.
+void TestFileCommands::saveAsOntoThePageFileIsChecked()
+{
+    const QString page = path(QStringLiteral("page.html"));
+    writeBytes(page, "opened\r\n");
+    m_prompts.files = {page};
+    m_files->OpenDocument();
+    QCOMPARE(m_files->Saved, kFalse);
+    anotherProgram(Writer::InPlace, page);
+
+    m_prompts.clear();
+    m_prompts.files = {page};
+    m_prompts.answers = {Answer::No};
+    QVERIFY(!m_files->SaveDocument());
+    QCOMPARE(m_prompts.texts(), QStringList{FileCommands::overwriteQuestion(page)});
+    QCOMPARE(readBytes(page), QByteArray("their page\r\n"));
+    QCOMPARE(m_files->Saved, kFalse);
+
+    const QString other = path(QStringLiteral("other.html"));
+    m_prompts.clear();
+    m_prompts.files = {other};
+    QVERIFY(m_files->SaveDocument());
+    QVERIFY(m_prompts.shown.isEmpty());
+    QCOMPARE(readBytes(other), QByteArray("opened\r\n"));
+
+    // After New the page is no file's: its Save As dialog alone guards the old one.
+    m_files->NewDocument();
+    anotherProgram(Writer::InPlace, other, "theirs again\r\n");
+    m_prompts.clear();
+    m_prompts.files = {other};
+    QVERIFY(m_files->SaveDocument());
+    QVERIFY(m_prompts.shown.isEmpty());
+    QCOMPARE(readBytes(other), (PageTemplates::NewPage() + QStringLiteral("\r\n")).toUtf8());
+}
+
+// No writes nothing; the next Save asks again, as the file is still theirs.
+void TestFileCommands::overwriteQuestionAsksOncePerChange()
+{
+    const QString target = path(QStringLiteral("page.html"));
+    m_prompts.files = {target};
+    m_files->SaveDocumentAs();
+    anotherProgram(Writer::InPlace, target);
+    m_prompts.clear();
+    m_prompts.answers = {Answer::No, Answer::No};
+    QVERIFY(!m_files->SaveDocument());
+    QVERIFY(!m_files->SaveDocument());
+    QCOMPARE(m_prompts.shown.size(), 2);
+    // Having been asked, coming back to the window asks nothing more.
+    m_files->checkFileOnDisk();
+    QCOMPARE(m_prompts.shown.size(), 2);
+    QCOMPARE(readBytes(target), QByteArray("their page\r\n"));
+}
+
+// The main window became active after another program changed the file.
+void TestFileCommands::fileChangedOnDisk_data()
+{
+    QTest::addColumn<bool>("edited");
+    QTest::addColumn<Writer>("writer");
+    QTest::addColumn<QList<Answer>>("answers");
+    QTest::addColumn<QString>("shown"); // reload, edited or nothing
+    QTest::addColumn<QString>("textAfter");
+
+    const QString mine = QStringLiteral("mine");
+    const QString theirs = QStringLiteral("their page");
+    QTest::newRow("unchanged") << false << Writer::None << QList<Answer>{} << QString() << mine;
+    QTest::newRow("changed, reload Yes") << false << Writer::InPlace << QList<Answer>{Answer::Yes}
+                                         << QStringLiteral("reload") << theirs;
+    QTest::newRow("changed, reload No") << false << Writer::InPlace << QList<Answer>{Answer::No}
+                                        << QStringLiteral("reload") << mine;
+    QTest::newRow("replaced, reload Yes") << false << Writer::Replaced << QList<Answer>{Answer::Yes}
+                                          << QStringLiteral("reload") << QStringLiteral("rrrrrr");
+    QTest::newRow("changed under edits") << true << Writer::InPlace << QList<Answer>{} << QStringLiteral("edited")
+                                         << QStringLiteral("mine, edited");
+    QTest::newRow("deleted") << false << Writer::Deleted << QList<Answer>{} << QString() << mine;
+    QTest::newRow("deleted under edits") << true << Writer::Deleted << QList<Answer>{} << QString()
+                                         << QStringLiteral("mine, edited");
+}
+
+void TestFileCommands::fileChangedOnDisk()
+{
+    QFETCH(bool, edited);
+    QFETCH(Writer, writer);
+    QFETCH(QList<Answer>, answers);
+    QFETCH(QString, shown);
+    QFETCH(QString, textAfter);
+
+    // Opened, so the page file is one the program read (the fixture's start
+    // page was never written anywhere).
+    const QString target = path(QStringLiteral("page.html"));
+    writeBytes(target, "mine\r\n");
+    m_prompts.files = {target};
+    m_files->OpenDocument();
+    if (edited)
+        m_document->SetDocumentText(QStringLiteral("mine, edited"));
+    anotherProgram(writer, target);
+
+    m_prompts.clear();
+    m_prompts.answers = answers;
+    m_files->checkFileOnDisk();
+    QVERIFY(m_prompts.answers.isEmpty());
+    if (shown.isEmpty()) {
+        QVERIFY(m_prompts.shown.isEmpty());
+    } else {
+        QCOMPARE(m_prompts.shown.size(), 1);
+        const ScriptedPrompts::Shown box = m_prompts.shown.first();
+        if (shown == QLatin1String("reload")) {
+            QCOMPARE(box.text,
+                     QStringLiteral("The file %1 has been changed by another program. Reload it?").arg(target));
+            QCOMPARE(box.buttons, UserPrompts::Buttons::YesNo);
+        } else {
+            QCOMPARE(box.text, FileCommands::changedWhileEdited(target));
+            QCOMPARE(box.buttons, UserPrompts::Buttons::Ok);
+        }
+        QCOMPARE(box.title, QString());
+    }
+    QCOMPARE(m_document->GetDocumentText(), textAfter);
+    QCOMPARE(m_document->IsModified(), edited);
+    QCOMPARE(m_files->Saved, kFalse);
+
+    // One question per change: coming back again asks nothing ...
+    m_prompts.clear();
+    m_files->checkFileOnDisk();
+    QVERIFY(m_prompts.shown.isEmpty());
+    if (writer != Writer::InPlace || edited)
+        return;
+    // ... until the file changes once more.
+    anotherProgram(Writer::InPlace, target, "their second page\r\n");
+    m_prompts.answers = {Answer::No};
+    m_files->checkFileOnDisk();
+    QCOMPARE(m_prompts.shown.size(), 1);
+}
+
+// The window is activated again while the question is up (the box itself
+// takes and gives back the focus): no second question.
+void TestFileCommands::fileChangedWhileAsking()
+{
+    const QString target = path(QStringLiteral("page.html"));
+    writeBytes(target, "mine\r\n");
+    m_prompts.files = {target};
+    m_files->OpenDocument();
+    anotherProgram(Writer::InPlace, target);
+    m_prompts.clear();
+    m_prompts.answers = {Answer::Yes};
+    int nested = 0;
+    m_prompts.whileShown = [&](const ScriptedPrompts::Shown &) {
+        ++nested;
+        m_files->checkFileOnDisk();
+    };
+    m_files->checkFileOnDisk();
+    QCOMPARE(nested, 1);
+    QCOMPARE(m_prompts.shown.size(), 1);
+    QCOMPARE(m_document->GetDocumentText(), QStringLiteral("their page"));
+    // The file now read is the page's: Save writes without a question.
+    m_prompts.clear();
+    m_document->SetDocumentText(QStringLiteral("mine again"));
+    m_prompts.files = {target};
+    QVERIFY(m_files->SaveDocument());
+    QVERIFY(m_prompts.shown.isEmpty());
 }
 
 QTEST_MAIN(TestFileCommands)

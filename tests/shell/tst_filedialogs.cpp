@@ -101,6 +101,7 @@ private Q_SLOTS:
     void cancelledSaveDialogShowsNothing();
     void openTypedMissingName();
     void saveQuestionBox();
+    void overwriteQuestionBox();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -227,6 +228,41 @@ void TestFileDialogs::saveQuestionBox()
     m_files->NewDocument();
     QCOMPARE(m_document->GetDocumentText(), PageTemplates::NewPage());
     QCOMPARE(m_files->Saved, kFalse);
+}
+
+// Enter keeps the other program's file: No is the default, Esc is No too.
+void TestFileDialogs::overwriteQuestionBox()
+{
+    const QString target = m_dir->filePath(QStringLiteral("page.html"));
+    m_responder->then([&](QWidget *modal) { typeAndAccept(modal, target); });
+    m_files->SaveDocumentAs();
+    QVERIFY(m_responder->done());
+    {
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("their page\r\n");
+    }
+    m_document->SetDocumentText(QStringLiteral("mine"));
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+        Box box;
+        m_responder->then([&](QWidget *modal) {
+            box = readBox(modal);
+            QTest::keyClick(modal, key);
+        });
+        QVERIFY(!m_files->SaveDocument());
+        QCOMPARE(box.text, FileCommands::overwriteQuestion(target));
+        QCOMPARE(box.title, QStringLiteral("Quillmere"));
+        QCOMPARE(box.icon, QMessageBox::NoIcon);
+        QCOMPARE(box.buttons, QMessageBox::Yes | QMessageBox::No);
+        QCOMPARE(readBytes(target), QByteArray("their page\r\n"));
+    }
+    m_responder->then([](QWidget *modal) {
+        auto *message = qobject_cast<QMessageBox *>(modal);
+        QVERIFY(message);
+        message->button(QMessageBox::Yes)->click();
+    });
+    QVERIFY(m_files->SaveDocument());
+    QCOMPARE(readBytes(target), QByteArray("mine\r\n"));
 }
 
 QTEST_MAIN(TestFileDialogs)

@@ -1,6 +1,7 @@
 // The main window: its start state, menu and toolbar tables, shortcuts,
 // layout rule and ending.
 #include "document/editordocument.h"
+#include "document/filecommands.h"
 #include "core/module1.h"
 #include "core/pagetemplates.h"
 #include "core/twips.h"
@@ -18,6 +19,7 @@
 #include <QMenuBar>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -255,6 +257,45 @@ private Q_SLOTS:
         m_window->show();
         QVERIFY(m_window->close());
         QCOMPARE(terminated, 1);
+    }
+
+    // Coming back to the window after another program wrote the page's file
+    // offers to reload it, once.
+    void activationNoticesAnotherWriter()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("page.html"));
+        m_prompts->files = {path};
+        m_window->SaveDocumentAs();
+        m_window->show();
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        QTest::qWait(20);
+        QVERIFY(m_prompts->shown.isEmpty());
+
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write("their page\r\n");
+        }
+        m_prompts->answers = {UserPrompts::Answer::Yes};
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        QTRY_COMPARE(m_prompts->shown.size(), 1);
+        QCOMPARE(m_prompts->shown.first().text, FileCommands::reloadQuestion(path));
+        QCOMPARE(m_window->document().GetDocumentText(), QStringLiteral("their page"));
+
+        // Away and back again: the same file, no second question.
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        QTest::qWait(20);
+        QCOMPARE(m_prompts->shown.size(), 1);
     }
 
 private:

@@ -79,6 +79,30 @@ private Q_SLOTS:
         QCOMPARE(m_window->Saved(), kTrue);
     }
 
+    // Another program rewrote the file: No to overwriting it shows no preview
+    // (it would show their page as if it were this one).
+    void declinedOverwriteOpensNothing()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("page.html"));
+        m_prompts->files = {path};
+        m_window->ViewAsWebpage();
+        QCOMPARE(m_shown.size(), 1);
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write("their page\r\n");
+        }
+        m_window->document().SetDocumentText(QStringLiteral("<P>mine</P>"));
+        m_prompts->answers = {UserPrompts::Answer::No};
+        m_window->ViewAsWebpage();
+        QCOMPARE(m_prompts->texts(), QStringList{FileCommands::overwriteQuestion(path)});
+        QCOMPARE(m_shown.size(), 1);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("their page\r\n"));
+    }
+
 private:
     std::unique_ptr<ScriptedPrompts> m_prompts;
     std::unique_ptr<FrmCode> m_window;

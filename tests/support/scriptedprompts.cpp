@@ -5,6 +5,11 @@
 UserPrompts::Answer ScriptedPrompts::message(const QString &text, const QString &title, Buttons buttons)
 {
     shown.append({text, title, buttons});
+    if (whileShown) {
+        // A copy: the hook may show another box.
+        const Shown current = shown.last();
+        whileShown(current);
+    }
     if (buttons == Buttons::Ok)
         return Answer::Ok;
     if (answers.isEmpty()) {
@@ -48,4 +53,5 @@ void ScriptedPrompts::clear()
     files.clear();
     shown.clear();
     dialogs.clear();
+    whileShown = {};
 }

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 // Answers the program's questions from a script and records everything shown.
@@ -31,6 +32,10 @@ public:
     QList<Answer> answers;
     // Each entry answers one file dialog: a full path, or nothing for Cancel.
     QList<std::optional<QString>> files;
+
+    // Runs while a box is up, before it is answered: what the program does
+    // meanwhile (another activation, a timer) happens here.
+    std::function<void(const Shown &)> whileShown;
 
     QList<Shown> shown;
     QList<Dialog> dialogs;
