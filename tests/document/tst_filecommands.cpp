@@ -1,7 +1,7 @@
-#include "document/editordocument.h"
-#include "document/filecommands.h"
 #include "core/module1.h"
 #include "core/pagetemplates.h"
+#include "document/editordocument.h"
+#include "document/filecommands.h"
 #include "support/scriptedprompts.h"
 
 #include <QDir>
@@ -14,8 +14,8 @@
 #include <QTest>
 #include <QWidget>
 
-#include <memory>
 #include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>

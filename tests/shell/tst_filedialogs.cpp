@@ -1,8 +1,8 @@
 // The file commands with the real QFileDialog and QMessageBox, answered by a
 // timer that finds the modal window and acts like the user.
+#include "core/pagetemplates.h"
 #include "document/editordocument.h"
 #include "document/filecommands.h"
-#include "core/pagetemplates.h"
 #include "shell/qtuserprompts.h"
 #include "support/filebytes.h"
 

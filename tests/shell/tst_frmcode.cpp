@@ -1,14 +1,14 @@
 // The main window: its start state, menu and toolbar tables, shortcuts,
 // layout rule and ending.
-#include "document/editordocument.h"
-#include "document/filecommands.h"
+#include "core/mainlayout.h"
 #include "core/module1.h"
 #include "core/pagetemplates.h"
 #include "core/twips.h"
+#include "document/editordocument.h"
+#include "document/filecommands.h"
 #include "document/screendpi.h"
-#include "shell/frmcode.h"
-#include "core/mainlayout.h"
 #include "shell/commandtable.h"
+#include "shell/frmcode.h"
 #include "support/scriptedprompts.h"
 
 #include <Qsci/qsciscintilla.h>

@@ -1,8 +1,8 @@
 // View As Webpage: the page is saved first, and the preview opens only for a
 // page that was written now.
+#include "core/module1.h"
 #include "document/editordocument.h"
 #include "document/filecommands.h"
-#include "core/module1.h"
 #include "shell/frmcode.h"
 #include "support/scriptedprompts.h"
 
