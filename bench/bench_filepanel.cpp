@@ -63,7 +63,7 @@ int main(int argc, char *argv[])
     EditorDocument document(&client);
     SilentPrompts prompts;
     FilePanel panel(
-        &client, document, prompts, [] { return QString(); }, std::make_unique<OneVolume>(tree.path()));
+        &client, document, prompts, [] { return FilePanelPieces::Page(); }, std::make_unique<OneVolume>(tree.path()));
     panel.Form_Load();
 
     QElapsedTimer timer;

@@ -29,6 +29,90 @@ bool sameFolder(const QString &a, const QString &b)
     return !canonicalA.isEmpty() && canonicalA == QFileInfo(b).canonicalFilePath();
 }
 
+// Besides the unreserved characters, what a path segment carries as it is;
+// "/" never occurs inside a segment. In the first segment a ":" would read
+// as the start of a scheme ("c:me.gif"), so it is encoded there.
+const QByteArray kKeptInSegment = QByteArrayLiteral("!$&'()*+,;=:@");
+const QByteArray kKeptInFirstSegment = QByteArrayLiteral("!$&'()*+,;=@");
+
+// How many bytes the UTF-8 sequence a lead byte starts should have; 0 for a
+// byte that cannot start one.
+int sequenceLength(uchar lead)
+{
+    if (lead < 0x80)
+        return 1;
+    if ((lead & 0xE0) == 0xC0)
+        return 2;
+    if ((lead & 0xF0) == 0xE0)
+        return 3;
+    if ((lead & 0xF8) == 0xF0)
+        return 4;
+    return 0;
+}
+
+// Letters, marks, digits, punctuation and symbols read as themselves in an
+// address; spaces, separators, control and format characters are invisible
+// or ambiguous there and are encoded.
+bool readsAsItself(char32_t codePoint)
+{
+    switch (QChar::category(codePoint)) {
+    case QChar::Separator_Space:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+    case QChar::Other_Control:
+    case QChar::Other_Format:
+    case QChar::Other_Surrogate:
+    case QChar::Other_PrivateUse:
+    case QChar::Other_NotAssigned: return false;
+    default: return true;
+    }
+}
+
+// One segment of an address from its bytes. The browser turns the
+// percent-encoded bytes back into exactly these bytes when it opens the file,
+// whatever the name's encoding; a character kept as it is goes back as UTF-8.
+QString encodeSegment(QByteArrayView bytes, bool keepLetters, bool first)
+{
+    const QByteArray &kept = first ? kKeptInFirstSegment : kKeptInSegment;
+    QString encoded;
+    QByteArray pending;
+    auto flush = [&] {
+        encoded += QString::fromLatin1(pending.toPercentEncoding(kept));
+        pending.clear();
+    };
+    for (qsizetype i = 0; i < bytes.size();) {
+        const int length = sequenceLength(uchar(bytes[i]));
+        if (keepLetters && length > 1 && i + length <= bytes.size()) {
+            const QByteArrayView sequence = bytes.sliced(i, length);
+            const QString character = QString::fromUtf8(sequence);
+            // Anything but one well-formed character comes back as U+FFFD.
+            if (QByteArrayView(character.toUtf8()) == sequence && readsAsItself(character.toUcs4().constFirst())) {
+                flush();
+                encoded += character;
+                i += length;
+                continue;
+            }
+        }
+        pending += bytes[i];
+        ++i;
+    }
+    flush();
+    return encoded;
+}
+
+// Line breaks and other control characters as spaces; a CR LF is one break.
+QString oneLine(QString text)
+{
+    text.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    for (QChar &c : text) {
+        const QChar::Category category = c.category();
+        if (category == QChar::Other_Control || category == QChar::Separator_Line ||
+            category == QChar::Separator_Paragraph)
+            c = QLatin1Char(' ');
+    }
+    return text;
+}
+
 } // namespace
 
 const std::array<Tab, 3> &tabs()
@@ -73,54 +157,47 @@ bool PatternList::matches(const QString &fileName) const
     return false;
 }
 
-QString escapeName(const QString &text)
-{
-    QString escaped;
-    escaped.reserve(text.size());
-    for (const QChar c : text) {
-        if (c == QLatin1Char('"'))
-            escaped += QLatin1String("&quot;");
-        else if (c == QLatin1Char('<'))
-            escaped += QLatin1String("&lt;");
-        else if (c == QLatin1Char('>'))
-            escaped += QLatin1String("&gt;");
-        else
-            escaped += c;
-    }
-    return escaped;
-}
+QString displayName(QByteArrayView fileName) { return oneLine(QString::fromUtf8(fileName)); }
+
+QString escapeHtml(const QString &text) { return text.toHtmlEscaped(); }
 
 QString imagePiece(const QString &address)
 {
-    return kCrLf + QLatin1String("<IMG SRC=\"") + escapeName(address) + QLatin1String("\">") + kCrLf;
+    return kCrLf + QLatin1String("<IMG SRC=\"") + escapeHtml(address) + QLatin1String("\">") + kCrLf;
 }
 
 QString linkPiece(const QString &address, const QString &text)
 {
-    return kCrLf + QLatin1String("<A HREF=\"") + escapeName(address) + QLatin1String("\">") + escapeName(text) +
-           QLatin1String("</A>") + kCrLf;
+    return kCrLf + QLatin1String("<A HREF=\"") + escapeHtml(address) + QLatin1String("\">") +
+           escapeHtml(oneLine(text)) + QLatin1String("</A>") + kCrLf;
 }
 
-QString addressFor(const QString &filePath, const QString &pageFileName)
+QString addressFor(const QString &folder, QByteArrayView fileName, const Page &page)
 {
-    const QFileInfo file(filePath);
-    if (pageFileName.isEmpty())
-        return file.fileName();
-    const QFileInfo page(pageFileName);
-    if (sameFolder(page.absolutePath(), file.absolutePath()))
-        return file.fileName();
-    // Worked out on the paths as written, not through links: the browser
-    // resolves the address from the page's path as it was saved.
-    return QDir(cleanFolder(page.absolutePath()))
-        .relativeFilePath(cleanFolder(file.absolutePath()) + QLatin1Char('/') + file.fileName());
+    QStringList folders;
+    if (!page.fileName.isEmpty()) {
+        const QString pageFolder = QFileInfo(page.fileName).absolutePath();
+        if (!sameFolder(pageFolder, folder)) {
+            // Worked out on the paths as written, not through links: the
+            // browser resolves the address from the page's path as it was saved.
+            folders = QDir(cleanFolder(pageFolder))
+                          .relativeFilePath(cleanFolder(folder))
+                          .split(QLatin1Char('/'), Qt::SkipEmptyParts);
+            folders.removeAll(QStringLiteral("."));
+        }
+    }
+    QString address;
+    for (const QString &name : std::as_const(folders))
+        address += encodeSegment(name.toUtf8(), page.utf8, address.isEmpty()) + QLatin1Char('/');
+    return address + encodeSegment(fileName, page.utf8, address.isEmpty());
 }
 
-QString pieceFor(int index, const QString &filePath, const QString &pageFileName)
+QString pieceFor(int index, const QString &folder, QByteArrayView fileName, const Page &page)
 {
-    const QString address = addressFor(filePath, pageFileName);
+    const QString address = addressFor(folder, fileName, page);
     if (tabAt(index).piece == Piece::Image)
         return imagePiece(address);
-    return linkPiece(address, QFileInfo(filePath).fileName());
+    return linkPiece(address, displayName(fileName));
 }
 
 } // namespace FilePanelPieces

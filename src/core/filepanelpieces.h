@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QList>
 #include <QRegularExpression>
 #include <QString>
@@ -46,23 +47,41 @@ private:
     QList<Compiled> m_patterns;
 };
 
-// '"', '<' and '>' written as character references so the tag stays a tag;
-// everything else as it stands.
-QString escapeName(const QString &text);
+// The page an inserted address is written into: its own file (empty while it
+// has none) and whether it is written as UTF-8, which holds every letter as it
+// is; other encodings get the letters of an address percent-encoded.
+struct Page
+{
+    QString fileName;
+    bool utf8 = true;
+};
 
-// CR LF <IMG SRC="address"> CR LF
+// How the file list shows a name given by its bytes, as file managers do: as
+// UTF-8, a byte that is not part of valid UTF-8 as U+FFFD; line breaks and
+// other control characters as spaces, so the name stays on one line.
+QString displayName(QByteArrayView fileName);
+
+// '&', '"', '<' and '>' as character references, for an attribute value or
+// the text between tags.
+QString escapeHtml(const QString &text);
+
+// CR LF <IMG SRC="address"> CR LF, the address escaped for the attribute.
 QString imagePiece(const QString &address);
-// CR LF <A HREF="address">text</A> CR LF
+// CR LF <A HREF="address">text</A> CR LF; the text escaped and on one line.
 QString linkPiece(const QString &address, const QString &text);
 
-// How the page refers to a picked file: the name alone when the page has no
-// file yet or lives in the file's folder, otherwise the path relative to the
-// page's folder with forward slashes ("images/me.jpg", "../other/page.html").
-QString addressFor(const QString &filePath, const QString &pageFileName);
+// How the page refers to the file fileName (its bytes, as the file system
+// holds them) in folder: the name alone when the page has no file yet or lives
+// in that folder, otherwise the path relative to the page's folder with
+// forward slashes ("images/me.jpg", "../other/page.html"). Each part is
+// percent-encoded where a URL needs it, from its bytes: space, "#", "?", "%",
+// control characters, bytes that are not valid UTF-8, and non-ASCII letters
+// unless the page is UTF-8. Not yet escaped for HTML.
+QString addressFor(const QString &folder, QByteArrayView fileName, const Page &page);
 
-// The whole piece a double-click on filePath inserts while tab `index` (from 1)
-// is selected. A link's text is the file's name alone.
-QString pieceFor(int index, const QString &filePath, const QString &pageFileName);
+// The whole piece a double-click on a file inserts while tab `index` (from 1)
+// is selected. A link's text is the file's name alone, as the list shows it.
+QString pieceFor(int index, const QString &folder, QByteArrayView fileName, const Page &page);
 
 namespace Texts {
 inline QString driveError() { return QStringLiteral("The drive that you indicated is invaild, please try again"); }

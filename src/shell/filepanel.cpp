@@ -3,12 +3,13 @@
 #include "document/editordocument.h"
 #include "document/userprompts.h"
 #include "shell/drivelist.h"
-#include "core/filepanelpieces.h"
 #include "shell/folderlist.h"
 #include "shell/tabstrip.h"
 #include "core/volumes.h"
 
+#include <QCollator>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QFrame>
@@ -19,6 +20,12 @@
 #include <QStringListModel>
 #include <QStyle>
 #include <QTreeView>
+
+#include <algorithm>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -38,14 +45,34 @@ bool isEnterKey(QEvent *event)
     return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
+// The folder's plain files (links to them included) by their names' bytes,
+// hidden ones left out as the system's own lists do. Read from the system
+// directly: Qt's own listing passes over names that are not valid UTF-8.
+QList<QByteArray> plainFileNames(const QString &folder)
+{
+    QList<QByteArray> names;
+    DIR *dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return names;
+    while (const dirent *entry = ::readdir(dir)) {
+        if (entry->d_name[0] == '.')
+            continue;
+        struct stat info;
+        if (::fstatat(::dirfd(dir), entry->d_name, &info, 0) == 0 && S_ISREG(info.st_mode))
+            names.append(QByteArray(entry->d_name));
+    }
+    ::closedir(dir);
+    return names;
+}
+
 } // namespace
 
 FilePanel::FilePanel(QWidget *clientArea, EditorDocument &document, UserPrompts &prompts,
-                     std::function<QString()> pageFileName, std::unique_ptr<VolumeSource> volumeSource)
+                     std::function<FilePanelPieces::Page()> pageSource, std::unique_ptr<VolumeSource> volumeSource)
     : QObject(clientArea)
     , m_document(document)
     , m_prompts(prompts)
-    , m_pageFileName(std::move(pageFileName))
+    , m_page(std::move(pageSource))
     , m_volumes(
           std::make_unique<Volumes>(volumeSource ? std::move(volumeSource) : std::make_unique<SystemVolumeSource>()))
     , m_tabStrip1(new TabStrip(clientArea))
@@ -158,12 +185,11 @@ void FilePanel::TabStrip1_Click()
 
 void FilePanel::File1_DblClick()
 {
-    const QString name = selectedFileName();
+    const QByteArray name = selectedFileBytes();
     if (name.isEmpty())
         return;
-    const QString pageFileName = m_pageFileName ? m_pageFileName() : QString();
-    m_document.ReplaceSelection(
-        FilePanelPieces::pieceFor(selectedTab(), QDir(m_filePath).filePath(name), pageFileName));
+    const FilePanelPieces::Page page = m_page ? m_page() : FilePanelPieces::Page();
+    m_document.ReplaceSelection(FilePanelPieces::pieceFor(selectedTab(), m_filePath, name, page));
 }
 
 int FilePanel::selectedTab() const { return m_tabStrip1->currentIndex() + 1; }
@@ -295,30 +321,61 @@ void FilePanel::setFilePattern(const QString &pattern)
 
 void FilePanel::listFiles()
 {
-    const QString selected = selectedFileName();
-    QStringList names;
+    const QByteArray selected = selectedFileBytes();
+    struct Entry
+    {
+        QString shown;
+        QByteArray bytes;
+    };
+    QList<Entry> entries;
     if (!m_filePath.isEmpty()) {
-        // Hidden files stay out, as they do in the system's own file lists.
         const FilePanelPieces::PatternList patterns(m_filePattern);
-        const QStringList files = QDir(m_filePath).entryList(QDir::Files, kSort);
-        for (const QString &name : files) {
-            if (patterns.matches(name))
-                names.append(name);
+        for (QByteArray &bytes : plainFileNames(m_filePath)) {
+            QString shown = FilePanelPieces::displayName(bytes);
+            if (patterns.matches(shown))
+                entries.append({std::move(shown), std::move(bytes)});
         }
     }
+    // In the order of the folder list: by the locale, letter case aside;
+    // names shown alike keep one order.
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::sort(entries.begin(), entries.end(), [&collator](const Entry &a, const Entry &b) {
+        const int order = collator.compare(a.shown, b.shown);
+        return order != 0 ? order < 0 : a.bytes < b.bytes;
+    });
+    QStringList names;
+    m_fileBytes.clear();
+    for (const Entry &entry : std::as_const(entries)) {
+        names.append(entry.shown);
+        m_fileBytes.append(entry.bytes);
+    }
     m_fileModel->setStringList(names);
-    if (!selected.isEmpty())
-        selectFile(selected);
+    const qsizetype row = selected.isEmpty() ? -1 : m_fileBytes.indexOf(selected);
+    if (row >= 0)
+        m_file1->setCurrentIndex(m_fileModel->index(int(row)));
 }
 
 QStringList FilePanel::fileNames() const { return m_fileModel->stringList(); }
 
-QString FilePanel::selectedFileName() const
+int FilePanel::selectedRow() const
 {
     const QModelIndex index = m_file1->currentIndex();
-    if (!index.isValid() || !m_file1->selectionModel()->isSelected(index))
-        return {};
-    return index.data().toString();
+    if (!index.isValid() || !m_file1->selectionModel()->isSelected(index) || index.row() >= m_fileBytes.size())
+        return -1;
+    return index.row();
+}
+
+QString FilePanel::selectedFileName() const
+{
+    const int row = selectedRow();
+    return row < 0 ? QString() : fileNames().at(row);
+}
+
+QByteArray FilePanel::selectedFileBytes() const
+{
+    const int row = selectedRow();
+    return row < 0 ? QByteArray() : m_fileBytes.at(row);
 }
 
 bool FilePanel::selectFile(const QString &name)

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "core/filepanelpieces.h"
 #include "core/volumesource.h"
+
+#include <QByteArray>
+#include <QList>
 
 #include <QObject>
 #include <QString>
@@ -37,11 +41,11 @@ class FilePanel : public QObject
     Q_OBJECT
 
 public:
-    // pageFileName gives the page's file name (empty while it has none), from
-    // which inserted addresses are made relative. Without a volume source the
-    // system's mounted volumes are used.
+    // pageSource gives the page the addresses are written into: its own file (empty
+    // while it has none), from which they are made relative, and its encoding.
+    // Without a volume source the system's mounted volumes are used.
     FilePanel(QWidget *clientArea, EditorDocument &document, UserPrompts &prompts,
-              std::function<QString()> pageFileName, std::unique_ptr<VolumeSource> volumeSource = nullptr);
+              std::function<FilePanelPieces::Page()> pageSource, std::unique_ptr<VolumeSource> volumeSource = nullptr);
     ~FilePanel() override;
 
     QTabBar *TabStrip1() const;
@@ -83,6 +87,9 @@ public:
     // The names the file list shows, in order.
     QStringList fileNames() const;
     QString selectedFileName() const;
+    // The selected file's name as the file system holds it; it need not be
+    // valid UTF-8.
+    QByteArray selectedFileBytes() const;
     // Selects a file of the list by its name; false when it is not listed.
     bool selectFile(const QString &name);
 
@@ -91,12 +98,13 @@ private:
     void fillDriveList();
     void showFolder(const QString &path);
     void listFiles();
+    int selectedRow() const;
     void watch(const QString &path);
     void folderChanged(const QString &path);
 
     EditorDocument &m_document;
     UserPrompts &m_prompts;
-    std::function<QString()> m_pageFileName;
+    std::function<FilePanelPieces::Page()> m_page;
     std::unique_ptr<Volumes> m_volumes;
     TabStrip *m_tabStrip1;
     QWidget *m_tabPage;
@@ -109,4 +117,6 @@ private:
     QString m_dirPath;
     QString m_filePath;
     QString m_filePattern;
+    // The listed names' bytes, row by row beside the names shown.
+    QList<QByteArray> m_fileBytes;
 };

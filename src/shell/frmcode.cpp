@@ -54,7 +54,9 @@ FrmCode::FrmCode(UserPrompts &prompts, QWidget *parent)
                                                activateWindow();
                                                raise();
                                            }))
-    , m_filePanel(new FilePanel(m_client, *m_document, prompts, [this] { return m_files->dialogFileName(); }))
+    , m_filePanel(new FilePanel(m_client, *m_document, prompts, [this] {
+        return FilePanelPieces::Page{m_files->pageFile(), m_files->pageEncoding() != PageFile::Encoding::Windows1252};
+    }))
 {
     setObjectName(QStringLiteral("FrmCode"));
     setWindowTitle(AppIdentity::title());
@@ -118,6 +120,7 @@ void FrmCode::buildToolbar()
     m_toolbar1->setFloatable(false);
     m_toolbar1->setToolButtonStyle(Qt::ToolButtonIconOnly);
     m_toolbar1->setContextMenuPolicy(Qt::PreventContextMenu);
+    m_toolbar1->setFixedHeight(Twips::toPixels(MainLayout::kToolbarHeight, Twips::dpiOf(this)));
     const int iconSize = style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this);
     m_toolbar1->setIconSize(QSize(iconSize, iconSize));
     for (int number = 1; number <= CommandTable::kToolbarButtons; ++number) {

@@ -165,9 +165,11 @@ void FrmFind::closeEvent(QCloseEvent *event) { event->accept(); }
 
 void FrmFind::showMessage(const QString &text)
 {
+    // The box comes up over this dialog, the window it was asked from, so the
+    // main window stays behind both.
     m_prompts.showMessage(text);
-    // The box belongs to the main window, which comes to the front with it; the
-    // dialog stays shown and keeps the focus, so it takes the front back.
+    // The dialog stays shown and keeps the focus, also should the box have
+    // belonged to another window.
     if (isVisible()) {
         raise();
         activateWindow();

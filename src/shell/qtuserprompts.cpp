@@ -2,15 +2,24 @@
 
 #include "core/appidentity.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 
+QWidget *QtUserPrompts::messageOwner() const
+{
+    QWidget *active = QApplication::activeWindow();
+    if (active && active->isVisible() && active->windowType() != Qt::Popup)
+        return active;
+    return m_parent;
+}
+
 UserPrompts::Answer QtUserPrompts::message(const QString &text, const QString &title, Buttons buttons)
 {
     QMessageBox box(QMessageBox::NoIcon, title.isEmpty() ? AppIdentity::title() : title, text, QMessageBox::NoButton,
-                    m_parent);
+                    messageOwner());
     box.setTextFormat(Qt::PlainText);
     switch (buttons) {
     case Buttons::Ok:

@@ -5,7 +5,10 @@
 #include <QPointer>
 #include <QWidget>
 
-// The real message boxes and file dialogs.
+// The real message boxes and file dialogs. A message box belongs to the
+// window the user is working in, so it comes up over that window and the
+// window stays in front of the others (the Find dialog over the main window);
+// with no window of the program active, it belongs to the parent given here.
 class QtUserPrompts : public UserPrompts
 {
 public:
@@ -13,6 +16,8 @@ public:
         : m_parent(parent)
     { }
     void setParent(QWidget *parent) { m_parent = parent; }
+    // The window a message box shown now belongs to.
+    QWidget *messageOwner() const;
 
     Answer message(const QString &text, const QString &title, Buttons buttons) override;
     std::optional<QString> chooseOpenFile(const FileDialogSettings &settings) override;

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -86,8 +87,8 @@ private Q_SLOTS:
                                << "say &quot;hi&quot;.jpg";
         QTest::newRow("angle brackets") << "<b>.gif"
                                         << "&lt;b&gt;.gif";
-        QTest::newRow("ampersand as it stands") << "a&b.jpg"
-                                                << "a&b.jpg";
+        QTest::newRow("ampersand") << "a&copy.jpg"
+                                   << "a&amp;copy.jpg";
         QTest::newRow("apostrophe, non-ASCII") << "l'\u00e9t\u00e9.jpg"
                                                << "l'\u00e9t\u00e9.jpg";
         QTest::newRow("upper case kept") << "PHOTO.JPG"
@@ -97,10 +98,107 @@ private Q_SLOTS:
     {
         QFETCH(QString, name);
         QFETCH(QString, escaped);
-        QCOMPARE(escapeName(name), escaped);
+        QCOMPARE(escapeHtml(name), escaped);
         QCOMPARE(imagePiece(name), QStringLiteral("\r\n<IMG SRC=\"") + escaped + QStringLiteral("\">\r\n"));
         QCOMPARE(linkPiece(name, name), QStringLiteral("\r\n<A HREF=\"") + escaped + QStringLiteral("\">") + escaped +
                                             QStringLiteral("</A>\r\n"));
+    }
+
+    // A name's bytes -> the address for a UTF-8 page and for one in another
+    // encoding (both in the page's own folder).
+    void nameAddresses_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QString>("utf8");
+        QTest::addColumn<QString>("other");
+        auto row = [](const char *tag, const QByteArray &name, const QString &utf8, const QString &other) {
+            QTest::newRow(tag) << name << utf8 << other;
+        };
+        const QString same;
+        row("plain", "me.jpg", "me.jpg", same);
+        row("percent", "50%41.gif", "50%2541.gif", same);
+        row("ampersand stays for the attribute", "a&copy.gif", "a&copy.gif", same);
+        row("question mark", "a?b.gif", "a%3Fb.gif", same);
+        row("apostrophe", "it's.gif", "it's.gif", same);
+        row("hash", "photo#1.gif", "photo%231.gif", same);
+        row("space", "sp ace.gif", "sp%20ace.gif", same);
+        row("letter", "\xc3\xbc.gif", QString::fromUtf8("\xc3\xbc.gif"), "%C3%BC.gif");
+        row("letter outside Latin", "\xd0\xb6.gif", QString::fromUtf8("\xd0\xb6.gif"), "%D0%B6.gif");
+        row("outside the first plane", "\xf0\x9f\x98\x80.gif", QString::fromUtf8("\xf0\x9f\x98\x80.gif"),
+            "%F0%9F%98%80.gif");
+        row("line break", "line\nbreak.gif", "line%0Abreak.gif", same);
+        row("carriage return and tab", "a\r\tb.gif", "a%0D%09b.gif", same);
+        row("delete", "a\x7f.gif", "a%7F.gif", same);
+        row("byte FF", "\xff.gif", "%FF.gif", same);
+        row("Latin-1 byte", "caf\xe9.gif", "caf%E9.gif", same);
+        row("cut-off sequence", "a\xc3.gif", "a%C3.gif", same);
+        row("overlong slash", "\xc0\xaf.gif", "%C0%AF.gif", same);
+        row("encoded surrogate", "\xed\xa0\x80.gif", "%ED%A0%80.gif", same);
+        row("no-break space", "a\xc2\xa0" "b.gif", "a%C2%A0b.gif", same);
+        row("zero-width joiner", "a\xe2\x80\x8d" "b.gif", "a%E2%80%8Db.gif", same);
+        row("backslash", "a\\b.gif", "a%5Cb.gif", same);
+        row("quote and brackets", "<b>\"q\".gif", "%3Cb%3E%22q%22.gif", same);
+        row("square brackets", "x[1].jpg", "x%5B1%5D.jpg", same);
+        row("colon first", "c:x.gif", "c%3Ax.gif", same);
+        row("kept as they are", "~a-b_c(1)!$+,;=@.gif", "~a-b_c(1)!$+,;=@.gif", same);
+    }
+    void nameAddresses()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(QString, utf8);
+        QFETCH(QString, other);
+        if (other.isEmpty())
+            other = utf8;
+        const QString folder = QStringLiteral("/w/site");
+        const QString page = folder + QStringLiteral("/index.html");
+        QCOMPARE(addressFor(folder, name, {page, true}), utf8);
+        QCOMPARE(addressFor(folder, name, {page, false}), other);
+        // Without a page file the name alone, encoded the same way.
+        QCOMPARE(addressFor(folder, name, {}), utf8);
+        // One folder down a colon is no scheme any more.
+        if (name == "c:x.gif")
+            QCOMPARE(addressFor(folder + QStringLiteral("/p"), name, {page, true}), QStringLiteral("p/c:x.gif"));
+    }
+
+    // A name's bytes -> what the list shows and what a link's text holds.
+    void shownNames_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("plain") << QByteArray("me.jpg") << "me.jpg"
+                               << "me.jpg";
+        QTest::newRow("ampersand") << QByteArray("a&copy.gif") << "a&copy.gif"
+                                   << "a&amp;copy.gif";
+        QTest::newRow("brackets and quotes")
+            << QByteArray("<b>\"q\".gif") << "<b>\"q\".gif"
+            << "&lt;b&gt;&quot;q&quot;.gif";
+        QTest::newRow("line break") << QByteArray("line\nbreak.gif") << "line break.gif"
+                                    << "line break.gif";
+        QTest::newRow("CR LF is one break") << QByteArray("cr\r\nlf.gif") << "cr lf.gif"
+                                            << "cr lf.gif";
+        QTest::newRow("tab") << QByteArray("a\tb.gif") << "a b.gif"
+                             << "a b.gif";
+        QTest::newRow("line separator") << QByteArray("a\xe2\x80\xa8" "b.gif") << "a b.gif"
+                                        << "a b.gif";
+        QTest::newRow("letter") << QByteArray("\xc3\xbc.gif") << QString::fromUtf8("\xc3\xbc.gif")
+                                << QString::fromUtf8("\xc3\xbc.gif");
+        QTest::newRow("byte FF") << QByteArray("\xff.gif") << QString::fromUtf8("\xef\xbf\xbd.gif")
+                                 << QString::fromUtf8("\xef\xbf\xbd.gif");
+    }
+    void shownNames()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(QString, shown);
+        QFETCH(QString, text);
+        QCOMPARE(displayName(name), shown);
+        const QString address = addressFor(QStringLiteral("/w"), name, {});
+        QCOMPARE(pieceFor(3, QStringLiteral("/w"), name, {}),
+                 QStringLiteral("\r\n<A HREF=\"") + escapeHtml(address) + QStringLiteral("\">") + text +
+                     QStringLiteral("</A>\r\n"));
+        // Whatever the name, the piece's only line breaks are its two CR LFs.
+        QCOMPARE(pieceFor(1, QStringLiteral("/w"), name, {}).count(QLatin1Char('\n')), 2);
+        QCOMPARE(pieceFor(3, QStringLiteral("/w"), name, {}).count(QLatin1Char('\n')), 2);
     }
 
     void addresses_data()
@@ -132,16 +230,28 @@ private Q_SLOTS:
         QTest::newRow("far away") << "/x/y/z.tif"
                                   << "/w/site/index.html"
                                   << "../../x/y/z.tif";
-        QTest::newRow("space in a folder") << "/w/site/my pics/a.jpg"
-                                           << "/w/site/p.htm"
-                                           << "my pics/a.jpg";
+        QTest::newRow("root folder") << "/z.tif"
+                                     << "/w/index.html"
+                                     << "../z.tif";
+        QTest::newRow("space and hash in a folder") << "/w/site/my pics#1/a.jpg"
+                                                    << "/w/site/p.htm"
+                                                    << "my%20pics%231/a.jpg";
+        QTest::newRow("colon in the first folder") << "/w/site/c:d/a.jpg"
+                                                   << "/w/site/p.htm"
+                                                   << "c%3Ad/a.jpg";
+        QTest::newRow("colon further on") << "/w/a:b/a.jpg"
+                                          << "/w/site/p.htm"
+                                          << "../a:b/a.jpg";
+        QTest::newRow("letters in folders") << QString::fromUtf8("/w/f\xc3\xbcr/a.jpg")
+                                            << "/w/site/p.htm" << QString::fromUtf8("../f\xc3\xbcr/a.jpg");
     }
     void addresses()
     {
         QFETCH(QString, file);
         QFETCH(QString, page);
         QFETCH(QString, address);
-        QCOMPARE(addressFor(file, page), address);
+        const QFileInfo info(file);
+        QCOMPARE(addressFor(info.path(), info.fileName().toUtf8(), {page, true}), address);
     }
 
     void sameFolderThroughALink()
@@ -150,9 +260,9 @@ private Q_SLOTS:
         QVERIFY(tree.isValid());
         QVERIFY(QDir(tree.path()).mkpath(QStringLiteral("real")));
         QVERIFY(QFile::link(tree.filePath(QStringLiteral("real")), tree.filePath(QStringLiteral("alias"))));
-        QCOMPARE(
-            addressFor(tree.filePath(QStringLiteral("real/me.jpg")), tree.filePath(QStringLiteral("alias/p.html"))),
-            QStringLiteral("me.jpg"));
+        QCOMPARE(addressFor(tree.filePath(QStringLiteral("real")), "me.jpg",
+                            {tree.filePath(QStringLiteral("alias/p.html")), true}),
+                 QStringLiteral("me.jpg"));
     }
 
     void pieceForTab_data()
@@ -179,10 +289,14 @@ private Q_SLOTS:
         QTest::newRow("link text is the name alone") << 2 << "/w/other/page.html"
                                                      << "/w/s/p.html"
                                                      << "\r\n<A HREF=\"../other/page.html\">page.html</A>\r\n";
-        QTest::newRow("escaped in address and text")
+        QTest::newRow("ampersand in address and text")
+            << 3 << "/w/R&D/a&copy.txt"
+            << "/w/s/p.html"
+            << "\r\n<A HREF=\"../R&amp;D/a&amp;copy.txt\">a&amp;copy.txt</A>\r\n";
+        QTest::newRow("brackets in address and text")
             << 3 << "/w/q\"/<x>.txt"
             << "/w/s/p.html"
-            << "\r\n<A HREF=\"../q&quot;/&lt;x&gt;.txt\">&lt;x&gt;.txt</A>\r\n";
+            << "\r\n<A HREF=\"../q%22/%3Cx%3E.txt\">&lt;x&gt;.txt</A>\r\n";
     }
     void pieceForTab()
     {
@@ -190,7 +304,8 @@ private Q_SLOTS:
         QFETCH(QString, file);
         QFETCH(QString, page);
         QFETCH(QString, piece);
-        QCOMPARE(pieceFor(tab, file, page), piece);
+        const QFileInfo info(file);
+        QCOMPARE(pieceFor(tab, info.path(), info.fileName().toUtf8(), {page, true}), piece);
     }
 
     void userVolumes_data()

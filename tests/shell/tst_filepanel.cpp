@@ -113,7 +113,7 @@ private Q_SLOTS:
         m_client->resize(800, 600);
         m_document = new EditorDocument(m_client.get());
         m_panel = new FilePanel(
-            m_client.get(), *m_document, m_prompts, [this] { return m_pageFileName; }, std::move(volumes));
+            m_client.get(), *m_document, m_prompts, [this] { return FilePanelPieces::Page{m_pageFileName, true}; }, std::move(volumes));
         m_panel->TabStrip1()->setGeometry(0, 0, 233, 26);
         m_panel->Drive1()->setGeometry(16, 30, 193, 21);
         m_panel->Dir1()->setGeometry(16, 54, 193, 216);
@@ -402,13 +402,13 @@ private Q_SLOTS:
         m_panel->setFilePath(m_home); // the list reads its folder again
         m_document->StartDocumentText(QString());
         doubleClickFile(name);
-        QCOMPARE(m_document->GetDocumentText(), QStringLiteral("\r\n<IMG SRC=\"say &quot;&lt;hi&gt;&quot;.jpg\">\r\n"));
+        QCOMPARE(m_document->GetDocumentText(), QStringLiteral("\r\n<IMG SRC=\"say%20%22%3Chi%3E%22.jpg\">\r\n"));
         clickTab(3);
         m_document->StartDocumentText(QString());
         doubleClickFile(name);
         QCOMPARE(
             m_document->GetDocumentText(),
-            QStringLiteral("\r\n<A HREF=\"say &quot;&lt;hi&gt;&quot;.jpg\">say &quot;&lt;hi&gt;&quot;.jpg</A>\r\n"));
+            QStringLiteral("\r\n<A HREF=\"say%20%22%3Chi%3E%22.jpg\">say &quot;&lt;hi&gt;&quot;.jpg</A>\r\n"));
     }
 
     void folderThatCannotBeListed()
