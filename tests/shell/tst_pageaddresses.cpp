@@ -1,0 +1,368 @@
+// The addresses the file panel inserts, checked where they count: the page is
+// saved by the main window and loaded in the browser engine, and every picture
+// and every link target must load. Also which file the addresses are made
+// relative to as the page is started afresh, saved elsewhere and opened.
+#include "document/editordocument.h"
+#include "core/pagefile.h"
+#include "document/filecommands.h"
+#include "shell/filepanel.h"
+#include "shell/frmcode.h"
+#include "support/scriptedprompts.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QWebEnginePage>
+
+#include <fcntl.h>
+#include <memory>
+#include <unistd.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+// The browser engine is a prebuilt library: its own code mixes sized and unsized
+// deletes and keeps allocations until exit. Our code is still checked in full.
+extern "C" const char *__asan_default_options() { return "new_delete_type_mismatch=0"; }
+extern "C" const char *__lsan_default_suppressions() { return "leak:libQt6WebEngineCore\nleak:libudev\n"; }
+#endif
+
+using Answer = UserPrompts::Answer;
+
+namespace {
+
+// A picture of one pixel, so a loaded picture is told from a broken one.
+const QByteArray kGif = QByteArray::fromHex("47494638396101000100800000000000ffffff21f90401000000002c000000000100010000"
+                                            "02024401003b");
+
+// Files are made by their bytes: Qt's own file names are UTF-8 text.
+bool writeRaw(const QByteArray &path, const QByteArray &bytes)
+{
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0)
+        return false;
+    const bool written = ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size();
+    return ::close(fd) == 0 && written;
+}
+
+QByteArray readBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+template<typename Condition> bool waitUntil(Condition condition, int timeoutMs = 30000)
+{
+    if (condition())
+        return true;
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (condition())
+            loop.quit();
+    });
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    poll.start(5);
+    loop.exec();
+    return condition();
+}
+
+QtMessageHandler g_nextHandler = nullptr;
+
+// What the engine says when run as root without graphics; the rest is reported.
+void dropEngineNotices(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    static const QStringList notices{QStringLiteral("Sandboxing disabled by user."),
+                                     QStringLiteral("No suitable graphics backend found")};
+    if (notices.contains(message.trimmed()))
+        return;
+    g_nextHandler(type, context, message);
+}
+
+struct Name
+{
+    QByteArray bytes; // as the file system holds it
+    QString shown;    // as the list shows it
+    QString src;      // the attribute as it stands in the page, beside the page
+    QString text;     // a link's text as it stands in the page
+};
+
+// The names that broke before, each with what the page gets for it.
+const QList<Name> &names()
+{
+    static const QList<Name> list{
+        {"50%41.gif", "50%41.gif", "50%2541.gif", "50%41.gif"},
+        {"a&copy.gif", "a&copy.gif", "a&amp;copy.gif", "a&amp;copy.gif"},
+        {"a?b.gif", "a?b.gif", "a%3Fb.gif", "a?b.gif"},
+        {"it's.gif", "it's.gif", "it's.gif", "it's.gif"},
+        {"photo#1.gif", "photo#1.gif", "photo%231.gif", "photo#1.gif"},
+        {"sp ace.gif", "sp ace.gif", "sp%20ace.gif", "sp ace.gif"},
+        {"\xc3\xbc.gif", QString::fromUtf8("\xc3\xbc.gif"), QString::fromUtf8("\xc3\xbc.gif"),
+         QString::fromUtf8("\xc3\xbc.gif")},
+        {"line\nbreak.gif", "line break.gif", "line%0Abreak.gif", "line break.gif"},
+        {"\xff.gif", QString::fromUtf8("\xef\xbf\xbd.gif"), "%FF.gif", QString::fromUtf8("\xef\xbf\xbd.gif")},
+    };
+    return list;
+}
+
+} // namespace
+
+class TestPageAddresses : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void everyNameIsListedAndInserted();
+    void pagesOpenEveryPicture_data();
+    void pagesOpenEveryPicture();
+    void addressesFollowThePagesOwnFile();
+
+private:
+    QString path(const QString &relative) const { return m_dir->filePath(relative); }
+    FilePanel &panel() const { return m_window->filePanel(); }
+    // What a double-click on the named file inserts while tab `tab` is selected.
+    QString insert(const QString &shown, int tab = 1);
+    // Loads the page and gives, for each picture and each link target, its
+    // address and whether it loaded.
+    QStringList loadedInEngine(const QString &pagePath);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<ScriptedPrompts> m_prompts;
+    std::unique_ptr<FrmCode> m_window;
+};
+
+void TestPageAddresses::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    g_nextHandler = qInstallMessageHandler(dropEngineNotices);
+}
+
+void TestPageAddresses::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    for (const char *folder : {"pics", "site", "other"})
+        QVERIFY(QDir(m_dir->path()).mkdir(QString::fromLatin1(folder)));
+    const QByteArray pics = QFile::encodeName(path(QStringLiteral("pics")));
+    for (const Name &name : names())
+        QVERIFY2(writeRaw(pics + '/' + name.bytes, kGif), name.bytes.constData());
+    m_prompts = std::make_unique<ScriptedPrompts>();
+    m_window = std::make_unique<FrmCode>(*m_prompts);
+    m_window->files().setProgramDirectory(m_dir->path());
+    m_window->Form_Load();
+    panel().setDirPath(path(QStringLiteral("pics")));
+}
+
+void TestPageAddresses::cleanup()
+{
+    m_window.reset();
+    m_prompts.reset();
+    // Qt's own removal passes over the names that are not UTF-8.
+    const QByteArray pics = QFile::encodeName(path(QStringLiteral("pics")));
+    for (const Name &name : names())
+        ::unlink((pics + '/' + name.bytes).constData());
+    m_dir.reset();
+}
+
+QString TestPageAddresses::insert(const QString &shown, int tab)
+{
+    if (panel().selectedTab() != tab) {
+        panel().TabStrip1()->setCurrentIndex(tab - 1);
+        // A tab click returns to the home volume, which need not hold the pictures.
+        panel().setDirPath(path(QStringLiteral("pics")));
+    }
+    if (!panel().selectFile(shown))
+        return QStringLiteral("(not listed: %1)").arg(shown);
+    EditorDocument &document = m_window->document();
+    const qsizetype before = document.GetDocumentText().size();
+    const qsizetype at = document.SelectionStart();
+    panel().File1_DblClick();
+    return document.GetDocumentText().mid(at, document.GetDocumentText().size() - before);
+}
+
+QStringList TestPageAddresses::loadedInEngine(const QString &pagePath)
+{
+    QWebEnginePage page;
+    bool finished = false;
+    connect(&page, &QWebEnginePage::loadFinished, &page, [&finished] { finished = true; });
+    page.load(QUrl::fromLocalFile(pagePath));
+    if (!waitUntil([&] { return finished; }))
+        return {QStringLiteral("(page did not load)")};
+    // Each picture as the page has it, then a picture made from each link's
+    // target, which opens only when the address names the very file.
+    page.runJavaScript(QStringLiteral(R"((async () => {
+        const loaded = src => new Promise(done => {
+            const picture = new Image();
+            picture.onload = () => done(picture.naturalWidth === 1);
+            picture.onerror = () => done(false);
+            picture.src = src;
+        });
+        const results = [];
+        for (const picture of document.images)
+            results.push('IMG ' + picture.getAttribute('src') + ' ' + await loaded(picture.src));
+        for (const link of document.links)
+            results.push('A ' + link.getAttribute('href') + ' ' + await loaded(link.href));
+        window.checked = results;
+    })())"));
+    QVariant result;
+    bool answered = false;
+    const bool done = waitUntil([&] {
+        if (!answered) {
+            answered = true;
+            page.runJavaScript(QStringLiteral("window.checked"), [&](const QVariant &value) {
+                result = value;
+                if (!value.isValid() || value.isNull())
+                    answered = false;
+            });
+        }
+        return result.isValid() && !result.isNull();
+    });
+    if (!done)
+        return {QStringLiteral("(no answer from the page)")};
+    return result.toStringList();
+}
+
+void TestPageAddresses::everyNameIsListedAndInserted()
+{
+    QStringList shown;
+    for (const Name &name : names())
+        shown << name.shown;
+    QStringList listed = panel().fileNames();
+    listed.sort();
+    shown.sort();
+    QCOMPARE(listed, shown);
+
+    // The page has no file yet: each address is the name alone.
+    m_window->document().StartDocumentText(QString());
+    for (const Name &name : names()) {
+        QCOMPARE(insert(name.shown, 1), QStringLiteral("\r\n<IMG SRC=\"%1\">\r\n").arg(name.src));
+        QCOMPARE(insert(name.shown, 3), QStringLiteral("\r\n<A HREF=\"%1\">%2</A>\r\n").arg(name.src, name.text));
+    }
+    // The page keeps CR LF as its only line break.
+    const QString text = m_window->document().GetDocumentText();
+    QCOMPARE(text.count(QLatin1Char('\n')), text.count(QStringLiteral("\r\n")));
+    QCOMPARE(text.count(QLatin1Char('\r')), text.count(QStringLiteral("\r\n")));
+}
+
+void TestPageAddresses::pagesOpenEveryPicture_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QByteArray>("start");
+    QTest::addColumn<QString>("prefix");
+    QTest::newRow("UTF-8 page beside the pictures") << "pics/index.html" << QByteArray() << "";
+    QTest::newRow("UTF-8 page in another folder") << "site/index.html" << QByteArray() << "../pics/";
+    // Not valid UTF-8, so the page stays in Windows-1252 and its addresses
+    // percent-encode every letter beyond ASCII.
+    QTest::newRow("Windows-1252 page") << "site/old.html" << QByteArray("<P>caf\xe9</P>") << "../pics/";
+}
+
+void TestPageAddresses::pagesOpenEveryPicture()
+{
+    QFETCH(QString, page);
+    QFETCH(QByteArray, start);
+    QFETCH(QString, prefix);
+    const QString pagePath = path(page);
+    if (start.isNull()) {
+        m_prompts->files = {pagePath};
+        m_window->SaveDocumentAs();
+    } else {
+        QVERIFY(writeRaw(QFile::encodeName(pagePath), start));
+        m_prompts->files = {pagePath};
+        m_window->OpenDocument();
+    }
+    QCOMPARE(m_window->files().pageFileName(), pagePath);
+    const bool utf8 = start.isNull();
+
+    QStringList pictures;
+    QStringList links;
+    for (const Name &name : names()) {
+        const QString src = prefix + (utf8 || name.bytes != "\xc3\xbc.gif" ? name.src : QStringLiteral("%C3%BC.gif"));
+        QCOMPARE(insert(name.shown, 1), QStringLiteral("\r\n<IMG SRC=\"%1\">\r\n").arg(src));
+        // The engine reports the attribute as it reads it, references resolved.
+        const QString attribute = QString(src).replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+        pictures << QStringLiteral("IMG %1 true").arg(attribute);
+        links << QStringLiteral("A %1 true").arg(attribute);
+    }
+    for (const Name &name : names())
+        QVERIFY(insert(name.shown, 3).startsWith(QStringLiteral("\r\n<A HREF=\"")));
+    m_prompts->files = {pagePath};
+    m_window->SaveDocument();
+    QVERIFY(m_prompts->shown.isEmpty());
+    const QByteArray bytes = readBytes(pagePath);
+    QCOMPARE(bytes.count('\n'), bytes.count("\r\n"));
+    if (!utf8)
+        QVERIFY(!PageFile::isValidUtf8(bytes));
+
+    QCOMPARE(loadedInEngine(pagePath), pictures + links);
+}
+
+void TestPageAddresses::addressesFollowThePagesOwnFile()
+{
+    const QString name = QStringLiteral("sp ace.gif");
+    // Saved in another folder: relative to it.
+    m_prompts->files = {path(QStringLiteral("other/first.html"))};
+    m_window->SaveDocumentAs();
+    QCOMPARE(insert(name), QStringLiteral("\r\n<IMG SRC=\"../pics/sp%20ace.gif\">\r\n"));
+
+    // New, not saving the old page: no file, the name alone.
+    m_prompts->answers = {Answer::No};
+    m_window->NewDocument();
+    QCOMPARE(m_window->files().pageFileName(), QString());
+    QCOMPARE(insert(name), QStringLiteral("\r\n<IMG SRC=\"sp%20ace.gif\">\r\n"));
+
+    // Saved as elsewhere: relative to the new file.
+    m_prompts->files = {path(QStringLiteral("site/second.html"))};
+    m_window->SaveDocumentAs();
+    QCOMPARE(insert(name), QStringLiteral("\r\n<IMG SRC=\"../pics/sp%20ace.gif\">\r\n"));
+    m_prompts->files = {path(QStringLiteral("pics/third.html"))};
+    m_window->SaveDocumentAs();
+    QCOMPARE(insert(name), QStringLiteral("\r\n<IMG SRC=\"sp%20ace.gif\">\r\n"));
+
+    // A cancelled Save As and a failed one leave the page where it was.
+    m_prompts->files = {std::nullopt, path(QStringLiteral("gone/fourth.html"))};
+    m_window->SaveDocumentAs();
+    m_window->SaveDocumentAs();
+    QCOMPARE(m_prompts->texts().last(), FileCommands::saveError());
+    QCOMPARE(insert(name), QStringLiteral("\r\n<IMG SRC=\"sp%20ace.gif\">\r\n"));
+
+    // A failed Open in another folder changes nothing either.
+    m_prompts->clear();
+    m_prompts->answers = {Answer::No};
+    m_prompts->files = {path(QStringLiteral("other/missing.html"))};
+    m_window->OpenDocument();
+    QCOMPARE(m_prompts->texts().size(), 2);
+    QCOMPARE(m_window->files().pageFileName(), path(QStringLiteral("pics/third.html")));
+    QCOMPARE(insert(name), QStringLiteral("\r\n<IMG SRC=\"sp%20ace.gif\">\r\n"));
+
+    // Opened from another folder: relative to the opened file.
+    m_prompts->clear();
+    m_prompts->answers = {Answer::No};
+    m_prompts->files = {path(QStringLiteral("other/first.html"))};
+    m_window->OpenDocument();
+    QVERIFY(m_prompts->answers.isEmpty());
+    QCOMPARE(insert(name), QStringLiteral("\r\n<IMG SRC=\"../pics/sp%20ace.gif\">\r\n"));
+}
+
+int main(int argc, char *argv[])
+{
+    // As the program does: the engine refuses to run as root with its sandbox on.
+    if (geteuid() == 0)
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    if (qEnvironmentVariable("QT_QPA_PLATFORM") == QLatin1String("offscreen") &&
+        !qEnvironmentVariableIsSet("QT_QUICK_BACKEND"))
+        qputenv("QT_QUICK_BACKEND", "software");
+    QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    TestPageAddresses test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_pageaddresses.moc"
