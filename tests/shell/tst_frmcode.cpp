@@ -142,6 +142,30 @@ private Q_SLOTS:
         QCOMPARE(actual, expected);
     }
 
+    // 405 twips high (27 pixels at 96 DPI) with every button whole inside it,
+    // and the controls placed from the client area's top still in their places.
+    void toolbarHeight()
+    {
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        const double dpi = Twips::dpiOf(m_window.get());
+        QToolBar *toolbar = m_window->Toolbar1();
+        QCOMPARE(toolbar->height(), Twips::toPixels(MainLayout::kToolbarHeight, dpi));
+        if (qFuzzyCompare(dpi, 96.0))
+            QCOMPARE(toolbar->height(), 27);
+        for (QAction *action : toolbar->actions()) {
+            if (action->isSeparator())
+                continue;
+            const QWidget *button = toolbar->widgetForAction(action);
+            QVERIFY2(toolbar->rect().contains(button->geometry()), qPrintable(action->toolTip()));
+            // Room for the picture and the frame around it.
+            QVERIFY(button->height() >= toolbar->iconSize().height() + 2);
+        }
+        const QWidget *text1 = m_window->document().Text1();
+        QCOMPARE(text1->mapTo(m_window.get(), QPoint(0, 0)).y() - m_window->menuBar()->height(),
+                 Twips::toPixels(MainLayout::kText1.top(), dpi));
+    }
+
     // Each position runs its table row's operation; separators and numbers
     // outside 1..20 run nothing.
     void toolbarButtonsRunTheirOperation_data()
