@@ -1,6 +1,7 @@
 #include "document/editordocument.h"
 #include "document/findreplace.h"
 #include "shell/frmfind.h"
+#include "shell/qtuserprompts.h"
 #include "core/twips.h"
 #include "document/screendpi.h"
 #include "support/scriptedprompts.h"
@@ -11,13 +12,17 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
-// The dialog on a real editor, with scripted message boxes.
+// The dialog on a real editor, with scripted message boxes (real ones where
+// it is about the boxes themselves).
 class TestFrmFind : public QObject
 {
     Q_OBJECT
@@ -38,6 +43,7 @@ private Q_SLOTS:
     void replaceAllBeyondAscii();
     void editsBetweenPressesAreSeen();
     void replaceAfterTheCaretMoved();
+    void messageBoxesComeUpOverTheDialog();
 
 private:
     FrmFind *showFind();
@@ -391,4 +397,66 @@ void TestFrmFind::replaceAfterTheCaretMoved()
 }
 
 QTEST_MAIN(TestFrmFind)
+// The real boxes: each one belongs to the dialog, so it comes up over the
+// dialog and the main window stays behind both; the dialog stays shown.
+void TestFrmFind::messageBoxesComeUpOverTheDialog()
+{
+    QtUserPrompts prompts(m_main.get());
+    FindReplace find(*m_document, FrmFind::creator(prompts), [this] { m_main->activateWindow(); });
+    struct Seen
+    {
+        QString text;
+        QPointer<QWidget> owner;
+    };
+    QList<Seen> seen;
+    // Reads the box once it is up and presses its OK, as the user would.
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, &poll, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        seen.append({box->text(), box->parentWidget()});
+        box->button(QMessageBox::Ok)->click();
+    });
+    poll.start(10);
+    auto showDialog = [&] {
+        find.ShowFind();
+        auto *dialog = qobject_cast<FrmFind *>(find.dialog());
+        if (dialog) {
+            dialog->activateWindow();
+            [[maybe_unused]] const bool active = QTest::qWaitForWindowActive(dialog);
+        }
+        return dialog;
+    };
+
+    m_document->StartDocumentText(QStringLiteral("one two"));
+    FrmFind *dialog = showDialog();
+    QVERIFY(dialog);
+    QCOMPARE(QApplication::activeWindow(), dialog);
+    dialog->Text1()->setText(QStringLiteral("three"));
+    dialog->FindButton()->click();
+    QCOMPARE(seen.size(), 1);
+    QCOMPARE(seen[0].text, QStringLiteral("String not found"));
+    QCOMPARE(seen[0].owner.data(), dialog);
+    QVERIFY(dialog->isVisible());
+
+    dialog->Text1()->setText(QStringLiteral("one"));
+    dialog->FindButton()->click();
+    QVERIFY(!dialog->isVisible());
+    QCOMPARE(showDialog(), dialog);
+    dialog->Text2()->setText(QStringLiteral("1"));
+    dialog->ReplaceAllButton()->click();
+    QCOMPARE(seen.size(), 2);
+    QCOMPARE(seen[1].text, QStringLiteral("Done replacing"));
+    QCOMPARE(seen[1].owner.data(), dialog);
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(m_document->GetDocumentText(), QStringLiteral("1 two"));
+
+    // With no window of the program active, a box belongs to the main window.
+    dialog->hide();
+    m_main->hide();
+    QTRY_VERIFY(!QApplication::activeWindow());
+    QCOMPARE(prompts.messageOwner(), m_main.get());
+}
+
 #include "tst_frmfind.moc"
