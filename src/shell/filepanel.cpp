@@ -1,11 +1,11 @@
 #include "shell/filepanel.h"
 
+#include "core/volumes.h"
 #include "document/editordocument.h"
 #include "document/userprompts.h"
 #include "shell/drivelist.h"
 #include "shell/folderlist.h"
 #include "shell/tabstrip.h"
-#include "core/volumes.h"
 
 #include <QCollator>
 #include <QDir>

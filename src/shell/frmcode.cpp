@@ -55,7 +55,8 @@ FrmCode::FrmCode(UserPrompts &prompts, QWidget *parent)
                                                raise();
                                            }))
     , m_filePanel(new FilePanel(m_client, *m_document, prompts, [this] {
-        return FilePanelPieces::Page{m_files->pageFile(), m_files->pageEncoding() != PageFile::Encoding::Windows1252};
+        return FilePanelPieces::Page{m_files->pageFile(),
+                                     m_files->pageEncoding() != PageFile::Encoding::Windows1252};
     }))
 {
     setObjectName(QStringLiteral("FrmCode"));

@@ -134,8 +134,14 @@ private Q_SLOTS:
         row("cut-off sequence", "a\xc3.gif", "a%C3.gif", same);
         row("overlong slash", "\xc0\xaf.gif", "%C0%AF.gif", same);
         row("encoded surrogate", "\xed\xa0\x80.gif", "%ED%A0%80.gif", same);
-        row("no-break space", "a\xc2\xa0" "b.gif", "a%C2%A0b.gif", same);
-        row("zero-width joiner", "a\xe2\x80\x8d" "b.gif", "a%E2%80%8Db.gif", same);
+        row("no-break space",
+            "a\xc2\xa0"
+            "b.gif",
+            "a%C2%A0b.gif", same);
+        row("zero-width joiner",
+            "a\xe2\x80\x8d"
+            "b.gif",
+            "a%E2%80%8Db.gif", same);
         row("backslash", "a\\b.gif", "a%5Cb.gif", same);
         row("quote and brackets", "<b>\"q\".gif", "%3Cb%3E%22q%22.gif", same);
         row("square brackets", "x[1].jpg", "x%5B1%5D.jpg", same);
@@ -170,16 +176,17 @@ private Q_SLOTS:
                                << "me.jpg";
         QTest::newRow("ampersand") << QByteArray("a&copy.gif") << "a&copy.gif"
                                    << "a&amp;copy.gif";
-        QTest::newRow("brackets and quotes")
-            << QByteArray("<b>\"q\".gif") << "<b>\"q\".gif"
-            << "&lt;b&gt;&quot;q&quot;.gif";
+        QTest::newRow("brackets and quotes") << QByteArray("<b>\"q\".gif") << "<b>\"q\".gif"
+                                             << "&lt;b&gt;&quot;q&quot;.gif";
         QTest::newRow("line break") << QByteArray("line\nbreak.gif") << "line break.gif"
                                     << "line break.gif";
         QTest::newRow("CR LF is one break") << QByteArray("cr\r\nlf.gif") << "cr lf.gif"
                                             << "cr lf.gif";
         QTest::newRow("tab") << QByteArray("a\tb.gif") << "a b.gif"
                              << "a b.gif";
-        QTest::newRow("line separator") << QByteArray("a\xe2\x80\xa8" "b.gif") << "a b.gif"
+        QTest::newRow("line separator") << QByteArray("a\xe2\x80\xa8"
+                                                      "b.gif")
+                                        << "a b.gif"
                                         << "a b.gif";
         QTest::newRow("letter") << QByteArray("\xc3\xbc.gif") << QString::fromUtf8("\xc3\xbc.gif")
                                 << QString::fromUtf8("\xc3\xbc.gif");
@@ -193,9 +200,9 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QCOMPARE(displayName(name), shown);
         const QString address = addressFor(QStringLiteral("/w"), name, {});
-        QCOMPARE(pieceFor(3, QStringLiteral("/w"), name, {}),
-                 QStringLiteral("\r\n<A HREF=\"") + escapeHtml(address) + QStringLiteral("\">") + text +
-                     QStringLiteral("</A>\r\n"));
+        QCOMPARE(pieceFor(3, QStringLiteral("/w"), name, {}), QStringLiteral("\r\n<A HREF=\"") + escapeHtml(address) +
+                                                                  QStringLiteral("\">") + text +
+                                                                  QStringLiteral("</A>\r\n"));
         // Whatever the name, the piece's only line breaks are its two CR LFs.
         QCOMPARE(pieceFor(1, QStringLiteral("/w"), name, {}).count(QLatin1Char('\n')), 2);
         QCOMPARE(pieceFor(3, QStringLiteral("/w"), name, {}).count(QLatin1Char('\n')), 2);
@@ -242,8 +249,8 @@ private Q_SLOTS:
         QTest::newRow("colon further on") << "/w/a:b/a.jpg"
                                           << "/w/site/p.htm"
                                           << "../a:b/a.jpg";
-        QTest::newRow("letters in folders") << QString::fromUtf8("/w/f\xc3\xbcr/a.jpg")
-                                            << "/w/site/p.htm" << QString::fromUtf8("../f\xc3\xbcr/a.jpg");
+        QTest::newRow("letters in folders")
+            << QString::fromUtf8("/w/f\xc3\xbcr/a.jpg") << "/w/site/p.htm" << QString::fromUtf8("../f\xc3\xbcr/a.jpg");
     }
     void addresses()
     {
@@ -293,10 +300,9 @@ private Q_SLOTS:
             << 3 << "/w/R&D/a&copy.txt"
             << "/w/s/p.html"
             << "\r\n<A HREF=\"../R&amp;D/a&amp;copy.txt\">a&amp;copy.txt</A>\r\n";
-        QTest::newRow("brackets in address and text")
-            << 3 << "/w/q\"/<x>.txt"
-            << "/w/s/p.html"
-            << "\r\n<A HREF=\"../q%22/%3Cx%3E.txt\">&lt;x&gt;.txt</A>\r\n";
+        QTest::newRow("brackets in address and text") << 3 << "/w/q\"/<x>.txt"
+                                                      << "/w/s/p.html"
+                                                      << "\r\n<A HREF=\"../q%22/%3Cx%3E.txt\">&lt;x&gt;.txt</A>\r\n";
     }
     void pieceForTab()
     {

@@ -113,7 +113,11 @@ private Q_SLOTS:
         m_client->resize(800, 600);
         m_document = new EditorDocument(m_client.get());
         m_panel = new FilePanel(
-            m_client.get(), *m_document, m_prompts, [this] { return FilePanelPieces::Page{m_pageFileName, true}; }, std::move(volumes));
+            m_client.get(), *m_document, m_prompts,
+            [this] {
+                return FilePanelPieces::Page{m_pageFileName, true};
+            },
+            std::move(volumes));
         m_panel->TabStrip1()->setGeometry(0, 0, 233, 26);
         m_panel->Drive1()->setGeometry(16, 30, 193, 21);
         m_panel->Dir1()->setGeometry(16, 54, 193, 216);
@@ -406,9 +410,8 @@ private Q_SLOTS:
         clickTab(3);
         m_document->StartDocumentText(QString());
         doubleClickFile(name);
-        QCOMPARE(
-            m_document->GetDocumentText(),
-            QStringLiteral("\r\n<A HREF=\"say%20%22%3Chi%3E%22.jpg\">say &quot;&lt;hi&gt;&quot;.jpg</A>\r\n"));
+        QCOMPARE(m_document->GetDocumentText(),
+                 QStringLiteral("\r\n<A HREF=\"say%20%22%3Chi%3E%22.jpg\">say &quot;&lt;hi&gt;&quot;.jpg</A>\r\n"));
     }
 
     void folderThatCannotBeListed()

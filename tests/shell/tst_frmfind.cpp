@@ -1,9 +1,9 @@
+#include "core/twips.h"
 #include "document/editordocument.h"
 #include "document/findreplace.h"
+#include "document/screendpi.h"
 #include "shell/frmfind.h"
 #include "shell/qtuserprompts.h"
-#include "core/twips.h"
-#include "document/screendpi.h"
 #include "support/scriptedprompts.h"
 
 #include <Qsci/qsciscintilla.h>

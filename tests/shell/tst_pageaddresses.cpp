@@ -2,8 +2,8 @@
 // saved by the main window and loaded in the browser engine, and every picture
 // and every link target must load. Also which file the addresses are made
 // relative to as the page is started afresh, saved elsewhere and opened.
-#include "document/editordocument.h"
 #include "core/pagefile.h"
+#include "document/editordocument.h"
 #include "document/filecommands.h"
 #include "shell/filepanel.h"
 #include "shell/frmcode.h"
