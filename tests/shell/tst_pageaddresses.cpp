@@ -271,7 +271,7 @@ void TestPageAddresses::pagesOpenEveryPicture()
         m_prompts->files = {pagePath};
         m_window->OpenDocument();
     }
-    QCOMPARE(m_window->files().pageFileName(), pagePath);
+    QCOMPARE(m_window->files().pageFile(), pagePath);
     const bool utf8 = start.isNull();
 
     QStringList pictures;
@@ -308,7 +308,7 @@ void TestPageAddresses::addressesFollowThePagesOwnFile()
     // New, not saving the old page: no file, the name alone.
     m_prompts->answers = {Answer::No};
     m_window->NewDocument();
-    QCOMPARE(m_window->files().pageFileName(), QString());
+    QCOMPARE(m_window->files().pageFile(), QString());
     QCOMPARE(insert(name), QStringLiteral("\r\n<IMG SRC=\"sp%20ace.gif\">\r\n"));
 
     // Saved as elsewhere: relative to the new file.
@@ -332,7 +332,7 @@ void TestPageAddresses::addressesFollowThePagesOwnFile()
     m_prompts->files = {path(QStringLiteral("other/missing.html"))};
     m_window->OpenDocument();
     QCOMPARE(m_prompts->texts().size(), 2);
-    QCOMPARE(m_window->files().pageFileName(), path(QStringLiteral("pics/third.html")));
+    QCOMPARE(m_window->files().pageFile(), path(QStringLiteral("pics/third.html")));
     QCOMPARE(insert(name), QStringLiteral("\r\n<IMG SRC=\"sp%20ace.gif\">\r\n"));
 
     // Opened from another folder: relative to the opened file.
