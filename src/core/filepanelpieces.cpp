@@ -118,7 +118,8 @@ QString oneLine(QString text)
 const std::array<Tab, 3> &tabs()
 {
     static const std::array<Tab, 3> table{{
-        {"Images", "*.jpg;*.gif;*.tif", Piece::Image},
+        // Beyond the three classic formats, the ones pages use today.
+        {"Images", "*.jpg;*.gif;*.tif;*.png;*.jpeg;*.svg;*.webp", Piece::Image},
         {" HTML Files", "*.htm;*.html", Piece::Link},
         {"Other Files", "*.*", Piece::Link},
     }};

@@ -28,7 +28,7 @@ private Q_SLOTS:
         QCOMPARE(QString::fromLatin1(tabAt(1).caption), QStringLiteral("Images"));
         QCOMPARE(QString::fromLatin1(tabAt(2).caption), QStringLiteral(" HTML Files"));
         QCOMPARE(QString::fromLatin1(tabAt(3).caption), QStringLiteral("Other Files"));
-        QCOMPARE(QString::fromLatin1(tabAt(1).pattern), QStringLiteral("*.jpg;*.gif;*.tif"));
+        QCOMPARE(QString::fromLatin1(tabAt(1).pattern), QStringLiteral("*.jpg;*.gif;*.tif;*.png;*.jpeg;*.svg;*.webp"));
         QCOMPARE(QString::fromLatin1(tabAt(2).pattern), QStringLiteral("*.htm;*.html"));
         QCOMPARE(QString::fromLatin1(tabAt(3).pattern), QStringLiteral("*.*"));
     }
@@ -38,13 +38,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("patterns");
         QTest::addColumn<bool>("matches");
-        const QString images = QStringLiteral("*.jpg;*.gif;*.tif");
+        const QString images = QString::fromLatin1(tabAt(1).pattern);
         const QString html = QStringLiteral("*.htm;*.html");
         const QString all = QStringLiteral("*.*");
         QTest::newRow("lower case") << "me.jpg" << images << true;
         QTest::newRow("upper case") << "PHOTO.JPG" << images << true;
         QTest::newRow("mixed case, last pattern") << "Scan.Tif" << images << true;
-        QTest::newRow("other extension") << "me.jpeg" << images << false;
+        QTest::newRow("jpeg") << "me.jpeg" << images << true;
+        QTest::newRow("png, upper case") << "LOGO.PNG" << images << true;
+        QTest::newRow("svg") << "icon.svg" << images << true;
+        QTest::newRow("webp") << "photo.WebP" << images << true;
+        QTest::newRow("other extension") << "me.bmp" << images << false;
+        QTest::newRow("svgz is not svg") << "icon.svgz" << images << false;
         QTest::newRow("extension inside the name") << "me.jpg.txt" << images << false;
         QTest::newRow("no extension, images") << "jpg" << images << false;
         QTest::newRow("htm") << "OLD.HTM" << html << true;

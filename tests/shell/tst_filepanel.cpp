@@ -97,7 +97,7 @@ private Q_SLOTS:
         for (const char *folder :
              {"sys/home/ann/images", "sys/home/ann/site", "sys/home/ann/.config", "sys/media/usb/DCIM", "far/docs"})
             QVERIFY(QDir().mkpath(path(QString::fromLatin1(folder))));
-        for (const char *file : {"me.JPG", "photo.gif", "scan.TIF", "notes.txt", "index.html", "old.HTM", "README",
+        for (const char *file : {"me.JPG", "photo.gif", "scan.TIF", "logo.png", "notes.txt", "index.html", "old.HTM", "README",
                                  ".hidden.jpg", "images/pic.jpg", "site/page.html"})
             touch(m_home + QLatin1Char('/') + QString::fromLatin1(file));
         touch(m_usb + QStringLiteral("/DCIM/a.jpg"));
@@ -140,8 +140,8 @@ private Q_SLOTS:
         QCOMPARE(m_panel->Drive1()->currentText(), m_sys);
         QCOMPARE(m_panel->dirPath(), m_home);
         QCOMPARE(m_panel->filePath(), m_home);
-        QCOMPARE(m_panel->filePattern(), QStringLiteral("*.jpg;*.gif;*.tif"));
-        QCOMPARE(m_panel->fileNames(), (QStringList{"me.JPG", "photo.gif", "scan.TIF"}));
+        QCOMPARE(m_panel->filePattern(), QString::fromLatin1(FilePanelPieces::tabAt(1).pattern));
+        QCOMPARE(m_panel->fileNames(), (QStringList{"logo.png", "me.JPG", "photo.gif", "scan.TIF"}));
         // The chain from the volume's root down, then the sub-folders; hidden ones stay out.
         QCOMPARE(m_panel->dirEntries(),
                  (QStringList{m_sys, m_sys + "/home", m_home, m_home + "/images", m_home + "/site"}));
@@ -178,9 +178,9 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("tab");
         QTest::addColumn<QStringList>("names");
-        QTest::newRow("Images") << 1 << QStringList{"me.JPG", "photo.gif", "scan.TIF"};
+        QTest::newRow("Images") << 1 << QStringList{"logo.png", "me.JPG", "photo.gif", "scan.TIF"};
         QTest::newRow("HTML Files") << 2 << QStringList{"index.html", "old.HTM"};
-        QTest::newRow("Other Files") << 3 << QStringList{"index.html", "me.JPG", "notes.txt", "old.HTM",
+        QTest::newRow("Other Files") << 3 << QStringList{"index.html", "logo.png", "me.JPG", "notes.txt", "old.HTM",
                                                          "photo.gif",  "README", "scan.TIF"};
     }
     void tabFilters()
