@@ -43,6 +43,12 @@ void LazyPreview::show(const QString &documentPath)
     m_host->show(documentPath);
 }
 
+void LazyPreview::reload(const QString &documentPath)
+{
+    if (m_host)
+        m_host->reload(documentPath);
+}
+
 void LazyPreview::closeAll()
 {
     if (m_host)

@@ -17,6 +17,8 @@ public:
     ~LazyPreview() override;
 
     void show(const QString &documentPath) override;
+    // Nothing to reload while the module has not been loaded.
+    void reload(const QString &documentPath) override;
     void closeAll() override;
 
     bool isLoaded() const { return m_host != nullptr; }

@@ -74,6 +74,8 @@ int main(int argc, char *argv[])
         wizard = std::make_unique<PageWizard>(frmCode->document(), prompts, frmCode.get());
         frmCode->setShowWizard([&] { wizard->ShowWizard(); });
         frmCode->setShowPreview([&] { preview.show(Module1::DocumentPath); });
+        // An open preview follows every save, so it shows what is on disk.
+        frmCode->setPageSaved([&](const QString &path) { preview.reload(path); });
         frmCode->setOnTerminate([&] {
             wizard->closeAll();
             preview.closeAll();

@@ -116,6 +116,8 @@ FileCommands::Write FileCommands::writePage(const QString &path)
     m_pageFile = path;
     m_pageFileIdentity = written;
     m_changeAskedAbout = {};
+    if (m_pageWritten)
+        m_pageWritten(path);
     return Write::Written;
 }
 

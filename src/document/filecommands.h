@@ -68,6 +68,8 @@ public:
     // empty after New.
     QString pageFile() const { return m_pageFile; }
     FileIdentity pageFileIdentity() const { return m_pageFileIdentity; }
+    // Runs after every successful write of the page, with the file written.
+    void setPageWritten(std::function<void(const QString &path)> pageWritten) { m_pageWritten = std::move(pageWritten); }
     // The folder the program runs from; the dialogs start there when it is writable.
     void setProgramDirectory(const QString &directory) { m_programDirectory = directory; }
 
@@ -100,4 +102,5 @@ private:
     FileIdentity m_changeAskedAbout;
     bool m_checkingFile = false;
     QString m_programDirectory;
+    std::function<void(const QString &)> m_pageWritten;
 };

@@ -11,6 +11,9 @@ public:
     virtual ~PreviewHost() = default;
     // Opens (or brings forward and reloads) the preview of the saved file.
     virtual void show(const QString &documentPath) = 0;
+    // The page was saved to documentPath: an open preview loads it again where
+    // it stands, without coming to the front; a closed one stays closed.
+    virtual void reload(const QString &documentPath) = 0;
     // The main window is ending: the frame and its preview go with it.
     virtual void closeAll() = 0;
 };

@@ -67,6 +67,12 @@ void PagePreview::show(const QString &documentPath)
     mdiForm1->activateWindow();
 }
 
+void PagePreview::reload(const QString &documentPath)
+{
+    if (FrmBrowser *frmBrowser = browser())
+        frmBrowser->LoadAgain(documentPath);
+}
+
 void PagePreview::closeAll()
 {
     // Deleted at once: the program is ending and the engine must let go of its

@@ -21,6 +21,7 @@ public:
     // Opens what is missing of the frame and the preview and brings them forward;
     // an open preview loads documentPath again so it shows the file as saved now.
     void show(const QString &documentPath) override;
+    void reload(const QString &documentPath) override;
     // The main window is ending: the frame and its preview go with it.
     void closeAll() override;
 

@@ -59,6 +59,11 @@ FrmCode::FrmCode(UserPrompts &prompts, QWidget *parent)
                                      m_files->pageEncoding() != PageFile::Encoding::Windows1252};
     }))
 {
+    m_files->setPageWritten([this](const QString &path) {
+        // View As Webpage shows the page itself once it is written.
+        if (m_pageSaved && !m_viewingAsWebpage)
+            m_pageSaved(path);
+    });
     setObjectName(QStringLiteral("FrmCode"));
     setWindowTitle(AppIdentity::title());
     setWindowIcon(QIcon(QStringLiteral(":/quillmere.svg")));
@@ -283,7 +288,9 @@ void FrmCode::ViewAsWebpage()
 {
     // A save that failed leaves the old file on disk: showing it would pass the
     // old page off as the one just edited, so only a save that happened counts.
+    m_viewingAsWebpage = true;
     const bool written = m_files->SaveDocument();
+    m_viewingAsWebpage = false;
     if (written && m_files->Saved == kTrue && m_showPreview)
         m_showPreview();
 }

@@ -39,6 +39,8 @@ public:
     // Windows that live outside this library are opened through these hooks.
     void setShowWizard(std::function<void()> showWizard) { m_showWizard = std::move(showWizard); }
     void setShowPreview(std::function<void()> showPreview) { m_showPreview = std::move(showPreview); }
+    // Runs after every successful save of the page, with the file written.
+    void setPageSaved(std::function<void(const QString &)> pageSaved) { m_pageSaved = std::move(pageSaved); }
     // Runs when the main window ends, to take every other window with it.
     void setOnTerminate(std::function<void()> onTerminate) { m_onTerminate = std::move(onTerminate); }
 
@@ -96,6 +98,8 @@ private:
     std::function<void()> m_showWizard;
     std::function<void()> m_showPreview;
     std::function<void()> m_onTerminate;
+    std::function<void(const QString &)> m_pageSaved;
+    bool m_viewingAsWebpage = false;
     bool m_ending = false;
     bool m_terminated = false;
 };

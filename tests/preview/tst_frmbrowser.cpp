@@ -110,6 +110,7 @@ private slots:
     void pageWithoutTitleIsNamedByItsPath();
     void viewingAgainShowsTheNewContent();
     void laterLoadsNeverShowWorking();
+    void reloadFollowsSavesOnlyWhileOpen();
     void closingThePreviewKeepsTheFrame();
     void closingTheFrameClosesThePreview();
     void emptyPathOpensBlank();
@@ -289,6 +290,30 @@ void TstFrmBrowser::laterLoadsNeverShowWorking()
     QVERIFY(!window->timTimer().isActive());
     QVERIFY2(!log.captions.contains(QStringLiteral("Working...")), qPrintable(log.captions.join(u'|')));
     QCOMPARE(window->StartingAddress, first);
+}
+
+void TstFrmBrowser::reloadFollowsSavesOnlyWhileOpen()
+{
+    const QString path = writeFile(QStringLiteral("followed.html"), page("Before", "old words"));
+    // No preview yet: a save opens nothing.
+    m_preview->reload(path);
+    QVERIFY(!m_preview->frame());
+
+    m_preview->show(path);
+    FrmBrowser *window = m_preview->browser();
+    QVERIFY(waitIdle(window));
+    QCOMPARE(writeFile(QStringLiteral("followed.html"), page("After", "new words", 300)), path);
+    CaptionLog log(window);
+    m_preview->reload(path);
+    QVERIFY(waitIdle(window));
+    QCOMPARE(log.captions.value(0), QStringLiteral("Working..."));
+    QCOMPARE(window->windowTitle(), QStringLiteral("After"));
+    QCOMPARE(plainText(window->brwWebBrowser()), QStringLiteral("new words"));
+
+    // Once the preview is closed, saves leave it closed.
+    QVERIFY(m_preview->frame()->close());
+    m_preview->reload(path);
+    QVERIFY(!m_preview->frame());
 }
 
 void TstFrmBrowser::closingThePreviewKeepsTheFrame()

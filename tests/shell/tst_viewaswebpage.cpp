@@ -24,6 +24,8 @@ private Q_SLOTS:
         m_prompts = std::make_unique<ScriptedPrompts>();
         m_window = std::make_unique<FrmCode>(*m_prompts);
         m_window->setShowPreview([this] { m_shown << Module1::DocumentPath; });
+        m_saved.clear();
+        m_window->setPageSaved([this](const QString &path) { m_saved << path; });
         m_window->Form_Load();
     }
     void cleanup()
@@ -103,10 +105,39 @@ private Q_SLOTS:
         QCOMPARE(file.readAll(), QByteArray("their page\r\n"));
     }
 
+    // An open preview is told of every save that wrote the page, and only of those;
+    // View As Webpage shows the page itself instead.
+    void everyWrittenSaveIsReported()
+    {
+        QTemporaryDir dir;
+        const QString first = dir.filePath(QStringLiteral("first.html"));
+        const QString second = dir.filePath(QStringLiteral("second.html"));
+        m_prompts->files = {std::nullopt, first};
+        m_window->SaveDocument(); // cancelled
+        QVERIFY(m_saved.isEmpty());
+        m_window->SaveDocument();
+        QCOMPARE(m_saved, QStringList{first});
+        m_window->menuAction(QStringLiteral("MnuFileSave"))->trigger();
+        QCOMPARE(m_saved, (QStringList{first, first}));
+        m_prompts->files = {second};
+        m_window->SaveDocumentAs();
+        QCOMPARE(m_saved, (QStringList{first, first, second}));
+
+        m_window->ViewAsWebpage();
+        QCOMPARE(m_saved.size(), 3);
+        QCOMPARE(m_shown, QStringList{second});
+
+        QVERIFY(dir.remove()); // the folder vanishes: the save fails
+        m_window->SaveDocument();
+        QCOMPARE(m_saved.size(), 3);
+        QCOMPARE(m_prompts->texts(), QStringList{FileCommands::saveError()});
+    }
+
 private:
     std::unique_ptr<ScriptedPrompts> m_prompts;
     std::unique_ptr<FrmCode> m_window;
     QStringList m_shown;
+    QStringList m_saved;
 };
 
 QTEST_MAIN(TestViewAsWebpage)
