@@ -18,10 +18,10 @@ QStringList CommonDialog::qtFilters(const QString &filter)
     return result;
 }
 
-QString CommonDialog::startDirectory(const QString &programDirectory, const QString &homeDirectory)
+QString CommonDialog::startDirectory(const QString &lastFolder, const QString &homeDirectory)
 {
-    const QFileInfo info(programDirectory);
-    if (!programDirectory.isEmpty() && info.isDir() && info.isWritable())
+    const QFileInfo info(lastFolder);
+    if (!lastFolder.isEmpty() && info.isAbsolute() && info.isDir())
         return info.absoluteFilePath();
     return homeDirectory;
 }

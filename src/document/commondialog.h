@@ -31,9 +31,9 @@ public:
     // "Internet Files|*.htm;*.html|All Files|*.*" ->
     // {"Internet Files (*.htm *.html)", "All Files (*)"}.
     static QStringList qtFilters(const QString &filter);
-    // The folder the dialogs start in: the program's folder when the user can
-    // write there, otherwise the home folder.
-    static QString startDirectory(const QString &programDirectory, const QString &homeDirectory);
+    // The folder a dialog starts in: the one it was last confirmed in while
+    // that still exists, otherwise the home folder.
+    static QString startDirectory(const QString &lastFolder, const QString &homeDirectory);
 
 private:
     UserPrompts::FileDialogSettings settings() const;

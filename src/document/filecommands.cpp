@@ -7,7 +7,6 @@
 #include "core/safesave.h"
 #include "document/userprompts.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -44,7 +43,7 @@ FileCommands::FileCommands(EditorDocument &document, UserPrompts &prompts, Print
     , m_prompts(prompts)
     , m_printers(printers ? std::move(printers) : PrinterSource(&Printing::defaultPrinter))
     , m_dialog(prompts)
-    , m_programDirectory(QCoreApplication::applicationDirPath())
+    , m_homeDirectory(QDir::homePath())
 { }
 
 FileCommands::~FileCommands() = default;
@@ -69,9 +68,14 @@ QString FileCommands::changedWhileEdited(const QString &path)
         .arg(QDir::toNativeSeparators(path));
 }
 
-QString FileCommands::startDirectory() const
+QString FileCommands::startDirectory(UserSettings::Dialog dialog) const
 {
-    return CommonDialog::startDirectory(m_programDirectory, QDir::homePath());
+    return CommonDialog::startDirectory(m_settings.dialogFolder(dialog), m_homeDirectory);
+}
+
+void FileCommands::rememberFolder(UserSettings::Dialog dialog)
+{
+    m_settings.setDialogFolder(dialog, QFileInfo(m_dialog.FileName).absolutePath());
 }
 
 FileCommands::Go FileCommands::askToSave()
@@ -125,9 +129,10 @@ bool FileCommands::saveThroughDialog()
 {
     m_dialog.DefaultExt = kDefaultExt;
     m_dialog.Filter = kSaveAsFilter;
-    m_dialog.InitDir = startDirectory();
+    m_dialog.InitDir = startDirectory(UserSettings::Dialog::Save);
     if (!m_dialog.ShowSave())
         return false;
+    rememberFolder(UserSettings::Dialog::Save);
     const Write write = writePage(m_dialog.FileName);
     if (write == Write::Failed)
         m_prompts.showMessage(saveError());
@@ -206,12 +211,28 @@ void FileCommands::OpenDocument()
         return;
 
     m_dialog.Filter = kOpenFilter;
-    m_dialog.InitDir = startDirectory();
+    m_dialog.InitDir = startDirectory(UserSettings::Dialog::Open);
     if (!m_dialog.ShowOpen())
         return;
+    rememberFolder(UserSettings::Dialog::Open);
+    openDialogFile();
+}
 
-    if (!readIntoEditor(m_dialog.FileName))
-        m_prompts.showMessage(openError() + m_dialog.FileName);
+bool FileCommands::OpenFile(const QString &path)
+{
+    if (m_document.IsModified() && askToSave() == Go::Stop)
+        return false;
+    // From here on the file stands where the dialog's confirmed name would.
+    m_dialog.FileName = QFileInfo(path).absoluteFilePath();
+    return openDialogFile();
+}
+
+bool FileCommands::openDialogFile()
+{
+    if (readIntoEditor(m_dialog.FileName))
+        return true;
+    m_prompts.showMessage(openError() + m_dialog.FileName);
+    return false;
 }
 
 bool FileCommands::readIntoEditor(const QString &path)

@@ -2,6 +2,7 @@
 
 #include "document/commondialog.h"
 #include "core/fileidentity.h"
+#include "document/usersettings.h"
 #include "core/flags.h"
 #include "core/pagefile.h"
 
@@ -42,6 +43,11 @@ public:
 
     void NewDocument();
     void OpenDocument();
+    // Opens a file handed to the program (its command line, a drop) as Open
+    // does once its dialog has named the file: the save question first when
+    // the page has unsaved edits, then the file, or the open error. True when
+    // the file is now the page.
+    bool OpenFile(const QString &path);
     // True when the page was written now.
     bool SaveDocument();
     void SaveDocumentAs();
@@ -70,8 +76,10 @@ public:
     FileIdentity pageFileIdentity() const { return m_pageFileIdentity; }
     // Runs after every successful write of the page, with the file written.
     void setPageWritten(std::function<void(const QString &path)> pageWritten) { m_pageWritten = std::move(pageWritten); }
-    // The folder the program runs from; the dialogs start there when it is writable.
-    void setProgramDirectory(const QString &directory) { m_programDirectory = directory; }
+    // Where each dialog was last confirmed, kept between runs.
+    void setUserSettings(UserSettings settings) { m_settings = std::move(settings); }
+    // The folder the dialogs start in before any has been confirmed: the home folder.
+    void setHomeDirectory(const QString &directory) { m_homeDirectory = directory; }
 
 private:
     enum class Go { On, Stop };
@@ -88,7 +96,10 @@ private:
     bool mayOverwrite(const QString &path);
     bool readIntoEditor(const QString &path);
     void startNewPage();
-    QString startDirectory() const;
+    QString startDirectory(UserSettings::Dialog dialog) const;
+    void rememberFolder(UserSettings::Dialog dialog);
+    // Reads the dialog's file into the editor, or shows the open error.
+    bool openDialogFile();
 
     EditorDocument &m_document;
     UserPrompts &m_prompts;
@@ -101,6 +112,7 @@ private:
     // about, so the same change never brings the same question again.
     FileIdentity m_changeAskedAbout;
     bool m_checkingFile = false;
-    QString m_programDirectory;
+    UserSettings m_settings;
+    QString m_homeDirectory;
     std::function<void(const QString &)> m_pageWritten;
 };

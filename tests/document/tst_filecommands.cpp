@@ -9,6 +9,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -142,7 +143,12 @@ private Q_SLOTS:
     void pageKeepsItsEncoding();
     void newPageIsUtf8Again();
 
+    void handedFileOpensAsOpenDoes();
+    void handedFileAsksAboutUnsavedEdits_data();
+    void handedFileAsksAboutUnsavedEdits();
+
     void startDirectory();
+    void dialogsRememberTheirFolders();
 
     void anotherProgramWroteTheFile_data();
     void anotherProgramWroteTheFile();
@@ -184,7 +190,7 @@ void TestFileCommands::init()
     m_prompts.clear();
     m_printer = [] { return std::unique_ptr<QPrinter>(); };
     m_files = std::make_unique<FileCommands>(*m_document, m_prompts, [this] { return m_printer(); });
-    m_files->setProgramDirectory(m_dir->path());
+    m_files->setHomeDirectory(m_dir->path());
     Module1::DocumentPath.clear();
     m_document->StartDocumentText(QStringLiteral("start page"));
 }
@@ -728,26 +734,128 @@ void TestFileCommands::newPageIsUtf8Again()
     QCOMPARE(readBytes(target), QByteArray("\xC3\xA9\r\n"));
 }
 
+// A file given on the command line or dropped on the window: what Open does
+// once its dialog has named the file, without the dialog.
+void TestFileCommands::handedFileOpensAsOpenDoes()
+{
+    const QString file = path(QStringLiteral("given.html"));
+    writeBytes(file, "<p>given</p>\r\n");
+    // A name relative to the folder the program was started in.
+    const QString startFolder = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(m_dir->path()));
+    const bool opened = m_files->OpenFile(QStringLiteral("given.html"));
+    QDir::setCurrent(startFolder);
+    QVERIFY(opened);
+    QCOMPARE(m_document->GetDocumentText(), QStringLiteral("<p>given</p>"));
+    QVERIFY(m_prompts.shown.isEmpty());
+    QVERIFY(m_prompts.dialogs.isEmpty());
+    QCOMPARE(m_files->Saved, kFalse);
+    QCOMPARE(Module1::DocumentPath, QString());
+    // Named by its full path, so Save offers it as Save does after Open.
+    QCOMPARE(m_files->dialogFileName(), file);
+    m_prompts.files = {std::nullopt};
+    m_files->SaveDocument();
+    QCOMPARE(m_prompts.dialogs.first().settings.fileName, file);
+
+    // One that cannot be read: the open error, and the page stays.
+    m_prompts.clear();
+    m_document->StartDocumentText(QStringLiteral("start page"));
+    const QString missing = path(QStringLiteral("missing.html"));
+    QVERIFY(!m_files->OpenFile(missing));
+    QCOMPARE(m_prompts.texts(), QStringList{FileCommands::openError() + missing});
+    QCOMPARE(m_document->GetDocumentText(), QStringLiteral("start page"));
+    QVERIFY(m_prompts.dialogs.isEmpty());
+}
+
+void TestFileCommands::handedFileAsksAboutUnsavedEdits_data()
+{
+    QTest::addColumn<Answer>("answer");
+    QTest::addColumn<bool>("opened");
+    QTest::addColumn<int>("saveDialogs");
+    QTest::newRow("Cancel keeps the page") << Answer::Cancel << false << 0;
+    QTest::newRow("No opens the file") << Answer::No << true << 0;
+    QTest::newRow("Yes saves, then opens") << Answer::Yes << true << 1;
+}
+
+void TestFileCommands::handedFileAsksAboutUnsavedEdits()
+{
+    QFETCH(Answer, answer);
+    QFETCH(bool, opened);
+    QFETCH(int, saveDialogs);
+    const QString file = path(QStringLiteral("given.html"));
+    writeBytes(file, "given\r\n");
+    prepare(State::FreshEdited);
+    const QString edited = m_document->GetDocumentText();
+    m_prompts.answers = {answer};
+    m_prompts.files = {path(QStringLiteral("kept.html"))};
+    QCOMPARE(m_files->OpenFile(file), opened);
+    QCOMPARE(questionsAsked(), 1);
+    QCOMPARE(m_prompts.dialogs.size(), saveDialogs);
+    QCOMPARE(m_document->GetDocumentText(), opened ? QStringLiteral("given") : edited);
+    if (saveDialogs)
+        QCOMPARE(readBytes(path(QStringLiteral("kept.html"))), (edited + QStringLiteral("\r\n")).toUtf8());
+}
+
 void TestFileCommands::startDirectory()
 {
     const QString home = QStringLiteral("/home-for-test");
     QCOMPARE(CommonDialog::startDirectory(m_dir->path(), home), m_dir->path());
     QCOMPARE(CommonDialog::startDirectory(path(QStringLiteral("gone")), home), home);
     QCOMPARE(CommonDialog::startDirectory(QString(), home), home);
+    QCOMPARE(CommonDialog::startDirectory(QStringLiteral("relative"), home), home);
+    writeBytes(path(QStringLiteral("file")), "x");
+    QCOMPARE(CommonDialog::startDirectory(path(QStringLiteral("file")), home), home);
+}
 
-    // A folder the user cannot write to. As root only an immutable folder is one.
-    const QString locked = path(QStringLiteral("locked"));
-    QVERIFY(QDir().mkpath(locked));
-    if (::geteuid() == 0) {
-        if (QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), locked}) != 0)
-            QSKIP("chattr +i is not available here");
-    } else {
-        QVERIFY(QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner));
-    }
-    const QString chosen = CommonDialog::startDirectory(locked, home);
-    QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), locked});
-    QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QCOMPARE(chosen, home);
+// Each dialog starts where it was last confirmed, also in the next run; before
+// that, in the home folder, wherever the program itself is installed.
+void TestFileCommands::dialogsRememberTheirFolders()
+{
+    const QString settingsFile = path(QStringLiteral("settings.conf"));
+    auto freshCommands = [&] {
+        auto files = std::make_unique<FileCommands>(*m_document, m_prompts);
+        files->setUserSettings(UserSettings(std::make_shared<QSettings>(settingsFile, QSettings::IniFormat)));
+        files->setHomeDirectory(path(QStringLiteral("home")));
+        return files;
+    };
+    for (const char *folder : {"home", "pages", "site"})
+        QVERIFY(QDir().mkpath(path(QString::fromLatin1(folder))));
+    const QString opened = path(QStringLiteral("pages/in.html"));
+    writeBytes(opened, "in\r\n");
+
+    m_files = freshCommands();
+    m_prompts.files = {opened, path(QStringLiteral("site/out.html"))};
+    m_files->OpenDocument();
+    m_files->SaveDocumentAs();
+    QCOMPARE(m_prompts.dialogs.at(0).settings.initialDirectory, path(QStringLiteral("home")));
+    QCOMPARE(m_prompts.dialogs.at(1).settings.initialDirectory, path(QStringLiteral("home")));
+
+    // The next run: the dialog's file name is empty again, the folders are kept.
+    m_prompts.clear();
+    m_files = freshCommands();
+    m_prompts.files = {std::nullopt, std::nullopt};
+    m_files->OpenDocument();
+    m_files->SaveDocumentAs();
+    QCOMPARE(m_prompts.dialogs.at(0).settings.initialDirectory, path(QStringLiteral("pages")));
+    QCOMPARE(m_prompts.dialogs.at(1).settings.initialDirectory, path(QStringLiteral("site")));
+    QCOMPARE(m_prompts.dialogs.at(0).settings.fileName, QString());
+
+    // A cancelled dialog changes nothing kept; a folder gone since sends the dialog home.
+    QVERIFY(QDir(path(QStringLiteral("site"))).removeRecursively());
+    m_prompts.clear();
+    m_files = freshCommands();
+    m_prompts.files = {std::nullopt, std::nullopt};
+    m_files->OpenDocument();
+    m_files->SaveDocumentAs();
+    QCOMPARE(m_prompts.dialogs.at(0).settings.initialDirectory, path(QStringLiteral("pages")));
+    QCOMPARE(m_prompts.dialogs.at(1).settings.initialDirectory, path(QStringLiteral("home")));
+
+    // Without settings the program's start is the home folder too.
+    m_prompts.clear();
+    m_files = std::make_unique<FileCommands>(*m_document, m_prompts);
+    m_prompts.files = {std::nullopt};
+    m_files->OpenDocument();
+    QCOMPARE(m_prompts.dialogs.at(0).settings.initialDirectory, QDir::homePath());
 }
 
 void TestFileCommands::printNothing()

@@ -23,11 +23,14 @@ if readelf -d "$root/bin/quillmere" | grep -qi webengine; then fail "the program
 [ "$("$root/bin/quillmere" --version)" = "Quillmere 2.1.0" ] || fail "--version"
 readelf -p .quillmere.version "$root/bin/quillmere" | grep -q 'ProductVersion=2.1.0.0' || fail "version record"
 "$root/bin/quillmere" --help | grep -q '^Usage: quillmere' || fail "--help"
+"$root/bin/quillmere" --help | grep -q "^Usage: quillmere .*\[FILE\]" || fail "--help names no FILE"
 
 desktop-file-validate "$root/share/applications/org.quillmere.Quillmere.desktop"
 grep -qx 'Categories=Development;WebDevelopment;TextEditor;' "$root/share/applications/org.quillmere.Quillmere.desktop" \
   || fail "desktop categories"
 grep -qx 'MimeType=text/html;' "$root/share/applications/org.quillmere.Quillmere.desktop" || fail "desktop mime type"
+# "Open with" from a file manager hands the file over.
+grep -qx 'Exec=quillmere %f' "$root/share/applications/org.quillmere.Quillmere.desktop" || fail "desktop Exec passes no file"
 appstreamcli validate --no-net "$root/share/metainfo/org.quillmere.Quillmere.metainfo.xml" >/dev/null \
   || fail "metainfo does not validate"
 

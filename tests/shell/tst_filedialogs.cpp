@@ -120,7 +120,7 @@ void TestFileDialogs::init()
     m_document = new EditorDocument(m_host.get());
     m_document->StartDocumentText(QStringLiteral("abc"));
     m_files = std::make_unique<FileCommands>(*m_document, m_prompts);
-    m_files->setProgramDirectory(m_dir->path());
+    m_files->setHomeDirectory(m_dir->path());
     m_responder = std::make_unique<Responder>();
 }
 

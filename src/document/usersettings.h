@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+
+class QSettings;
+
+// What the program keeps between runs: the main window's place and state, the
+// folder each file dialog was last in, and the editor's zoom. A default-made
+// object keeps and reads nothing, which is what most tests want; the program
+// uses the user's own file.
+class UserSettings
+{
+public:
+    enum class Dialog { Open, Save };
+
+    UserSettings();
+    explicit UserSettings(std::shared_ptr<QSettings> settings);
+    ~UserSettings();
+    UserSettings(const UserSettings &);
+    UserSettings &operator=(const UserSettings &);
+
+    // $XDG_CONFIG_HOME/quillmere/quillmere.conf (under QStandardPaths' test
+    // folder while its test mode is on).
+    static UserSettings forUser();
+
+    bool keepsAnything() const { return m_settings != nullptr; }
+
+    // Empty when nothing was kept yet.
+    QString dialogFolder(Dialog dialog) const;
+    void setDialogFolder(Dialog dialog, const QString &folder);
+
+    // As QWidget::saveGeometry gives it; empty when nothing was kept yet.
+    QByteArray mainWindowGeometry() const;
+    void setMainWindowGeometry(const QByteArray &geometry);
+
+    // The editor component's zoom step; 0 (its normal size) when nothing was kept.
+    int editorZoom() const;
+    void setEditorZoom(int zoom);
+
+private:
+    std::shared_ptr<QSettings> m_settings;
+};
