@@ -1,5 +1,6 @@
 // Quillmere: builds the application, wires the windows together and shows the splash.
 #include "core/appidentity.h"
+#include "app/commandline.h"
 #include "app/lazypreview.h"
 #include "core/module1.h"
 #include "shell/qtuserprompts.h"
@@ -9,9 +10,9 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QTimer>
 
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <unistd.h>
 
@@ -22,24 +23,20 @@ namespace {
 [[gnu::used, gnu::section(".quillmere.version")]] const char kVersionRecord[] =
     "FileVersion=" QUILLMERE_VERSION_STRING ".0\0ProductVersion=" QUILLMERE_VERSION_STRING ".0";
 
-// The program has no command line of its own: --version and --help answer
-// before any window opens; every other argument is left to Qt or ignored.
+// --version and --help answer before any window opens.
 bool answeredCommandLine(int argc, char *argv[])
 {
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--version") == 0) {
-            std::printf("Quillmere %s\n", QUILLMERE_VERSION_STRING);
-            return true;
-        }
-        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-            std::printf("Usage: quillmere [Qt options]\n"
-                        "An editor for hand-written HTML pages.\n\n"
-                        "  --help       show this text\n"
-                        "  --version    show the version\n");
-            return true;
-        }
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    switch (CommandLine::request(arguments)) {
+    case CommandLine::Request::Run: return false;
+    case CommandLine::Request::Help: std::fputs(CommandLine::helpText().toLocal8Bit().constData(), stdout); break;
+    case CommandLine::Request::Version:
+        std::fputs(CommandLine::versionText().toLocal8Bit().constData(), stdout);
+        break;
     }
-    return false;
+    return true;
 }
 
 } // namespace
@@ -63,13 +60,17 @@ int main(int argc, char *argv[])
     // The main window decides when the program ends, not the last window left.
     QApplication::setQuitOnLastWindowClosed(false);
 
+    // What Qt left of the command line after taking its own options.
+    const QStringList pageFiles = CommandLine::pageFiles(QCoreApplication::arguments().mid(1));
+    const UserSettings settings = UserSettings::forUser();
+
     QtUserPrompts prompts;
     std::unique_ptr<FrmCode> frmCode;
     std::unique_ptr<PageWizard> wizard;
     LazyPreview preview(prompts);
 
     auto loadMainWindow = [&]() -> QWidget * {
-        frmCode = std::make_unique<FrmCode>(prompts);
+        frmCode = std::make_unique<FrmCode>(prompts, settings);
         prompts.setParent(frmCode.get());
         wizard = std::make_unique<PageWizard>(frmCode->document(), prompts, frmCode.get());
         frmCode->setShowWizard([&] { wizard->ShowWizard(); });
@@ -81,10 +82,15 @@ int main(int argc, char *argv[])
             preview.closeAll();
         });
         frmCode->Form_Load();
+        // Once the window is on screen, so its messages and questions have it
+        // behind them.
+        if (!pageFiles.isEmpty())
+            QTimer::singleShot(0, frmCode.get(), [&] { frmCode->OpenFiles(pageFiles); });
         return frmCode.get();
     };
+    auto showMainWindow = [&](QWidget *) { frmCode->showAsRemembered(); };
 
-    auto *splash = new FrmSplashScrn(loadMainWindow);
+    auto *splash = new FrmSplashScrn(loadMainWindow, showMainWindow);
     splash->show();
     const int status = QApplication::exec();
     wizard.reset();

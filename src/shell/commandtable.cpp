@@ -14,19 +14,23 @@ const std::vector<Command> &commands()
     using F = FrmCode;
     // clang-format off
     static const std::vector<Command> table{
+        // The window shortcuts are the keys every desktop editor has; the window
+        // answers them without showing them in any menu.
         // operation         handler                  menu          entry               caption               shortcut   separator above  shown  button  tool tip                 image  window shortcut
-        {O::NewDocument,    &F::NewDocument,         u"MnuFile"_s, u"MnuFileNew"_s,    u"&New"_s,            {},        {},              true,  1,  u"New"_s,                1, {}},
-        {O::OpenDocument,   &F::OpenDocument,        u"MnuFile"_s, u"MnuFileOpen"_s,   u"&Open"_s,           {},        {},              true,  2,  u"Open"_s,               2, {}},
-        {O::SaveDocument,   &F::SaveDocument,        u"MnuFile"_s, u"MnuFileSave"_s,   u"&Save"_s,           {},        {},              true,  3,  u"Save"_s,               3, {}},
+        {O::NewDocument,    &F::NewDocument,         u"MnuFile"_s, u"MnuFileNew"_s,    u"&New"_s,            {},        {},              true,  1,  u"New"_s,                1, u"Ctrl+N"_s},
+        {O::OpenDocument,   &F::OpenDocument,        u"MnuFile"_s, u"MnuFileOpen"_s,   u"&Open"_s,           {},        {},              true,  2,  u"Open"_s,               2, u"Ctrl+O"_s},
+        {O::SaveDocument,   &F::SaveDocument,        u"MnuFile"_s, u"MnuFileSave"_s,   u"&Save"_s,           {},        {},              true,  3,  u"Save"_s,               3, u"Ctrl+S"_s},
         {O::SaveDocumentAs, &F::SaveDocumentAs,      u"MnuFile"_s, u"MnuFileSaveAs"_s, u"S&ave As"_s,        {},        {},              true,  0,  {},                      0, {}},
         {O::CloseDocument,  &F::CloseDocument,       u"MnuFile"_s, u"MnuFileClose"_s,  u"&Close"_s,          {},        {},              true,  0,  {},                      0, {}},
-        {O::PrintDocument,  &F::PrintDocument,       u"MnuFile"_s, u"MnuFilePrint"_s,  u"&Print"_s,          {},        u"MnuFileBreak"_s, true, 4, u"Print"_s,              4, {}},
-        {O::Exit,           &F::MnuFileExit_Click,   u"MnuFile"_s, u"MnuFileExit"_s,   u"E&xit"_s,           {},        u"MnuFileBreak2"_s, true, 0, {},                     0, {}},
+        {O::PrintDocument,  &F::PrintDocument,       u"MnuFile"_s, u"MnuFilePrint"_s,  u"&Print"_s,          {},        u"MnuFileBreak"_s, true, 4, u"Print"_s,              4, u"Ctrl+P"_s},
+        {O::Exit,           &F::MnuFileExit_Click,   u"MnuFile"_s, u"MnuFileExit"_s,   u"E&xit"_s,           {},        u"MnuFileBreak2"_s, true, 0, {},                     0, u"Ctrl+Q"_s},
         {O::CutText,        &F::CutText,             u"MnuEdit"_s, u"MnuEditCut"_s,    u"&Cut"_s,            u"Ctrl+X"_s, {},            true,  9,  u"Cut"_s,                5, {}},
         {O::CopyText,       &F::CopyText,            u"MnuEdit"_s, u"MnuEditCopy"_s,   u"Co&py"_s,           u"Ctrl+C"_s, {},            true,  10, u"Copy"_s,               6, {}},
         {O::PasteText,      &F::PasteText,           u"MnuEdit"_s, u"MnuEditPaste"_s,  u"&Paste"_s,          u"Ctrl+V"_s, {},            true,  11, u"Paste"_s,              7, {}},
         {O::DeleteText,     &F::DeleteText,          u"MnuEdit"_s, u"MnuEditDelete"_s, u"&Delete"_s,         {},        u"MnuEditSep"_s,  true,  14, u"Delete"_s,             11, {}},
-        {O::ShowFind,       &F::ShowFind,            u"MnuEdit"_s, u"MnuEditFind"_s,   u"&Find/Replace"_s,   {},        {},              true,  12, u"Find"_s,               8, {}},
+        {O::ShowFind,       &F::ShowFind,            u"MnuEdit"_s, u"MnuEditFind"_s,   u"&Find/Replace"_s,   {},        {},              true,  12, u"Find"_s,               8, u"Ctrl+F"_s},
+        // No menu entry: F3 does what the Find dialog's Find Again button does.
+        {O::FindAgain,      &F::FindAgain,           {},           {},                 {},                   {},        {},              true,  0,  {},                      0, u"F3"_s},
         {O::SelectAll,      &F::MnuEditSelect_Click, u"MnuEdit"_s, u"MnuEditSelect"_s, u"&Select All"_s,     {},        {},              true,  0,  {},                      0, {}},
         {O::ViewAsWebpage,  &F::ViewAsWebpage,       u"MnuView"_s, u"MnuViewView"_s,   u"&View As Webpage"_s, {},       {},              true,  7,  u"View as webpage"_s,    21, {}},
         {O::InsertBold,     &F::InsertBold,          u"MnuInsert"_s, u"MnuInsertBold"_s, u"&Bold"_s,         {},        {},              true,  16, u"Bold"_s,               12, {}},

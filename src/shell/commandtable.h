@@ -22,6 +22,7 @@ enum class Operation {
     PasteText,
     DeleteText,
     ShowFind,
+    FindAgain,
     SelectAll,
     ViewAsWebpage,
     InsertBold,

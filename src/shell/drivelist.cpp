@@ -1,8 +1,12 @@
 #include "shell/drivelist.h"
 
+#include "shell/panelaccessibility.h"
+
 DriveList::DriveList(QWidget *parent)
     : QComboBox(parent)
-{ }
+{
+    PanelAccessibility::install();
+}
 
 void DriveList::showPopup()
 {

@@ -251,6 +251,8 @@ void FilePanel::showFolder(const QString &path)
     }
 
     m_dirModel->clear();
+    // The hidden header is still read out; without a label it would be "1".
+    m_dirModel->setHorizontalHeaderLabels({m_dir1->accessibleName()});
     const QIcon openIcon = m_dir1->style()->standardIcon(QStyle::SP_DirOpenIcon);
     const QIcon closedIcon = m_dir1->style()->standardIcon(QStyle::SP_DirClosedIcon);
     auto makeItem = [](const QIcon &icon, const QString &text, const QString &folder) {

@@ -11,6 +11,7 @@
 #include "document/screendpi.h"
 #include "document/userprompts.h"
 #include "shell/filepanel.h"
+#include "shell/focuscycle.h"
 #include "shell/frmfind.h"
 #include "core/mainlayout.h"
 #include "shell/commandtable.h"
@@ -20,6 +21,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QComboBox>
 #include <QListView>
 #include <QMenuBar>
@@ -43,9 +48,10 @@ QIcon imageListIcon(int number)
 
 } // namespace
 
-FrmCode::FrmCode(UserPrompts &prompts, QWidget *parent)
+FrmCode::FrmCode(UserPrompts &prompts, UserSettings settings, QWidget *parent)
     : QMainWindow(parent)
     , m_prompts(prompts)
+    , m_settings(std::move(settings))
     , m_client(new QWidget(this))
     , m_document(new EditorDocument(m_client))
     , m_files(std::make_unique<FileCommands>(*m_document, prompts))
@@ -59,6 +65,7 @@ FrmCode::FrmCode(UserPrompts &prompts, QWidget *parent)
                                      m_files->pageEncoding() != PageFile::Encoding::Windows1252};
     }))
 {
+    m_files->setUserSettings(m_settings);
     m_files->setPageWritten([this](const QString &path) {
         // View As Webpage shows the page itself once it is written.
         if (m_pageSaved && !m_viewingAsWebpage)
@@ -76,10 +83,25 @@ FrmCode::FrmCode(UserPrompts &prompts, QWidget *parent)
     setTabOrder(m_filePanel->Drive1(), m_filePanel->Dir1());
     setTabOrder(m_filePanel->Dir1(), m_filePanel->File1());
     setTabOrder(m_filePanel->File1(), m_document->Text1());
+    // F6 and Shift+F6: from the page to the file panel's controls in the same
+    // order, and back to the page.
+    new FocusCycle(this, {m_document->Text1(), m_filePanel->TabStrip1(), m_filePanel->Drive1(),
+                          m_filePanel->Dir1(), m_filePanel->File1()});
 
     const double dpi = Twips::dpiOf(this);
     resize(Twips::toPixels(MainLayout::kRestoredClient, dpi));
     placeControls();
+
+    // Files dropped anywhere on the window open; the editor would otherwise
+    // take a dropped file for text and insert its name.
+    setAcceptDrops(true);
+    m_document->Text1()->viewport()->installEventFilter(this);
+
+    QsciScintilla *text1 = m_document->Text1();
+    text1->zoomTo(m_settings.editorZoom());
+    connect(text1, &QsciScintillaBase::SCN_ZOOM, this, [this, text1] {
+        m_settings.setEditorZoom(int(text1->SendScintilla(QsciScintillaBase::SCI_GETZOOM)));
+    });
 }
 
 FrmCode::~FrmCode() = default;
@@ -143,6 +165,9 @@ void FrmCode::buildToolbar()
         if (QWidget *widget = m_toolbar1->widgetForAction(action))
             widget->setAccessibleName(command->toolTip);
     }
+    // The button that shows the buttons a narrow window has no room for.
+    if (auto *more = m_toolbar1->findChild<QToolButton *>(QStringLiteral("qt_toolbar_ext_button")))
+        more->setAccessibleName(QStringLiteral("More toolbar buttons"));
 }
 
 QAction *FrmCode::action(Operation operation) const { return m_actions.value(operation); }
@@ -217,6 +242,96 @@ void FrmCode::changeEvent(QEvent *event)
     }
 }
 
+void FrmCode::showAsRemembered()
+{
+    // Kept geometry carries the maximised state with the restored place.
+    const QByteArray geometry = m_settings.mainWindowGeometry();
+    if (!geometry.isEmpty() && restoreGeometry(geometry))
+        show();
+    else
+        showMaximized();
+    raise();
+    activateWindow();
+}
+
+QString FrmCode::onePageAtATime(qsizetype count, const QString &opened)
+{
+    return QStringLiteral("Quillmere edits one page at a time, so only the first of the %1 files is opened:\n%2")
+        .arg(count)
+        .arg(opened);
+}
+
+void FrmCode::OpenFiles(const QStringList &paths)
+{
+    if (paths.isEmpty())
+        return;
+    if (paths.size() > 1)
+        m_prompts.showMessage(onePageAtATime(paths.size(), paths.first()));
+    m_files->OpenFile(paths.first());
+}
+
+namespace {
+
+// The local files a drag carries, in order; empty when it carries none.
+QStringList droppedFiles(const QMimeData *mime)
+{
+    QStringList files;
+    if (!mime || !mime->hasUrls())
+        return files;
+    for (const QUrl &url : mime->urls()) {
+        if (url.isLocalFile())
+            files << url.toLocalFile();
+    }
+    return files;
+}
+
+} // namespace
+
+void FrmCode::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (!droppedFiles(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void FrmCode::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (!droppedFiles(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void FrmCode::dropEvent(QDropEvent *event)
+{
+    const QStringList files = droppedFiles(event->mimeData());
+    if (files.isEmpty())
+        return;
+    event->acceptProposedAction();
+    // Opened once the drop is over: the save question must not run inside
+    // the drag source's drag.
+    QMetaObject::invokeMethod(this, [this, files] { OpenFiles(files); }, Qt::QueuedConnection);
+}
+
+bool FrmCode::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_document->Text1()->viewport()) {
+        switch (event->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
+            // Files are the window's to open; text still goes to the editor.
+            if (!droppedFiles(static_cast<QDropEvent *>(event)->mimeData()).isEmpty()) {
+                if (event->type() == QEvent::Drop)
+                    dropEvent(static_cast<QDropEvent *>(event));
+                else
+                    static_cast<QDropEvent *>(event)->acceptProposedAction();
+                return true;
+            }
+            break;
+        default: break;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
 void FrmCode::closeEvent(QCloseEvent *event)
 {
     if (!m_ending && !m_files->CanCloseWindow()) {
@@ -224,6 +339,7 @@ void FrmCode::closeEvent(QCloseEvent *event)
         return;
     }
     event->accept();
+    m_settings.setMainWindowGeometry(saveGeometry());
     Form_Terminate();
 }
 
@@ -277,6 +393,14 @@ void FrmCode::ShowHelp() { MarkupCommands::ShowHelp(m_prompts); }
 void FrmCode::MnuHelpAbout_Click() { MarkupCommands::AboutMessage(m_prompts); }
 
 void FrmCode::ShowFind() { m_find->ShowFind(); }
+
+void FrmCode::FindAgain()
+{
+    if (auto *frmFind = qobject_cast<FrmFind *>(m_find->dialog()))
+        frmFind->FindNextButton_Click();
+    else
+        ShowFind();
+}
 
 void FrmCode::ShowWizard()
 {

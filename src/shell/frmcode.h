@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/flags.h"
+#include "document/usersettings.h"
 #include "shell/commandtable.h"
 
 #include <QHash>
@@ -25,11 +26,22 @@ class FrmCode : public QMainWindow
     Q_OBJECT
 
 public:
-    explicit FrmCode(UserPrompts &prompts, QWidget *parent = nullptr);
+    // settings: what the window keeps between runs (nothing by default).
+    explicit FrmCode(UserPrompts &prompts, UserSettings settings = {}, QWidget *parent = nullptr);
     ~FrmCode() override;
 
     // Prepares the file panel, then places the start-up page with Saved False.
     void Form_Load();
+
+    // Shows the window where and as it was when it last closed; maximised the
+    // first time.
+    void showAsRemembered();
+
+    // Files handed to the program (its command line, a drop on the window): the
+    // first is opened as Open would; the page holds one file at a time, which
+    // the user is told of when there are more.
+    void OpenFiles(const QStringList &paths);
+    static QString onePageAtATime(qsizetype count, const QString &opened);
 
     EditorDocument &document() const { return *m_document; }
     FileCommands &files() const { return *m_files; }
@@ -56,6 +68,9 @@ public:
     void PasteText();
     void DeleteText();
     void ShowFind();
+    // F3: the Find dialog's Find Again with what the dialog holds; the dialog
+    // opens when there is none yet.
+    void FindAgain();
     void InsertBold();
     void InsertItalics();
     void InsertCentre();
@@ -78,6 +93,10 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildMenus();
@@ -88,6 +107,7 @@ private:
     QRect clientRect(const QRect &twips) const;
 
     UserPrompts &m_prompts;
+    UserSettings m_settings;
     QWidget *m_client;
     EditorDocument *m_document;
     std::unique_ptr<FileCommands> m_files;

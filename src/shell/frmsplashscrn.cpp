@@ -26,9 +26,11 @@ QFont arial(double points, bool bold)
 
 } // namespace
 
-FrmSplashScrn::FrmSplashScrn(std::function<QWidget *()> loadMainWindow, QWidget *parent)
+FrmSplashScrn::FrmSplashScrn(std::function<QWidget *()> loadMainWindow,
+                             std::function<void(QWidget *)> showMainWindow, QWidget *parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
     , m_loadMainWindow(std::move(loadMainWindow))
+    , m_showMainWindow(std::move(showMainWindow))
     , m_frame1(new QFrame(this))
     , m_imgLogo(new QLabel(m_frame1))
     , m_lblProductName(new QLabel(m_frame1))
@@ -165,7 +167,10 @@ void FrmSplashScrn::openMainWindow()
     QWidget *main = m_loadMainWindow ? m_loadMainWindow() : nullptr;
     close();
     if (main) {
-        main->showMaximized();
+        if (m_showMainWindow)
+            m_showMainWindow(main);
+        else
+            main->showMaximized();
         main->raise();
         main->activateWindow();
     }

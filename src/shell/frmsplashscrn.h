@@ -17,8 +17,10 @@ class FrmSplashScrn : public QWidget
 
 public:
     // loadMainWindow creates the main window and runs its load; the splash then
-    // closes and shows it maximised.
-    explicit FrmSplashScrn(std::function<QWidget *()> loadMainWindow, QWidget *parent = nullptr);
+    // closes and shows it: through showMainWindow when given (a window that
+    // remembers where it was), otherwise maximised.
+    explicit FrmSplashScrn(std::function<QWidget *()> loadMainWindow,
+                           std::function<void(QWidget *)> showMainWindow = {}, QWidget *parent = nullptr);
 
     QFrame *Frame1() const { return m_frame1; }
     QLabel *lblProductName() const { return m_lblProductName; }
@@ -42,6 +44,7 @@ private:
     void openMainWindow();
 
     std::function<QWidget *()> m_loadMainWindow;
+    std::function<void(QWidget *)> m_showMainWindow;
     QFrame *m_frame1;
     QLabel *m_imgLogo;
     QLabel *m_lblProductName;

@@ -1,5 +1,7 @@
 #include "shell/tabstrip.h"
 
+#include "shell/panelaccessibility.h"
+
 #include <QFontMetrics>
 #include <QProxyStyle>
 
@@ -35,6 +37,9 @@ TabStrip::TabStrip(QWidget *parent)
     setUsesScrollButtons(false);
     setElideMode(Qt::ElideNone);
     setExpanding(true);
+    // A click on a tab takes the keyboard there, as it does in a list.
+    setFocusPolicy(Qt::StrongFocus);
+    PanelAccessibility::install();
 }
 
 void TabStrip::resizeEvent(QResizeEvent *event)

@@ -1,0 +1,332 @@
+// The main window from the keyboard alone: F6 through the panes, a click on a
+// tab taking the focus, the window's shortcuts each running its command, and
+// names that reach a screen reader.
+#include "document/editordocument.h"
+#include "document/filecommands.h"
+#include "shell/commandtable.h"
+#include "shell/filepanel.h"
+#include "shell/frmcode.h"
+#include "shell/frmfind.h"
+#include "support/scriptedprompts.h"
+
+#include <Qsci/qsciscintilla.h>
+
+#include <QAccessible>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTabBar>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeView>
+
+#include <functional>
+
+using Answer = UserPrompts::Answer;
+
+namespace {
+
+// One window's run of a command: what the user was shown and asked, and what
+// became of the page and of the Find dialog.
+struct Outcome
+{
+    QStringList shown;
+    QList<bool> dialogs; // true for a Save dialog
+    QString text;
+    qsizetype selectionStart = 0;
+    qsizetype selectionLength = 0;
+    bool findShown = false;
+    bool windowShown = false;
+
+    bool operator==(const Outcome &) const = default;
+};
+
+char *toString(const Outcome &o)
+{
+    QStringList dialogs;
+    for (bool save : o.dialogs)
+        dialogs << (save ? QStringLiteral("save") : QStringLiteral("open"));
+    return qstrdup(qPrintable(QStringLiteral("shown [%1] dialogs [%2] selection %3+%4 find %5 window %6")
+                                  .arg(o.shown.join(u'|'), dialogs.join(u' '))
+                                  .arg(o.selectionStart)
+                                  .arg(o.selectionLength)
+                                  .arg(o.findShown)
+                                  .arg(o.windowShown)));
+}
+
+FrmFind *findDialog()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *dialog = qobject_cast<FrmFind *>(widget))
+            return dialog;
+    }
+    return nullptr;
+}
+
+QString accessibleName(QObject *object)
+{
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(object);
+    return iface ? iface->text(QAccessible::Name) : QStringLiteral("<no accessible>");
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Operation)
+
+class TestKeyboard : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void init()
+    {
+        m_prompts = std::make_unique<ScriptedPrompts>();
+        m_window = openWindow(*m_prompts);
+        QVERIFY(m_window);
+    }
+    void cleanup()
+    {
+        m_window.reset();
+        m_prompts.reset();
+        delete findDialog();
+    }
+
+    void f6GoesRoundThePanes()
+    {
+        FilePanel &panel = m_window->filePanel();
+        QWidget *page = m_window->document().Text1();
+        QTRY_COMPARE(QApplication::focusWidget(), page);
+        const QList<QWidget *> forward{panel.TabStrip1(), panel.Drive1(), panel.Dir1(), panel.File1(), page};
+        for (QWidget *expected : forward) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
+            QCOMPARE(QApplication::focusWidget(), expected);
+        }
+        const QList<QWidget *> backward{panel.File1(), panel.Dir1(), panel.Drive1(), panel.TabStrip1(), page};
+        for (QWidget *expected : backward) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6, Qt::ShiftModifier);
+            QCOMPARE(QApplication::focusWidget(), expected);
+        }
+        // In the page, F6 is no character: the text is untouched.
+        QCOMPARE(m_window->document().IsModified(), false);
+    }
+
+    void clickOnATabTakesTheFocus()
+    {
+        QTabBar *strip = m_window->filePanel().TabStrip1();
+        QTRY_VERIFY(m_window->document().Text1()->hasFocus());
+        QTest::mouseClick(strip, Qt::LeftButton, {}, strip->tabRect(2).center());
+        QCOMPARE(m_window->filePanel().selectedTab(), 3);
+        QCOMPARE(QApplication::focusWidget(), strip);
+        // The keys now go to the strip, not to the page.
+        QTest::keyClick(strip, Qt::Key_Left);
+        QCOMPARE(m_window->filePanel().selectedTab(), 2);
+        QVERIFY(!m_window->document().IsModified());
+    }
+
+    // Each window shortcut does exactly what its menu entry (for F3, the Find
+    // dialog's Find Again button) does, questions included, from the page and
+    // from the file panel alike.
+    void shortcutsRunTheirCommands_data()
+    {
+        QTest::addColumn<Operation>("operation");
+        QTest::addColumn<QKeySequence>("key");
+        QTest::addColumn<bool>("fromPanel");
+        const QList<std::pair<Operation, QString>> keys{
+            {Operation::NewDocument, "Ctrl+N"}, {Operation::OpenDocument, "Ctrl+O"}, {Operation::SaveDocument, "Ctrl+S"},
+            {Operation::PrintDocument, "Ctrl+P"}, {Operation::ShowFind, "Ctrl+F"}, {Operation::FindAgain, "F3"},
+            {Operation::Exit, "Ctrl+Q"}};
+        QStringList inTable;
+        for (const Command &command : CommandTable::commands()) {
+            if (!command.windowShortcut.isEmpty())
+                inTable << command.windowShortcut;
+        }
+        QCOMPARE(inTable.size(), keys.size());
+        for (const auto &[operation, key] : keys) {
+            QTest::addRow("%s in the page", qPrintable(key)) << operation << QKeySequence(key) << false;
+            QTest::addRow("%s in the file list", qPrintable(key)) << operation << QKeySequence(key) << true;
+        }
+    }
+    void shortcutsRunTheirCommands()
+    {
+        QFETCH(Operation, operation);
+        QFETCH(QKeySequence, key);
+        QFETCH(bool, fromPanel);
+        m_window.reset();
+        const Outcome byKey = outcome(operation, [&](FrmCode &window) {
+            QWidget *target = fromPanel ? static_cast<QWidget *>(window.filePanel().File1())
+                                        : window.document().Text1();
+            target->setFocus();
+            QTRY_COMPARE(QApplication::focusWidget(), target);
+            QTest::keySequence(target, key);
+        });
+        const Outcome byMenu = outcome(operation, [&](FrmCode &window) {
+            if (operation == Operation::FindAgain)
+                findDialog()->FindNextButton()->click();
+            else
+                window.action(operation)->trigger();
+        });
+        QCOMPARE(byKey, byMenu);
+        // Something happened at all: a question, a dialog, a message or a found word.
+        QVERIFY(!byKey.shown.isEmpty() || !byKey.dialogs.isEmpty() || byKey.findShown || byKey.selectionLength > 0);
+    }
+
+    // The menus show only the spec's shortcuts; the window's own keys stay out of them.
+    void windowShortcutsStayOutOfTheMenus()
+    {
+        for (const Command &command : CommandTable::commands()) {
+            if (command.windowShortcut.isEmpty() || command.entry.isEmpty())
+                continue;
+            QAction *action = m_window->action(command.operation);
+            QVERIFY(action);
+            QVERIFY2(action->shortcut().isEmpty(), qPrintable(command.entry));
+        }
+    }
+
+    // The editor's own undo, redo and select-all are not taken by the window.
+    void editorKeysStay()
+    {
+        EditorDocument &document = m_window->document();
+        QsciScintilla *text1 = document.Text1();
+        QTRY_VERIFY(text1->hasFocus());
+        document.StartDocumentText(QStringLiteral("abc"));
+        QTest::keyClick(text1, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(text1, QStringLiteral("d"));
+        QCOMPARE(document.GetDocumentText(), QStringLiteral("abcd"));
+        QTest::keyClick(text1, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(document.GetDocumentText(), QStringLiteral("abc"));
+        QTest::keyClick(text1, Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(document.GetDocumentText(), QStringLiteral("abcd"));
+        QTest::keyClick(text1, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(document.SelectionStart(), 0);
+        QCOMPARE(document.SelectionLength(), 4);
+        QVERIFY(m_prompts->shown.isEmpty());
+    }
+
+    // What a screen reader is told: the names the program gives, not the
+    // current tab or drive, which are the controls' values.
+    void panelNamesReachTheScreenReader()
+    {
+        FilePanel &panel = m_window->filePanel();
+        QCOMPARE(accessibleName(panel.TabStrip1()), QStringLiteral("File types"));
+        QCOMPARE(accessibleName(panel.Drive1()), QStringLiteral("Drive"));
+        QCOMPARE(accessibleName(panel.Dir1()), QStringLiteral("Folders"));
+        QCOMPARE(accessibleName(panel.File1()), QStringLiteral("Files"));
+        QCOMPARE(accessibleName(m_window->document().Text1()), QStringLiteral("Page"));
+
+        QAccessibleInterface *strip = QAccessible::queryAccessibleInterface(panel.TabStrip1());
+        QCOMPARE(strip->role(), QAccessible::PageTabList);
+        QCOMPARE(strip->text(QAccessible::Value), QStringLiteral("Images"));
+        QCOMPARE(strip->childCount(), 3);
+        QStringList tabs;
+        for (int i = 0; i < strip->childCount(); ++i) {
+            QCOMPARE(strip->child(i)->role(), QAccessible::PageTab);
+            QCOMPARE(strip->child(i)->parent(), strip);
+            QCOMPARE(strip->indexOfChild(strip->child(i)), i);
+            tabs << strip->child(i)->text(QAccessible::Name);
+        }
+        QCOMPARE(tabs, (QStringList{"Images", "HTML Files", "Other Files"}));
+        QVERIFY(strip->child(0)->state().selected);
+        // Pressing a tab through the screen reader selects it as a click does.
+        strip->child(2)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(panel.selectedTab(), 3);
+        QCOMPARE(strip->text(QAccessible::Value), QStringLiteral("Other Files"));
+        QVERIFY(strip->child(2)->state().selected && !strip->child(0)->state().selected);
+
+        QAccessibleInterface *drives = QAccessible::queryAccessibleInterface(panel.Drive1());
+        QCOMPARE(drives->role(), QAccessible::ComboBox);
+        QCOMPARE(drives->text(QAccessible::Value), panel.Drive1()->currentText());
+        QVERIFY(drives->actionInterface()->actionNames().contains(QAccessibleActionInterface::showMenuAction()));
+    }
+
+    // Every control of the main window and of the Find dialog has a name.
+    void everyControlHasAName()
+    {
+        // Narrow, so the toolbar shows its button for the buttons it has no room for.
+        m_window->resize(260, 500);
+        auto *more = m_window->Toolbar1()->findChild<QToolButton *>(QStringLiteral("qt_toolbar_ext_button"));
+        QVERIFY(more);
+        QTRY_VERIFY(more->isVisible());
+        m_window->ShowFind();
+        QVERIFY(findDialog());
+        QStringList unnamed;
+        for (QWidget *top : {static_cast<QWidget *>(m_window.get()), static_cast<QWidget *>(findDialog())})
+            collectUnnamed(QAccessible::queryAccessibleInterface(top), unnamed);
+        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral(", "))));
+    }
+
+private:
+    static std::unique_ptr<FrmCode> openWindow(ScriptedPrompts &prompts)
+    {
+        auto window = std::make_unique<FrmCode>(prompts);
+        window->Form_Load();
+        window->show();
+        window->activateWindow();
+        if (!QTest::qWaitForWindowActive(window.get()))
+            return nullptr;
+        return window;
+    }
+
+    // Runs one command by `run` on a fresh window whose page is unsaved and
+    // holds a word to find, with Cancel and a cancelled dialog for answers.
+    Outcome outcome(Operation operation, const std::function<void(FrmCode &)> &run)
+    {
+        ScriptedPrompts prompts;
+        prompts.answers = {Answer::Cancel};
+        prompts.files = {std::nullopt};
+        std::unique_ptr<FrmCode> window = openWindow(prompts);
+        if (!window)
+            return {};
+        EditorDocument &document = window->document();
+        // Printing an empty page asks no printer.
+        document.SetDocumentText(operation == Operation::PrintDocument ? QString()
+                                                                       : QStringLiteral("one two one two"));
+        if (operation == Operation::FindAgain) {
+            window->ShowFind();
+            findDialog()->Text1()->setText(QStringLiteral("two"));
+            findDialog()->hide();
+            window->activateWindow();
+            QTest::qWaitForWindowActive(window.get());
+        }
+        run(*window);
+        Outcome result;
+        for (const ScriptedPrompts::Shown &shown : prompts.shown)
+            result.shown << shown.text + u'/' + shown.title;
+        for (const ScriptedPrompts::Dialog &dialog : prompts.dialogs)
+            result.dialogs << dialog.save;
+        result.text = document.GetDocumentText();
+        result.selectionStart = document.SelectionStart();
+        result.selectionLength = document.SelectionLength();
+        result.findShown = findDialog() && findDialog()->isVisible();
+        result.windowShown = window->isVisible();
+        delete findDialog();
+        return result;
+    }
+
+    static void collectUnnamed(QAccessibleInterface *iface, QStringList &unnamed)
+    {
+        if (!iface || iface->state().invisible)
+            return;
+        static const QList<QAccessible::Role> controls{
+            QAccessible::PushButton, QAccessible::CheckBox,    QAccessible::RadioButton, QAccessible::ComboBox,
+            QAccessible::PageTabList, QAccessible::PageTab,    QAccessible::List,        QAccessible::Tree,
+            QAccessible::EditableText, QAccessible::ButtonMenu, QAccessible::ButtonDropDown};
+        if (controls.contains(iface->role()) && iface->text(QAccessible::Name).trimmed().isEmpty()) {
+            QObject *object = iface->object();
+            unnamed << QStringLiteral("%1 %2").arg(object ? object->metaObject()->className() : "item",
+                                                   object ? object->objectName() : QString());
+        }
+        for (int i = 0; i < iface->childCount(); ++i)
+            collectUnnamed(iface->child(i), unnamed);
+    }
+
+    std::unique_ptr<ScriptedPrompts> m_prompts;
+    std::unique_ptr<FrmCode> m_window;
+};
+
+QTEST_MAIN(TestKeyboard)
+#include "tst_keyboard.moc"
