@@ -16,15 +16,9 @@ constexpr int kMaxZoom = 20;
 
 } // namespace
 
-UserSettings::UserSettings() = default;
-
 UserSettings::UserSettings(std::shared_ptr<QSettings> settings)
     : m_settings(std::move(settings))
 { }
-
-UserSettings::~UserSettings() = default;
-UserSettings::UserSettings(const UserSettings &) = default;
-UserSettings &UserSettings::operator=(const UserSettings &) = default;
 
 UserSettings UserSettings::forUser()
 {

@@ -16,11 +16,8 @@ class UserSettings
 public:
     enum class Dialog { Open, Save };
 
-    UserSettings();
+    UserSettings() = default;
     explicit UserSettings(std::shared_ptr<QSettings> settings);
-    ~UserSettings();
-    UserSettings(const UserSettings &);
-    UserSettings &operator=(const UserSettings &);
 
     // $XDG_CONFIG_HOME/quillmere/quillmere.conf (under QStandardPaths' test
     // folder while its test mode is on).

@@ -39,8 +39,7 @@ void FocusCycle::move(int step)
     // Panes that cannot take the focus now are passed over.
     for (int n = 1; n <= count; ++n) {
         QWidget *candidate = m_stops.at(((current + step * n) % count + count) % count);
-        if (candidate && candidate->isVisible() && candidate->isEnabled() &&
-            candidate->focusPolicy() != Qt::NoFocus) {
+        if (candidate && candidate->isVisible() && candidate->isEnabled() && candidate->focusPolicy() != Qt::NoFocus) {
             candidate->setFocus(step > 0 ? Qt::TabFocusReason : Qt::BacktabFocusReason);
             return;
         }

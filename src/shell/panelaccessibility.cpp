@@ -177,8 +177,7 @@ public:
     int childCount() const override { return comboBox()->view() ? 1 : 0; }
     QAccessibleInterface *child(int index) const override
     {
-        return index == 0 && comboBox()->view() ? QAccessible::queryAccessibleInterface(comboBox()->view())
-                                                 : nullptr;
+        return index == 0 && comboBox()->view() ? QAccessible::queryAccessibleInterface(comboBox()->view()) : nullptr;
     }
     int indexOfChild(const QAccessibleInterface *child) const override
     {

@@ -21,13 +21,13 @@ private Q_SLOTS:
         QTest::newRow("none") << QStringList{} << QStringList{};
         QTest::newRow("one file") << QStringList{"page.html"} << QStringList{"page.html"};
         QTest::newRow("several, in order") << QStringList{"b.html", "/x/a.htm"} << QStringList{"b.html", "/x/a.htm"};
-        QTest::newRow("unknown options are no files") << QStringList{"--frobnicate", "-x", "p.html"}
-                                                       << QStringList{"p.html"};
-        QTest::newRow("after -- a name may start with -") << QStringList{"--", "-odd.html", "--"}
-                                                           << QStringList{"-odd.html", "--"};
+        QTest::newRow("unknown options are no files")
+            << QStringList{"--frobnicate", "-x", "p.html"} << QStringList{"p.html"};
+        QTest::newRow("after -- a name may start with -")
+            << QStringList{"--", "-odd.html", "--"} << QStringList{"-odd.html", "--"};
         QTest::newRow("a lone - is a name") << QStringList{"-"} << QStringList{"-"};
-        QTest::newRow("spaces and non-ASCII") << QStringList{"my page \u00E9.html"}
-                                               << QStringList{"my page \u00E9.html"};
+        QTest::newRow("spaces and non-ASCII")
+            << QStringList{"my page \u00E9.html"} << QStringList{"my page \u00E9.html"};
         QTest::newRow("empty argument") << QStringList{""} << QStringList{};
     }
     void pageFiles()

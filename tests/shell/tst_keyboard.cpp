@@ -137,8 +137,9 @@ private Q_SLOTS:
         QTest::addColumn<QKeySequence>("key");
         QTest::addColumn<bool>("fromPanel");
         const QList<std::pair<Operation, QString>> keys{
-            {Operation::NewDocument, "Ctrl+N"}, {Operation::OpenDocument, "Ctrl+O"}, {Operation::SaveDocument, "Ctrl+S"},
-            {Operation::PrintDocument, "Ctrl+P"}, {Operation::ShowFind, "Ctrl+F"}, {Operation::FindAgain, "F3"},
+            {Operation::NewDocument, "Ctrl+N"},  {Operation::OpenDocument, "Ctrl+O"},
+            {Operation::SaveDocument, "Ctrl+S"}, {Operation::PrintDocument, "Ctrl+P"},
+            {Operation::ShowFind, "Ctrl+F"},     {Operation::FindAgain, "F3"},
             {Operation::Exit, "Ctrl+Q"}};
         QStringList inTable;
         for (const Command &command : CommandTable::commands()) {
@@ -158,8 +159,8 @@ private Q_SLOTS:
         QFETCH(bool, fromPanel);
         m_window.reset();
         const Outcome byKey = outcome(operation, [&](FrmCode &window) {
-            QWidget *target = fromPanel ? static_cast<QWidget *>(window.filePanel().File1())
-                                        : window.document().Text1();
+            QWidget *target =
+                fromPanel ? static_cast<QWidget *>(window.filePanel().File1()) : window.document().Text1();
             target->setFocus();
             QTRY_COMPARE(QApplication::focusWidget(), target);
             QTest::keySequence(target, key);
@@ -283,14 +284,14 @@ private:
             return {};
         EditorDocument &document = window->document();
         // Printing an empty page asks no printer.
-        document.SetDocumentText(operation == Operation::PrintDocument ? QString()
-                                                                       : QStringLiteral("one two one two"));
+        document.SetDocumentText(operation == Operation::PrintDocument ? QString() : QStringLiteral("one two one two"));
         if (operation == Operation::FindAgain) {
             window->ShowFind();
             findDialog()->Text1()->setText(QStringLiteral("two"));
             findDialog()->hide();
             window->activateWindow();
-            QTest::qWaitForWindowActive(window.get());
+            if (!QTest::qWaitForWindowActive(window.get()))
+                return {};
         }
         run(*window);
         Outcome result;
@@ -312,8 +313,8 @@ private:
         if (!iface || iface->state().invisible)
             return;
         static const QList<QAccessible::Role> controls{
-            QAccessible::PushButton, QAccessible::CheckBox,    QAccessible::RadioButton, QAccessible::ComboBox,
-            QAccessible::PageTabList, QAccessible::PageTab,    QAccessible::List,        QAccessible::Tree,
+            QAccessible::PushButton,   QAccessible::CheckBox,   QAccessible::RadioButton,   QAccessible::ComboBox,
+            QAccessible::PageTabList,  QAccessible::PageTab,    QAccessible::List,          QAccessible::Tree,
             QAccessible::EditableText, QAccessible::ButtonMenu, QAccessible::ButtonDropDown};
         if (controls.contains(iface->role()) && iface->text(QAccessible::Name).trimmed().isEmpty()) {
             QObject *object = iface->object();
