@@ -149,7 +149,7 @@ void TestPageAddresses::init()
         QVERIFY2(writeRaw(pics + '/' + name.bytes, kGif), name.bytes.constData());
     m_prompts = std::make_unique<ScriptedPrompts>();
     m_window = std::make_unique<FrmCode>(*m_prompts);
-    m_window->files().setProgramDirectory(m_dir->path());
+    m_window->files().setHomeDirectory(m_dir->path());
     m_window->Form_Load();
     panel().setDirPath(path(QStringLiteral("pics")));
 }
