@@ -3,6 +3,8 @@
 #include "core/twips.h"
 #include "document/screendpi.h"
 #include "core/previewlayout.h"
+#include "preview/previewpage.h"
+#include "preview/previewsandbox.h"
 
 #include <QDir>
 #include <QEvent>
@@ -23,6 +25,8 @@ constexpr int kPollMs = 5;
 
 FrmBrowser::FrmBrowser(QWidget *parent)
     : QMdiSubWindow(parent)
+    , m_sandbox(std::make_unique<PreviewSandbox>())
+    , m_page(std::make_unique<PreviewPage>(m_sandbox->profile()))
     , m_client(new QWidget)
     , m_picAddress(new QWidget(m_client))
     , m_brwWebBrowser(new QWebEngineView(m_client))
@@ -40,6 +44,7 @@ FrmBrowser::FrmBrowser(QWidget *parent)
     m_picAddress->setGeometry(0, px(PreviewLayout::kStripTop), m_client->width(), px(PreviewLayout::kStripHeight));
     m_picAddress->hide();
 
+    m_brwWebBrowser->setPage(m_page.get());
     m_brwWebBrowser->setObjectName(QStringLiteral("brwWebBrowser"));
     m_brwWebBrowser->setAccessibleName(Texts::browser());
     m_brwWebBrowser->setGeometry(px(PreviewLayout::kBrowserLeft),
@@ -61,7 +66,11 @@ FrmBrowser::FrmBrowser(QWidget *parent)
     setGeometry(px(3060), px(3345), px(6540), px(5130));
 }
 
-FrmBrowser::~FrmBrowser() = default;
+FrmBrowser::~FrmBrowser()
+{
+    // The view before the page it shows; the page and then the sandbox follow.
+    delete m_brwWebBrowser;
+}
 
 void FrmBrowser::Form_Load(const QString &documentPath)
 {

@@ -4,6 +4,10 @@
 #include <QString>
 #include <QTimer>
 
+#include <memory>
+
+class PreviewPage;
+class PreviewSandbox;
 class QWebEngineView;
 
 // The preview window inside MDIForm1: an embedded browser showing the saved page.
@@ -43,6 +47,10 @@ private:
     void timTimer_Timer();
     void brwWebBrowser_DownloadComplete();
 
+    // Made first and gone last: the engine starts with the sandbox's flags, and
+    // the page must go before the profile it was made with.
+    std::unique_ptr<PreviewSandbox> m_sandbox;
+    std::unique_ptr<PreviewPage> m_page;
     QWidget *m_client;
     QWidget *m_picAddress;
     QWebEngineView *m_brwWebBrowser;

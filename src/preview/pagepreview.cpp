@@ -3,25 +3,7 @@
 #include "preview/frmbrowser.h"
 #include "preview/mdiform1.h"
 
-#include <QLoggingCategory>
 #include <QMdiArea>
-
-namespace {
-
-// The engine reports its start-up set-up, its passing internal errors and the
-// pages' own console output on the terminal; none of it means anything to the
-// user of the editor. QT_LOGGING_RULES and QTWEBENGINE_CHROMIUM_FLAGS, when set,
-// still decide. Runs before the engine starts, which reads the flags once;
-// running it again changes nothing.
-void quietBrowserEngine()
-{
-    if (!qEnvironmentVariableIsSet("QTWEBENGINE_CHROMIUM_FLAGS"))
-        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--log-level=3");
-    QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false\n"
-                                                    "js=false"));
-}
-
-} // namespace
 
 PagePreview::PagePreview() = default;
 
@@ -48,7 +30,6 @@ void PagePreview::show(const QString &documentPath)
     FrmBrowser *frmBrowser = browser();
     const bool newBrowser = !frmBrowser;
     if (newBrowser) {
-        quietBrowserEngine();
         m_browser = frmBrowser = new FrmBrowser;
         mdiForm1->mdiArea()->addSubWindow(frmBrowser);
     }

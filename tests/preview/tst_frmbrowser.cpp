@@ -1,4 +1,6 @@
 // The preview frame and window, driving the real browser engine headless.
+#include "enginetest.h"
+
 #include "core/twips.h"
 #include "document/screendpi.h"
 #include "preview/frmbrowser.h"
@@ -22,30 +24,8 @@
 #include <memory>
 #include <unistd.h>
 
-#if defined(__SANITIZE_ADDRESS__)
-// The browser engine is a prebuilt library: its own code mixes sized and unsized
-// deletes and keeps allocations until exit. Our code is still checked in full.
-extern "C" const char *__asan_default_options() { return "new_delete_type_mismatch=0"; }
-extern "C" const char *__lsan_default_suppressions() { return "leak:libQt6WebEngineCore\nleak:libudev\n"; }
-#endif
 
 namespace {
-
-QtMessageHandler g_nextHandler = nullptr;
-
-// What the engine says when run as root on a machine without graphics, and what
-// the headless platform says of the window calls it cannot carry out; anything
-// else is still reported.
-void dropEngineNotices(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    static const QStringList notices{QStringLiteral("Sandboxing disabled by user."),
-                                     QStringLiteral("No suitable graphics backend found"),
-                                     QStringLiteral("This plugin does not support propagateSizeHints()"),
-                                     QStringLiteral("This plugin does not support raise()")};
-    if (notices.contains(message.trimmed()))
-        return;
-    g_nextHandler(type, context, message);
-}
 
 // Parsing this script keeps the page loading long enough to be seen busy.
 QByteArray slowScript(int ms)
@@ -63,24 +43,6 @@ QByteArray page(const QByteArray &title, const QByteArray &body, int slowMs = 0)
     if (slowMs > 0)
         html += slowScript(slowMs);
     return html + "</body>\r\n</html>\r\n";
-}
-
-// Waits in a real event loop: the engine does its work in small steps posted to
-// the loop, which QTest's sleep-and-poll waits would slow down many times over.
-template<typename Condition> bool waitUntil(Condition condition, int timeoutMs = 20000)
-{
-    if (condition())
-        return true;
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (condition())
-            loop.quit();
-    });
-    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-    poll.start(5);
-    loop.exec();
-    return condition();
 }
 
 // Every caption the preview window takes, in order.
@@ -132,7 +94,6 @@ void TstFrmBrowser::initTestCase()
 {
     QStandardPaths::setTestModeEnabled(true);
     QVERIFY(m_dir.isValid());
-    g_nextHandler = qInstallMessageHandler(dropEngineNotices);
 }
 
 void TstFrmBrowser::init() { m_preview = std::make_unique<PagePreview>(); }
@@ -155,7 +116,7 @@ QString TstFrmBrowser::writeFile(const QString &name, const QByteArray &content)
 
 bool TstFrmBrowser::waitIdle(FrmBrowser *window)
 {
-    return waitUntil([window] { return !window->timTimer().isActive() && !window->Busy(); });
+    return EngineTest::waitUntil([window] { return !window->timTimer().isActive() && !window->Busy(); });
 }
 
 QString TstFrmBrowser::plainText(QWebEngineView *view)
@@ -166,7 +127,7 @@ QString TstFrmBrowser::plainText(QWebEngineView *view)
         text = result;
         done = true;
     });
-    if (!waitUntil([&] { return done; }))
+    if (!EngineTest::waitUntil([&] { return done; }))
         return QStringLiteral("(no text in time)");
     return text.trimmed();
 }
@@ -286,7 +247,7 @@ void TstFrmBrowser::laterLoadsNeverShowWorking()
     // As when the user follows a link inside the page.
     CaptionLog log(window);
     window->brwWebBrowser()->load(QUrl::fromLocalFile(linked));
-    QVERIFY(waitUntil([window] { return window->windowTitle() == QStringLiteral("Linked"); }));
+    QVERIFY(EngineTest::waitUntil([window] { return window->windowTitle() == QStringLiteral("Linked"); }));
     QVERIFY(!window->timTimer().isActive());
     QVERIFY2(!log.captions.contains(QStringLiteral("Working...")), qPrintable(log.captions.join(u'|')));
     QCOMPARE(window->StartingAddress, first);
@@ -373,7 +334,7 @@ void TstFrmBrowser::emptyPathOpensBlank()
     CaptionLog log(window);
     QVERIFY(window->isMaximized());
     QVERIFY(!window->timTimer().isActive());
-    waitUntil([] { return false; }, 100);
+    EngineTest::waitUntil([] { return false; }, 100);
     QVERIFY(window->windowTitle().isEmpty());
     QVERIFY(log.captions.isEmpty());
     QVERIFY(window->StartingAddress.isEmpty());
@@ -411,7 +372,7 @@ void TstFrmBrowser::browserFollowsTheResizeRule()
 
     window->showNormal();
     window->resize(300, 250);
-    QVERIFY(waitUntil([&] { return window->brwWebBrowser()->geometry() == expected(); }, 5000));
+    QVERIFY(EngineTest::waitUntil([&] { return window->brwWebBrowser()->geometry() == expected(); }, 5000));
 
     // Smaller than the margins: the browser shrinks to nothing rather than failing.
     window->resize(window->minimumSizeHint().width(), window->minimumSizeHint().height());
@@ -433,19 +394,6 @@ void TstFrmBrowser::closeAllClosesBoth()
     m_preview->closeAll();
 }
 
-int main(int argc, char *argv[])
-{
-    // As the program does: the engine refuses to run as root with its sandbox on.
-    if (geteuid() == 0)
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    // Without a display there is no OpenGL; the engine's view then draws in software.
-    if (qEnvironmentVariable("QT_QPA_PLATFORM") == QLatin1String("offscreen") &&
-        !qEnvironmentVariableIsSet("QT_QUICK_BACKEND"))
-        qputenv("QT_QUICK_BACKEND", "software");
-    QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
-    TstFrmBrowser test;
-    return QTest::qExec(&test, argc, argv);
-}
+int main(int argc, char *argv[]) { return EngineTest::main<TstFrmBrowser>(argc, argv); }
 
 #include "tst_frmbrowser.moc"

@@ -1,0 +1,77 @@
+// What every test of the real browser engine needs: its start-up as the program
+// does it, quiet notices, and waits that let the engine work.
+#pragma once
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QStringList>
+#include <QTest>
+#include <QTimer>
+
+#include <unistd.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+// The browser engine is a prebuilt library: its own code mixes sized and unsized
+// deletes and keeps allocations until exit. Our code is still checked in full.
+extern "C" const char *__asan_default_options() { return "new_delete_type_mismatch=0"; }
+extern "C" const char *__lsan_default_suppressions() { return "leak:libQt6WebEngineCore\nleak:libudev\n"; }
+#endif
+
+namespace EngineTest {
+
+inline QtMessageHandler g_nextHandler = nullptr;
+
+// What the engine says when run as root on a machine without graphics, and what
+// the headless platform says of the window calls it cannot carry out; anything
+// else is still reported.
+inline void dropEngineNotices(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    static const QStringList notices{QStringLiteral("Sandboxing disabled by user."),
+                                     QStringLiteral("No suitable graphics backend found"),
+                                     QStringLiteral("This plugin does not support propagateSizeHints()"),
+                                     QStringLiteral("This plugin does not support raise()")};
+    if (notices.contains(message.trimmed()))
+        return;
+    g_nextHandler(type, context, message);
+}
+
+// Waits in a real event loop: the engine does its work in small steps posted to
+// the loop, which QTest's sleep-and-poll waits would slow down many times over.
+template<typename Condition> bool waitUntil(Condition condition, int timeoutMs = 20000)
+{
+    if (condition())
+        return true;
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (condition())
+            loop.quit();
+    });
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    poll.start(5);
+    loop.exec();
+    return condition();
+}
+
+inline void pause(int ms)
+{
+    waitUntil([] { return false; }, ms);
+}
+
+template<typename Test> int main(int argc, char *argv[])
+{
+    // As the program does: the engine refuses to run as root with its sandbox on.
+    if (geteuid() == 0)
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    // Without a display there is no OpenGL; the engine's view then draws in software.
+    if (qEnvironmentVariable("QT_QPA_PLATFORM") == QLatin1String("offscreen") &&
+        !qEnvironmentVariableIsSet("QT_QUICK_BACKEND"))
+        qputenv("QT_QUICK_BACKEND", "software");
+    QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    g_nextHandler = qInstallMessageHandler(dropEngineNotices);
+    Test test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+} // namespace EngineTest
