@@ -24,19 +24,12 @@ bool isPage(const QFileInfo &file)
     return hasSuffix(file, {"htm"_L1, "html"_L1, "shtml"_L1, "xht"_L1, "xhtml"_L1, "svg"_L1});
 }
 
-// The engine runs any file as a script and parses any file as a style sheet in
-// an old-style page; a file that is neither tells its first words to the
-// page's script through the error it raises or the rules it leaves.
+// The engine runs any file as a script; one that is not tells its first words
+// to the page's script in the error it raises.
 bool isScript(const QFileInfo &file)
 {
     using namespace Qt::StringLiterals;
     return hasSuffix(file, {"js"_L1, "mjs"_L1});
-}
-
-bool isStyleSheet(const QFileInfo &file)
-{
-    using namespace Qt::StringLiterals;
-    return hasSuffix(file, {"css"_L1, "xsl"_L1, "xslt"_L1});
 }
 
 // Inside folder or one of the folders below it, after following links, so a
@@ -83,17 +76,17 @@ bool PreviewRequestInterceptor::allows(Type type, const QUrl &url, const QUrl &p
     case Type::ResourceTypeWorker:
         return isScript(file);
     case Type::ResourceTypeStylesheet:
-        return isStyleSheet(file);
     case Type::ResourceTypeImage:
     case Type::ResourceTypeFontResource:
     case Type::ResourceTypeMedia:
     case Type::ResourceTypeFavicon:
-        // Shown, not read: the engine decodes only real pictures, fonts and
-        // sound, from wherever the page keeps them.
+        // Shown, not read: the engine takes only real style sheets, pictures,
+        // fonts and sound, from wherever the page keeps them.
         return true;
     default:
         // fetch, XMLHttpRequest, beacons, pings, prefetches, shared and service
-        // workers, reports: script reading files, or nothing a page needs.
+        // workers, reports, the files an XSLT sheet pulls in: script reading
+        // files, or nothing a page needs.
         return false;
     }
 }

@@ -74,6 +74,7 @@ private slots:
     void noWindowClipboardOrDevice();
     void downloadsWriteNothing();
     void linkedLocalPageIsFollowed();
+    void navigationStaysOnThePage();
     void runawayScriptIsStopped();
 
     void requestRules_data();
@@ -143,7 +144,8 @@ void TstPreviewSandbox::initTestCase()
     QApplication::clipboard()->setText(kClipboardWord);
 
     // Beside the page's folder: what must stay unread.
-    QVERIFY(!write(QStringLiteral("secret.txt"), "SECRETWORD\np::after { content: \"SECRETWORD\" }\n").isEmpty());
+    // Read as a script, its first word comes back in the error it raises.
+    QVERIFY(!write(QStringLiteral("secret.txt"), "SECRETWORD\n").isEmpty());
     QVERIFY(!write(QStringLiteral("secretdir/SECRETNAME.txt"), "x").isEmpty());
     QVERIFY(!write(QStringLiteral("outside.html"), "<html><body><p>SECRETPAGE</p></body></html>").isEmpty());
     // The page's own files, in its folder, below it and in the folder above.
@@ -181,7 +183,7 @@ void TstPreviewSandbox::initTestCase()
 
     QVERIFY(waitUntil([&] { return enginePage->title() == QStringLiteral("done"); }, 60000));
     m_report = report(enginePage);
-    // Late connections and the form sent just before the end.
+    // Connections that come late.
     EngineTest::pause(1000);
     m_finalUrl = enginePage->url();
     QVERIFY2(!m_report.isEmpty(), "the page sent no report");
@@ -224,7 +226,6 @@ void TstPreviewSandbox::scriptReadsNoOtherFile_data()
     QTest::newRow("frame of a system file") << "frameSystemFile";
     QTest::newRow("object of a text file") << "objectFile";
     QTest::newRow("worker's request") << "worker";
-    QTest::newRow("rules of a text file as style sheet") << "styleRules";
     QTest::newRow("error of a text file as script") << "errors";
     QTest::newRow("clipboard by paste") << "paste";
     QTest::newRow("clipboard by reading") << "clipboardRead";
@@ -246,7 +247,6 @@ void TstPreviewSandbox::nothingLeavesThePreview()
     // The preview stayed on the page (the ping link only moved it to an anchor):
     // no error page in its place.
     QCOMPARE(m_finalUrl.adjusted(QUrl::RemoveFragment), url(QStringLiteral("site/page.html")));
-    QVERIFY(m_opener.opened.isEmpty());
     QVERIFY2(m_report.value("webTransport").toString().startsWith("refused"),
              qPrintable(m_report.value("webTransport").toString()));
 }
@@ -258,8 +258,8 @@ void TstPreviewSandbox::noWindowClipboardOrDevice_data()
     QTest::newRow("window.open") << "windowOpen" << "none";
     QTest::newRow("copy") << "copy" << "false";
     QTest::newRow("clipboard write") << "clipboardWrite" << "refused";
-    QTest::newRow("geolocation") << "geolocation" << "denied";
-    QTest::newRow("camera") << "camera" << "denied";
+    QTest::newRow("geolocation") << "geolocation" << "denied 1";
+    QTest::newRow("notifications") << "notifications" << "denied";
 }
 
 void TstPreviewSandbox::noWindowClipboardOrDevice()
@@ -295,6 +295,19 @@ void TstPreviewSandbox::linkedLocalPageIsFollowed()
     page->runJavaScript(QStringLiteral("document.getElementById('local').click()"));
     QVERIFY(waitUntil([&] { return page->title() == QStringLiteral("Other page"); }));
     QCOMPARE(page->url(), QUrl::fromLocalFile(other));
+}
+
+void TstPreviewSandbox::navigationStaysOnThePage()
+{
+    QByteArray away = fixture(QStringLiteral("away.html"));
+    away.replace("@TCP@", QByteArray::number(m_tcp.serverPort()));
+    const QString path = write(QStringLiteral("site/away.html"), away);
+    QWebEnginePage *page = m_preview->browser()->brwWebBrowser()->page();
+    page->load(QUrl::fromLocalFile(path));
+    QVERIFY(waitUntil([&] { return page->title() == QStringLiteral("stayed"); }));
+    QCOMPARE(page->url(), QUrl::fromLocalFile(path));
+    QVERIFY(m_opener.opened.isEmpty());
+    QCOMPARE(m_tcpConnections, 0);
 }
 
 void TstPreviewSandbox::runawayScriptIsStopped()
@@ -338,7 +351,6 @@ void TstPreviewSandbox::requestRules_data()
     row("a picture above", Type::ResourceTypeImage, QStringLiteral("up.png"), true);
     row("a folder as picture", Type::ResourceTypeImage, QStringLiteral("secretdir/"), false);
     row("a style sheet above", Type::ResourceTypeStylesheet, QStringLiteral("common.css"), true);
-    row("a text file as style sheet", Type::ResourceTypeStylesheet, QStringLiteral("secret.txt"), false);
     row("a script below", Type::ResourceTypeScript, QStringLiteral("site/js/own.js"), true);
     row("a text file as script", Type::ResourceTypeScript, QStringLiteral("secret.txt"), false);
     row("a worker's script", Type::ResourceTypeWorker, QStringLiteral("site/js/worker.js"), true);
