@@ -103,8 +103,10 @@ QString FrmBrowser::LocationName() const
     const QUrl url = m_brwWebBrowser->url();
     QString title = m_brwWebBrowser->title();
     // A page without a title of its own gets one made up from its address by
-    // the engine; the preview names such a page by the path of its file.
-    const bool madeUp = title.isEmpty() || title == url.fileName() || QUrl(title) == url;
+    // the engine, the file name as it stands in the address (%23 for #); the
+    // preview names such a page by the path of its file.
+    const bool madeUp = title.isEmpty() || QUrl::fromPercentEncoding(title.toUtf8()) == url.fileName() ||
+                        QUrl(title) == url;
     if (!madeUp)
         return title;
     if (url.isLocalFile())

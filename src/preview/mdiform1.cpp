@@ -22,6 +22,10 @@ MDIForm1::MDIForm1(QWidget *parent)
     setObjectName(QStringLiteral("MDIForm1"));
     // Closing the frame unloads it, and the preview inside goes with it.
     setAttribute(Qt::WA_DeleteOnClose);
+    // A maximised window then shows no title bar of its own inside the frame:
+    // the workspace puts its caption into the frame's title and its buttons into
+    // a bar at the top of the frame (empty and without height otherwise).
+    setAttribute(Qt::WA_CanHostQMdiSubWindowTitleBar);
     setWindowTitle(Texts::caption());
 
     m_mdiArea->setObjectName(QStringLiteral("mdiArea"));

@@ -42,6 +42,16 @@ void PagePreview::show(const QString &documentPath)
     // window manager then gives it back its restored size.
     if (newFrame)
         mdiForm1->showMaximized();
+    // Minimised, the frame or the preview inside it would keep the new load out
+    // of sight: the frame comes back as it was, the preview maximised as it
+    // opens (by way of its restored state: the workspace does not maximise a
+    // minimised window in one step once the frame holds a maximised window's buttons).
+    if (mdiForm1->isMinimized())
+        mdiForm1->setWindowState(mdiForm1->windowState() & ~Qt::WindowMinimized);
+    if (frmBrowser->isMinimized()) {
+        frmBrowser->showNormal();
+        frmBrowser->showMaximized();
+    }
     frmBrowser->show();
     mdiForm1->mdiArea()->setActiveSubWindow(frmBrowser);
     mdiForm1->raise();

@@ -256,7 +256,8 @@ xd_log "replaced and saved home.html ($(stat -c %s "$work/home.html") bytes)"
 
 # --- View As Webpage --------------------------------------------------------------
 xd_menu alt+v v
-browser=$(xd_wait_name '^Quillmere - Web Browser$' 30)
+# Maximised, the preview's caption joins the frame's: "Quillmere - Web Browser - [title]".
+browser=$(xd_wait_name '^Quillmere - Web Browser - \[.*\]$' 30)
 xd_log "preview window $browser"
 # The page is drawn when its dark text shows on the browser's white area
 # (a little dark on mostly white), the same in two pictures one after the other

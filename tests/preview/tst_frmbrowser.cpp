@@ -69,6 +69,7 @@ private slots:
 
     void engineStartsWithFirstPreview();
     void savedPageOpensFrameAndPreview();
+    void pageWithoutTitleIsNamedByItsPath_data();
     void pageWithoutTitleIsNamedByItsPath();
     void viewingAgainShowsTheNewContent();
     void laterLoadsNeverShowWorking();
@@ -79,6 +80,9 @@ private slots:
     void missingFileStopsThePoll();
     void browserFollowsTheResizeRule();
     void closeAllClosesBoth();
+    void maximisedCaptionJoinsTheFrame();
+    void viewingAgainBringsBackMinimised_data();
+    void viewingAgainBringsBackMinimised();
 
 private:
     QString writeFile(const QString &name, const QByteArray &content);
@@ -175,7 +179,9 @@ void TstFrmBrowser::savedPageOpensFrameAndPreview()
 
     QCOMPARE(frame->windowTitle(), QStringLiteral("Quillmere - Web Browser"));
     QVERIFY(frame->isMaximized());
-    QVERIFY(frame->findChildren<QMenuBar *>().isEmpty());
+    // No menu: a bar there holds no more than a maximised window's buttons.
+    for (const QMenuBar *bar : frame->findChildren<QMenuBar *>())
+        QVERIFY(bar->actions().isEmpty());
     QCOMPARE(frame->mdiArea()->background(), frame->mdiArea()->palette().brush(QPalette::Dark));
     const double dpi = Twips::dpiOf(frame);
     QCOMPARE(frame->normalGeometry().size(), Twips::toPixels(QSize(4680, 3195), dpi));
@@ -199,9 +205,22 @@ void TstFrmBrowser::savedPageOpensFrameAndPreview()
     QCOMPARE(plainText(window->brwWebBrowser()), QStringLiteral("Hello there"));
 }
 
+void TstFrmBrowser::pageWithoutTitleIsNamedByItsPath_data()
+{
+    // Named as the file manager shows it, never in the form of an address.
+    QTest::addColumn<QString>("name");
+    QTest::newRow("space") << QStringLiteral("no title.html");
+    QTest::newRow("hash and space") << QStringLiteral("hash#test page.html");
+    QTest::newRow("percent") << QStringLiteral("50%41 off.html");
+    QTest::newRow("question mark") << QStringLiteral("a?b.html");
+    QTest::newRow("apostrophe and ampersand") << QStringLiteral("it's & more.html");
+    QTest::newRow("letters beyond ASCII") << QStringLiteral("\u00fcber caf\u00e9.html");
+}
+
 void TstFrmBrowser::pageWithoutTitleIsNamedByItsPath()
 {
-    const QString path = writeFile(QStringLiteral("no title.html"), page({}, "untitled body"));
+    QFETCH(QString, name);
+    const QString path = writeFile(name, page({}, "untitled body"));
     m_preview->show(path);
     FrmBrowser *window = m_preview->browser();
     QVERIFY(waitIdle(window));
@@ -392,6 +411,102 @@ void TstFrmBrowser::closeAllClosesBoth()
     QVERIFY(!m_preview->frame());
     // Nothing left to close: harmless.
     m_preview->closeAll();
+}
+
+// The frame's captions, in order.
+struct FrameCaptions
+{
+    explicit FrameCaptions(MDIForm1 *frame)
+    {
+        QObject::connect(frame, &QWidget::windowTitleChanged, frame,
+                         [this](const QString &title) { captions << title; });
+    }
+    QStringList captions;
+};
+
+// Whether the window shows a title bar of its own: its content then starts below it.
+bool hasOwnTitleBar(FrmBrowser *window) { return window->widget()->geometry().top() > 0; }
+
+void TstFrmBrowser::maximisedCaptionJoinsTheFrame()
+{
+    const QString path = writeFile(QStringLiteral("joined.html"), page("Joined Page", "joined", 400));
+    m_preview->show(path);
+    MDIForm1 *frame = m_preview->frame();
+    FrmBrowser *window = m_preview->browser();
+    FrameCaptions log(frame);
+    QVERIFY(waitIdle(window));
+
+    const QString plain = QStringLiteral("Quillmere - Web Browser");
+    const QString joined = QStringLiteral("Quillmere - Web Browser - [Joined Page]");
+    QCOMPARE(log.captions.value(0), QStringLiteral("Quillmere - Web Browser - [Working...]"));
+    QCOMPARE(log.captions.value(log.captions.size() - 1), joined);
+    QCOMPARE(frame->windowTitle(), joined);
+    QVERIFY(!hasOwnTitleBar(window));
+    // The preview's buttons stay within reach, at the top of the frame.
+    QMenuBar *bar = frame->findChild<QMenuBar *>();
+    QVERIFY(bar && bar->isVisible() && bar->cornerWidget(Qt::TopRightCorner));
+
+    // Restored, each shows its own, and the buttons go back to the window.
+    window->showNormal();
+    QCOMPARE(frame->windowTitle(), plain);
+    QCOMPARE(window->windowTitle(), QStringLiteral("Joined Page"));
+    QVERIFY(hasOwnTitleBar(window));
+    QVERIFY(EngineTest::waitUntil([bar] { return bar->height() == 0; }, 5000));
+
+    window->showMaximized();
+    QCOMPARE(frame->windowTitle(), joined);
+    QVERIFY(!hasOwnTitleBar(window));
+    window->showMinimized();
+    QCOMPARE(frame->windowTitle(), plain);
+    window->showMaximized();
+    QCOMPARE(frame->windowTitle(), joined);
+
+    // No preview left in the frame: its own caption alone.
+    QVERIFY(window->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(frame->windowTitle(), plain);
+}
+
+void TstFrmBrowser::viewingAgainBringsBackMinimised_data()
+{
+    QTest::addColumn<bool>("frameMinimised");
+    QTest::addColumn<bool>("restoredFirst");
+    QTest::newRow("the frame") << true << false;
+    QTest::newRow("the preview inside the frame") << false << false;
+    QTest::newRow("the preview, restored before") << false << true;
+}
+
+void TstFrmBrowser::viewingAgainBringsBackMinimised()
+{
+    QFETCH(bool, frameMinimised);
+    QFETCH(bool, restoredFirst);
+    const QString path = writeFile(QStringLiteral("minimised.html"), page("Small", "small"));
+    m_preview->show(path);
+    MDIForm1 *frame = m_preview->frame();
+    FrmBrowser *window = m_preview->browser();
+    QVERIFY(waitIdle(window));
+    if (restoredFirst) {
+        window->showNormal();
+        EngineTest::pause(100);
+    }
+    if (frameMinimised)
+        frame->showMinimized();
+    else
+        window->showMinimized();
+    EngineTest::pause(100);
+    QVERIFY(frame->isMinimized() || window->isMinimized());
+
+    m_preview->show(path);
+    QCOMPARE(m_preview->frame(), frame);
+    QCOMPARE(m_preview->browser(), window);
+    QVERIFY(!frame->isMinimized());
+    QVERIFY(frame->isMaximized());
+    QVERIFY(!window->isMinimized());
+    QVERIFY(window->isMaximized());
+    QVERIFY(!hasOwnTitleBar(window));
+    QCOMPARE(frame->mdiArea()->activeSubWindow(), window);
+    QVERIFY(waitIdle(window));
+    QCOMPARE(frame->windowTitle(), QStringLiteral("Quillmere - Web Browser - [Small]"));
 }
 
 int main(int argc, char *argv[]) { return EngineTest::main<TstFrmBrowser>(argc, argv); }
