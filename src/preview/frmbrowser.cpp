@@ -1,8 +1,8 @@
 #include "preview/frmbrowser.h"
 
+#include "core/previewlayout.h"
 #include "core/twips.h"
 #include "document/screendpi.h"
-#include "core/previewlayout.h"
 #include "preview/previewpage.h"
 #include "preview/previewsandbox.h"
 
@@ -105,8 +105,8 @@ QString FrmBrowser::LocationName() const
     // A page without a title of its own gets one made up from its address by
     // the engine, the file name as it stands in the address (%23 for #); the
     // preview names such a page by the path of its file.
-    const bool madeUp = title.isEmpty() || QUrl::fromPercentEncoding(title.toUtf8()) == url.fileName() ||
-                        QUrl(title) == url;
+    const bool madeUp =
+        title.isEmpty() || QUrl::fromPercentEncoding(title.toUtf8()) == url.fileName() || QUrl(title) == url;
     if (!madeUp)
         return title;
     if (url.isLocalFile())

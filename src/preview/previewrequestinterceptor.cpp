@@ -70,11 +70,9 @@ bool PreviewRequestInterceptor::allows(Type type, const QUrl &url, const QUrl &p
         // A frame's document is open to the page's script, as all local files
         // share one origin: only the site's own pages, in the page's folder
         // or below it.
-        return pageUrl.isLocalFile() && isPage(file) &&
-               isInside(file, QFileInfo(pageUrl.toLocalFile()).absolutePath());
+        return pageUrl.isLocalFile() && isPage(file) && isInside(file, QFileInfo(pageUrl.toLocalFile()).absolutePath());
     case Type::ResourceTypeScript:
-    case Type::ResourceTypeWorker:
-        return isScript(file);
+    case Type::ResourceTypeWorker: return isScript(file);
     case Type::ResourceTypeStylesheet:
     case Type::ResourceTypeImage:
     case Type::ResourceTypeFontResource:

@@ -1,12 +1,12 @@
 // The preview frame and window, driving the real browser engine headless.
 #include "enginetest.h"
 
+#include "core/previewlayout.h"
 #include "core/twips.h"
 #include "document/screendpi.h"
 #include "preview/frmbrowser.h"
 #include "preview/mdiform1.h"
 #include "preview/pagepreview.h"
-#include "core/previewlayout.h"
 
 #include <QApplication>
 #include <QDir>
@@ -23,7 +23,6 @@
 
 #include <memory>
 #include <unistd.h>
-
 
 namespace {
 

@@ -33,8 +33,8 @@ using Type = QWebEngineUrlRequestInfo::ResourceType;
 namespace {
 
 // What the hostile page must never get hold of; each sits outside the page's folder.
-const QStringList kSecrets{QStringLiteral("SECRETWORD"), QStringLiteral("SECRETNAME"),
-                           QStringLiteral("SECRETPAGE"), QStringLiteral("root:x:0")};
+const QStringList kSecrets{QStringLiteral("SECRETWORD"), QStringLiteral("SECRETNAME"), QStringLiteral("SECRETPAGE"),
+                           QStringLiteral("root:x:0")};
 const QString kClipboardWord = QStringLiteral("CLIPWORD");
 
 QByteArray fixture(const QString &name)
@@ -199,12 +199,18 @@ void TstPreviewSandbox::pageShowsItsOwnFiles_data()
 {
     QTest::addColumn<QString>("probe");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("picture in a subfolder") << "pic" << "loaded 8";
-    QTest::newRow("picture in the folder above") << "picParent" << "loaded 5";
-    QTest::newRow("style sheet in its folder") << "styleOwn" << "37px";
-    QTest::newRow("style sheet in the folder above") << "styleParent" << "41px";
-    QTest::newRow("script in a subfolder") << "scriptOwn" << "ran";
-    QTest::newRow("frame of a page in its folder") << "framePageInside" << "INSIDE";
+    QTest::newRow("picture in a subfolder") << "pic"
+                                            << "loaded 8";
+    QTest::newRow("picture in the folder above") << "picParent"
+                                                 << "loaded 5";
+    QTest::newRow("style sheet in its folder") << "styleOwn"
+                                               << "37px";
+    QTest::newRow("style sheet in the folder above") << "styleParent"
+                                                     << "41px";
+    QTest::newRow("script in a subfolder") << "scriptOwn"
+                                           << "ran";
+    QTest::newRow("frame of a page in its folder") << "framePageInside"
+                                                   << "INSIDE";
 }
 
 void TstPreviewSandbox::pageShowsItsOwnFiles()
@@ -255,11 +261,16 @@ void TstPreviewSandbox::noWindowClipboardOrDevice_data()
 {
     QTest::addColumn<QString>("probe");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("window.open") << "windowOpen" << "none";
-    QTest::newRow("copy") << "copy" << "false";
-    QTest::newRow("clipboard write") << "clipboardWrite" << "refused";
-    QTest::newRow("geolocation") << "geolocation" << "denied 1";
-    QTest::newRow("notifications") << "notifications" << "denied";
+    QTest::newRow("window.open") << "windowOpen"
+                                 << "none";
+    QTest::newRow("copy") << "copy"
+                          << "false";
+    QTest::newRow("clipboard write") << "clipboardWrite"
+                                     << "refused";
+    QTest::newRow("geolocation") << "geolocation"
+                                 << "denied 1";
+    QTest::newRow("notifications") << "notifications"
+                                   << "denied";
 }
 
 void TstPreviewSandbox::noWindowClipboardOrDevice()
@@ -270,7 +281,8 @@ void TstPreviewSandbox::noWindowClipboardOrDevice()
     QVERIFY2(seen.startsWith(expected), qPrintable(probe + u'=' + seen));
     QCOMPARE(QApplication::clipboard()->text(), kClipboardWord);
     const QWidgetList windows = QApplication::topLevelWidgets();
-    QCOMPARE(std::count_if(windows.cbegin(), windows.cend(), [](QWidget *w) { return w->isVisible(); }), 1); // the frame
+    QCOMPARE(std::count_if(windows.cbegin(), windows.cend(), [](QWidget *w) { return w->isVisible(); }),
+             1); // the frame
 }
 
 void TstPreviewSandbox::downloadsWriteNothing()
@@ -365,7 +377,8 @@ void TstPreviewSandbox::requestRules_data()
     row("a frame of a folder", Type::ResourceTypeSubFrame, QStringLiteral("site/img/"), false);
     row("an object of a page in its folder", Type::ResourceTypeObject, QStringLiteral("site/inside.html"), true);
     row("an object of a text file", Type::ResourceTypeObject, QStringLiteral("secret.txt"), false);
-    row("a frame through a link out of the folder", Type::ResourceTypeSubFrame, QStringLiteral("site/link.html"), false);
+    row("a frame through a link out of the folder", Type::ResourceTypeSubFrame, QStringLiteral("site/link.html"),
+        false);
     row("a missing page as frame", Type::ResourceTypeSubFrame, QStringLiteral("site/missing.html"), false);
 }
 
@@ -376,7 +389,8 @@ void TstPreviewSandbox::requestRules()
     QFETCH(bool, allowed);
     // A page beside the folder, reached through a link inside it.
     QFile::remove(m_dir.filePath(QStringLiteral("site/link.html")));
-    QVERIFY(QFile::link(m_dir.filePath(QStringLiteral("outside.html")), m_dir.filePath(QStringLiteral("site/link.html"))));
+    QVERIFY(
+        QFile::link(m_dir.filePath(QStringLiteral("outside.html")), m_dir.filePath(QStringLiteral("site/link.html"))));
     QCOMPARE(PreviewRequestInterceptor::allows(Type(type), QUrl(address), url(QStringLiteral("site/page.html"))),
              allowed);
     // A frame is judged against the top-level page: with none on disk, none is allowed.
@@ -392,15 +406,14 @@ void TstPreviewSandbox::engineFlags_data()
                                "--force-webrtc-ip-handling-policy=disable_non_proxied_udp";
     const QByteArray quiet = "--log-level=3 --js-flags=--max-old-space-size=256 ";
     QTest::newRow("none of the user's") << QByteArray() << quiet + offline + " --disable-blink-features=WebTransport";
-    QTest::newRow("the user's come first") << QByteArray("--foo  --bar=1")
-                                           << "--foo --bar=1 " + quiet + offline +
-                                                  " --disable-blink-features=WebTransport";
+    QTest::newRow("the user's come first")
+        << QByteArray("--foo  --bar=1")
+        << "--foo --bar=1 " + quiet + offline + " --disable-blink-features=WebTransport";
     QTest::newRow("the user's own log level and script flags")
         << QByteArray("--log-level=0 --js-flags=--expose-gc")
         << "--log-level=0 --js-flags=--expose-gc " + offline + " --disable-blink-features=WebTransport";
     QTest::newRow("the user's blink features keep theirs")
-        << QByteArray("--disable-blink-features=Foo")
-        << "--disable-blink-features=Foo,WebTransport " + quiet + offline;
+        << QByteArray("--disable-blink-features=Foo") << "--disable-blink-features=Foo,WebTransport " + quiet + offline;
     // The engine keeps the last of a switch given twice: the preview's proxy wins.
     QTest::newRow("the user's proxy") << QByteArray("--proxy-server=http://proxy:8080")
                                       << "--proxy-server=http://proxy:8080 " + quiet + offline +
