@@ -76,7 +76,7 @@ int main(int argc, char *argv[])
         PageFile::Decoded decoded;
         const double decode = best([&] { decoded = PageFile::decode(bytes); });
         QByteArray encoded;
-        const double encode = best([&] { encoded = PageFile::encode(decoded.text, decoded.encoding); });
+        const double encode = best([&] { encoded = PageFile::encode(decoded.text, decoded.format); });
         const double write = best([&] { SafeSave::writeFile(path, encoded); });
         std::printf("%-13s %5.1f MB: Open %7.1f ms (decode %6.1f)  Save %7.1f ms (encode %6.1f, write+sync %6.1f)\n",
                     name, bytes.size() / 1048576.0, open, decode, save, encode, write);

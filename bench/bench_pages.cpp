@@ -280,7 +280,7 @@ int runTimes(const QString &path, int runs)
             files.SaveDocument();
             return msSince(timer);
         });
-        const QByteArray encoded = PageFile::encode(text, PageFile::Encoding::Utf8);
+        const QByteArray encoded = PageFile::encode(text, PageFile::Format());
         const double saveFloor = medianOf(runs, [&] {
             QElapsedTimer timer;
             timer.start();
@@ -305,7 +305,7 @@ int runTimes(const QString &path, int runs)
             const double encode = medianOf(runs, [&] {
                 QElapsedTimer timer;
                 timer.start();
-                const QByteArray bytes = PageFile::encode(text, PageFile::Encoding::Utf8);
+                const QByteArray bytes = PageFile::encode(text, PageFile::Format());
                 return bytes.isEmpty() ? -1 : msSince(timer);
             });
             const double write = medianOf(runs, [&] {

@@ -1,10 +1,16 @@
 #include "core/pagefile.h"
 
+#include "core/characterescapes.h"
+#include "core/charsetprescan.h"
+
+#include <QHash>
+#include <QList>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
 #include <array>
 #include <cstring>
+#include <vector>
 
 namespace PageFile {
 
@@ -13,27 +19,82 @@ namespace {
 constexpr char16_t kCr = u'\r';
 constexpr char16_t kLf = u'\n';
 
-// Lone CR and lone LF become CR LF; the editor holds only CR LF.
-QString withCrLf(QString text)
+// The encodings that have a way of their own here; everything else goes
+// through QStringDecoder/QStringEncoder by name (ICU underneath).
+enum class Kind { Utf8, Utf16LE, Utf16BE, Utf32LE, Utf32BE, Windows1252, Other };
+
+Kind kindOf(const QByteArray &name)
 {
-    qsizetype lone = 0;
+    static const std::pair<const char *, Kind> known[] = {
+        {"UTF-8", Kind::Utf8},       {"UTF-16LE", Kind::Utf16LE}, {"UTF-16BE", Kind::Utf16BE},
+        {"UTF-32LE", Kind::Utf32LE}, {"UTF-32BE", Kind::Utf32BE}, {"windows-1252", Kind::Windows1252},
+    };
+    for (const auto &[knownName, kind] : known) {
+        if (name.compare(knownName, Qt::CaseInsensitive) == 0)
+            return kind;
+    }
+    return Kind::Other;
+}
+
+QStringConverter::Encoding qtEncoding(Kind kind)
+{
+    switch (kind) {
+    case Kind::Utf16LE: return QStringConverter::Utf16LE;
+    case Kind::Utf16BE: return QStringConverter::Utf16BE;
+    case Kind::Utf32LE: return QStringConverter::Utf32LE;
+    case Kind::Utf32BE: return QStringConverter::Utf32BE;
+    default: return QStringConverter::Utf8;
+    }
+}
+
+QByteArray byteOrderMark(Kind kind)
+{
+    switch (kind) {
+    case Kind::Utf8: return QByteArray("\xEF\xBB\xBF");
+    case Kind::Utf16LE: return QByteArray("\xFF\xFE");
+    case Kind::Utf16BE: return QByteArray("\xFE\xFF");
+    case Kind::Utf32LE: return QByteArray("\xFF\xFE\0\0", 4);
+    case Kind::Utf32BE: return QByteArray("\0\0\xFE\xFF", 4);
+    default: return {};
+    }
+}
+
+// --- Line breaks -----------------------------------------------------------
+
+struct BreakCount
+{
+    qsizetype crLf = 0;
+    qsizetype loneCr = 0;
+    qsizetype loneLf = 0;
+};
+
+BreakCount countBreaks(QStringView text)
+{
+    BreakCount count;
     const qsizetype size = text.size();
-    const QChar *data = text.constData();
+    const QChar *data = text.data();
     for (qsizetype i = 0; i < size; ++i) {
         if (data[i] == kCr) {
-            if (i + 1 < size && data[i + 1] == kLf)
+            if (i + 1 < size && data[i + 1] == kLf) {
+                ++count.crLf;
                 ++i;
-            else
-                ++lone;
+            } else {
+                ++count.loneCr;
+            }
         } else if (data[i] == kLf) {
-            ++lone;
+            ++count.loneLf;
         }
     }
-    if (lone == 0)
-        return text;
+    return count;
+}
 
+// Lone CR and lone LF become CR LF; the editor holds only CR LF.
+QString withCrLf(const QString &text, qsizetype lone)
+{
     QString result;
-    result.reserve(size + lone);
+    result.reserve(text.size() + lone);
+    const qsizetype size = text.size();
+    const QChar *data = text.constData();
     for (qsizetype i = 0; i < size; ++i) {
         const QChar c = data[i];
         if (c == kCr) {
@@ -49,128 +110,376 @@ QString withCrLf(QString text)
     return result;
 }
 
-// Whether every CR in the file's bytes is followed by an LF and every LF follows
-// a CR. Both encodings keep CR and LF as bytes of their own, so then the text
-// needs no line-break pass at all; memchr looks at a large page in a few ms.
-bool onlyCrLf(QByteArrayView bytes)
+// The editor's text with its breaks in the file's style, and the final break.
+QString inFileStyle(const QString &text, LineBreaks style)
 {
-    if (bytes.isEmpty())
-        return true; // and memchr must not see the null data of an empty array
-    const char *begin = bytes.data();
-    const char *end = begin + bytes.size();
-    qsizetype pairs = 0;
-    for (const char *cr = begin; (cr = static_cast<const char *>(std::memchr(cr, '\r', size_t(end - cr)))); ++cr) {
-        if (cr + 1 == end || cr[1] != '\n')
-            return false;
-        ++pairs;
-    }
-    qsizetype lfs = 0;
-    for (const char *lf = begin; (lf = static_cast<const char *>(std::memchr(lf, '\n', size_t(end - lf)))); ++lf)
-        ++lfs;
-    return lfs == pairs;
+    if (style == LineBreaks::CrLf)
+        return text + QLatin1String("\r\n");
+    QString result = text;
+    result.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    result += QLatin1Char('\n');
+    return result;
 }
 
-// Windows-1252 differs from Latin-1 only in 0x80..0x9F; ask the converter once
-// which characters those bytes stand for, so writing can map them back.
-const std::array<char16_t, 32> &windows1252HighTable()
+// --- Windows-1252 ----------------------------------------------------------
+
+// Each byte's character, as ICU's converter gives it. The five bytes it
+// leaves undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D) stand for the C1 control of
+// the same number, as in browsers, so every byte has a character of its own
+// and a page comes back byte for byte.
+struct Windows1252Table
 {
-    static const std::array<char16_t, 32> table = [] {
-        std::array<char16_t, 32> result{};
-        QByteArray bytes;
-        for (int b = 0x80; b < 0xA0; ++b)
-            bytes.append(char(b));
-        QStringDecoder decoder("windows-1252", QStringDecoder::Flag::Stateless);
-        const QString chars = decoder.decode(bytes);
-        for (int i = 0; i < 32; ++i)
-            result[size_t(i)] = i < chars.size() ? chars.at(i).unicode() : char16_t(0x80 + i);
+    std::array<char16_t, 256> toChar{};
+    std::vector<qint16> toByte = std::vector<qint16>(0x10000, -1);
+};
+
+const Windows1252Table &windows1252()
+{
+    static const Windows1252Table table = [] {
+        Windows1252Table result;
+        for (int b = 0; b < 256; ++b) {
+            QStringDecoder decoder("windows-1252", QStringDecoder::Flag::Stateless);
+            const QString c = decoder.isValid() ? decoder.decode(QByteArray(1, char(b))) : QString();
+            char16_t unit = char16_t(b);
+            if (!decoder.hasError() && c.size() == 1 && c.at(0) != QChar::ReplacementCharacter &&
+                result.toByte[c.at(0).unicode()] < 0)
+                unit = c.at(0).unicode();
+            if (result.toByte[unit] >= 0)
+                unit = char16_t(b); // never two bytes for one character
+            result.toChar[size_t(b)] = unit;
+            result.toByte[unit] = qint16(b);
+        }
         return result;
     }();
     return table;
 }
 
-QString decodeWindows1252(const QByteArray &bytes)
+QString decodeWindows1252(QByteArrayView bytes)
 {
-    QStringDecoder decoder("windows-1252", QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-    if (decoder.isValid())
-        return decoder.decode(bytes);
-    // Without the converter, map the bytes ourselves with the same table
-    // (Latin-1 outside 0x80..0x9F).
-    const auto &high = windows1252HighTable();
+    const auto &table = windows1252().toChar;
     QString text(bytes.size(), Qt::Uninitialized);
     QChar *out = text.data();
-    for (const char byte : bytes) {
-        const auto b = static_cast<unsigned char>(byte);
-        *out++ = (b >= 0x80 && b < 0xA0) ? QChar(high[b - 0x80]) : QChar(b);
-    }
+    for (const char byte : bytes)
+        *out++ = QChar(table[static_cast<unsigned char>(byte)]);
     return text;
 }
 
-QByteArray encodeWindows1252(const QString &text)
+bool windows1252Holds(char32_t codePoint) { return codePoint <= 0xFFFF && windows1252().toByte[codePoint] >= 0; }
+
+QByteArray encodeWindows1252(QStringView text)
 {
-    const auto &high = windows1252HighTable();
-    const qsizetype size = text.size();
-    // One byte per character; only references make it longer.
-    QByteArray bytes(size, Qt::Uninitialized);
-    char *out = bytes.data();
-    qsizetype used = 0;
-    const QChar *in = text.constData();
-    for (qsizetype i = 0; i < size; ++i) {
-        const char16_t c = in[i].unicode();
-        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
-            out[used++] = char(c);
-            continue;
+    const auto &toByte = windows1252().toByte;
+    QString escaped;
+    for (const QChar c : text) {
+        if (toByte[c.unicode()] < 0) {
+            escaped = CharacterEscapes::escaped(text, windows1252Holds);
+            text = escaped;
+            break;
         }
-        int found = -1;
-        for (int k = 0; k < 32; ++k) {
-            if (high[size_t(k)] == c) {
-                found = k;
-                break;
-            }
-        }
-        if (found >= 0) {
-            out[used++] = char(0x80 + found);
-            continue;
-        }
-        char32_t codePoint = c;
-        if (QChar::isHighSurrogate(c) && i + 1 < size && in[i + 1].isLowSurrogate()) {
-            codePoint = QChar::surrogateToUcs4(c, in[i + 1].unicode());
-            ++i;
-        }
-        const QByteArray reference = "&#" + QByteArray::number(quint32(codePoint)) + ';';
-        // The reference replaces one or two characters already counted.
-        bytes.resize(bytes.size() + reference.size());
-        out = bytes.data();
-        std::memcpy(out + used, reference.constData(), size_t(reference.size()));
-        used += reference.size();
     }
-    bytes.resize(used);
+    QByteArray bytes(text.size(), Qt::Uninitialized);
+    char *out = bytes.data();
+    for (const QChar c : text)
+        *out++ = char(toByte[c.unicode()]);
     return bytes;
+}
+
+// --- Any other encoding, through Qt and ICU by name ------------------------
+
+// Whether one code point survives the encoding on its own: encoded without a
+// substitute and decoded back to itself (a one-way "best fit" does not count).
+class HoldsCache
+{
+public:
+    explicit HoldsCache(QByteArray name)
+        : m_name(std::move(name))
+    { }
+
+    bool operator()(char32_t codePoint)
+    {
+        if (codePoint <= 0xFFFF) {
+            quint8 &known = m_bmp[codePoint];
+            if (known == 0)
+                known = test(codePoint) ? 1 : 2;
+            return known == 1;
+        }
+        const auto it = m_others.constFind(codePoint);
+        if (it != m_others.constEnd())
+            return *it;
+        const bool holds = test(codePoint);
+        m_others.insert(codePoint, holds);
+        return holds;
+    }
+
+private:
+    bool test(char32_t codePoint) const
+    {
+        if (QChar::isSurrogate(codePoint))
+            return false;
+        const QString one = QString::fromUcs4(&codePoint, 1);
+        QStringEncoder encoder(m_name.constData(), QStringEncoder::Flag::Stateless);
+        const QByteArray bytes = encoder.encode(one);
+        if (encoder.hasError())
+            return false;
+        QStringDecoder decoder(m_name.constData(), QStringDecoder::Flag::Stateless);
+        const QString back = decoder.decode(bytes);
+        return !decoder.hasError() && back == one;
+    }
+
+    QByteArray m_name;
+    std::vector<quint8> m_bmp = std::vector<quint8>(0x10000, 0); // 0 unknown, 1 holds, 2 does not
+    QHash<char32_t, bool> m_others;
+};
+
+QByteArray encodeByName(QStringView text, const QByteArray &name)
+{
+    {
+        QStringEncoder encoder(name.constData(), QStringEncoder::Flag::Stateless);
+        QByteArray bytes = encoder.encode(text);
+        if (!encoder.hasError()) {
+            QStringDecoder decoder(name.constData(), QStringDecoder::Flag::Stateless);
+            const QString back = decoder.decode(bytes);
+            if (!decoder.hasError() && back == text)
+                return bytes;
+        }
+    }
+    // Some characters did not survive: find them and write them as escapes.
+    HoldsCache holds(name);
+    const QString escaped = CharacterEscapes::escaped(text, std::ref(holds));
+    QStringEncoder encoder(name.constData(), QStringEncoder::Flag::Stateless);
+    return encoder.encode(escaped);
+}
+
+bool knownByName(const QByteArray &name)
+{
+    return QStringEncoder(name.constData()).isValid() && QStringDecoder(name.constData()).isValid();
+}
+
+// The text in the encoding, without a byte-order mark.
+QByteArray encodeBody(QStringView text, Kind kind, const QByteArray &name)
+{
+    switch (kind) {
+    case Kind::Utf8: return text.toUtf8();
+    case Kind::Windows1252: return encodeWindows1252(text);
+    case Kind::Other: return encodeByName(text, name);
+    default: {
+        QStringEncoder encoder(qtEncoding(kind), QStringEncoder::Flag::Stateless);
+        return encoder.encode(text);
+    }
+    }
+}
+
+bool hasLoneSurrogate(QStringView text)
+{
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const QChar c = text[i];
+        if (c.isHighSurrogate() && i + 1 < size && text[i + 1].isLowSurrogate())
+            ++i;
+        else if (c.isSurrogate())
+            return true;
+    }
+    return false;
+}
+
+// The bytes as text in the encoding, when that reading is exact: no byte the
+// encoding does not define, and writing the text back gives the same bytes.
+std::optional<QString> decodeAs(QByteArrayView body, Kind kind, const QByteArray &name)
+{
+    switch (kind) {
+    case Kind::Utf8: {
+        // Stateless, so a truncated sequence at the end counts as an error
+        // instead of being held back; a second byte-order mark is a character.
+        QStringDecoder decoder(QStringDecoder::Utf8,
+                               QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+        QString text = decoder.decode(body);
+        if (decoder.hasError())
+            return std::nullopt;
+        return text;
+    }
+    case Kind::Windows1252: return decodeWindows1252(body);
+    case Kind::Other:
+        if (!knownByName(name))
+            return std::nullopt;
+        break;
+    default: break;
+    }
+    QStringDecoder decoder = kind == Kind::Other
+                                 ? QStringDecoder(name.constData(), QStringDecoder::Flag::Stateless |
+                                                                        QStringDecoder::Flag::ConvertInitialBom)
+                                 : QStringDecoder(qtEncoding(kind), QStringDecoder::Flag::Stateless |
+                                                                        QStringDecoder::Flag::ConvertInitialBom);
+    QString text = decoder.decode(body);
+    // The editor holds UTF-8, which has no room for half a surrogate pair.
+    if (decoder.hasError() || hasLoneSurrogate(text))
+        return std::nullopt;
+    if (encodeBody(text, kind, name) != body)
+        return std::nullopt;
+    return text;
+}
+
+// --- Which encoding --------------------------------------------------------
+
+struct Candidate
+{
+    Kind kind;
+    QByteArray name;
+    bool bom = false;
+};
+
+const char *nameOf(Kind kind)
+{
+    switch (kind) {
+    case Kind::Utf8: return "UTF-8";
+    case Kind::Utf16LE: return "UTF-16LE";
+    case Kind::Utf16BE: return "UTF-16BE";
+    case Kind::Utf32LE: return "UTF-32LE";
+    case Kind::Utf32BE: return "UTF-32BE";
+    case Kind::Windows1252: return "windows-1252";
+    case Kind::Other: break;
+    }
+    return "";
+}
+
+Candidate candidate(Kind kind, bool bom = false) { return {kind, nameOf(kind), bom}; }
+
+// UTF-16 without a byte-order mark, told by where its NUL bytes fall: in a
+// page most code units are ASCII, one byte of them zero, and line breaks are
+// 0D 00 / 0A 00 (little-endian). Text in an 8-bit encoding or UTF-8 has no
+// NUL bytes to speak of.
+std::optional<Kind> utf16ByNuls(QByteArrayView bytes)
+{
+    if (bytes.size() < 2 || bytes.size() % 2 != 0)
+        return std::nullopt;
+    const QByteArrayView sample = bytes.first(std::min<qsizetype>(bytes.size(), 64 * 1024));
+    if (!sample.contains('\0'))
+        return std::nullopt;
+    // Units with the zero byte second (LE) or first (BE), units that are all
+    // zero, and line-break bytes in and out of a UTF-16 code unit of their own.
+    qsizetype low = 0, high = 0, zero = 0;
+    qsizetype breaksLe = 0, breaksBe = 0, breaksOther = 0;
+    const auto *p = reinterpret_cast<const unsigned char *>(sample.data());
+    const qsizetype units = sample.size() / 2;
+    for (qsizetype i = 0; i < units; ++i) {
+        const unsigned char a = p[2 * i], b = p[2 * i + 1];
+        if (a == 0 && b == 0)
+            ++zero;
+        else if (b == 0)
+            ++low;
+        else if (a == 0)
+            ++high;
+        const bool aBreak = a == '\r' || a == '\n', bBreak = b == '\r' || b == '\n';
+        if (aBreak && b == 0)
+            ++breaksLe;
+        else if (bBreak && a == 0)
+            ++breaksBe;
+        else if (aBreak || bBreak)
+            ++breaksOther;
+    }
+    const auto judge = [&](qsizetype ours, qsizetype theirs, qsizetype ourBreaks) {
+        if (ours < 1 || ours <= 4 * theirs || zero * 4 > ours)
+            return false;
+        // Much ASCII, or every line break a code unit of its own.
+        return (ours >= 2 && ours * 8 >= units) || (ourBreaks >= 1 && breaksOther == 0);
+    };
+    if (judge(low, high, breaksLe))
+        return Kind::Utf16LE;
+    if (judge(high, low, breaksBe))
+        return Kind::Utf16BE;
+    return std::nullopt;
+}
+
+QList<Candidate> candidatesFor(const QByteArray &bytes)
+{
+    QList<Candidate> list;
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        list << candidate(Kind::Utf8, true);
+    } else if (bytes.startsWith(QByteArrayView("\xFF\xFE\0\0", 4))) {
+        // Also the mark of UTF-16 followed by a NUL character.
+        list << candidate(Kind::Utf32LE, true) << candidate(Kind::Utf16LE, true);
+    } else if (bytes.startsWith(QByteArrayView("\0\0\xFE\xFF", 4))) {
+        list << candidate(Kind::Utf32BE, true);
+    } else if (bytes.startsWith("\xFE\xFF")) {
+        list << candidate(Kind::Utf16BE, true);
+    } else if (bytes.startsWith("\xFF\xFE")) {
+        list << candidate(Kind::Utf16LE, true);
+    }
+    if (const std::optional<Kind> utf16 = utf16ByNuls(bytes))
+        list << candidate(*utf16);
+    const QByteArray declared = CharsetPrescan::encodingForLabel(CharsetPrescan::declaredLabel(bytes));
+    if (!declared.isEmpty()) {
+        const Kind kind = kindOf(declared);
+        if (kind != Kind::Utf8) // UTF-8 comes next in any case
+            list << Candidate{kind, kind == Kind::Other ? declared : QByteArray(nameOf(kind))};
+    }
+    list << candidate(Kind::Utf8) << candidate(Kind::Windows1252);
+    return list;
+}
+
+// What the editor gets from the text read: CR LF breaks, the last one dropped.
+Decoded finish(QString text, Format format)
+{
+    const BreakCount breaks = countBreaks(text);
+    if (breaks.loneLf > 0 && breaks.crLf == 0 && breaks.loneCr == 0)
+        format.lineBreaks = LineBreaks::Lf;
+    if (breaks.loneCr > 0 || breaks.loneLf > 0)
+        text = withCrLf(text, breaks.loneCr + breaks.loneLf);
+    if (text.endsWith(QLatin1String("\r\n")))
+        text.chop(2);
+    return {std::move(text), std::move(format)};
+}
+
+// CR and LF in UTF-8 bytes: how many of each and how many CR LF pairs.
+struct ByteBreaks
+{
+    qsizetype crs = 0;
+    qsizetype lfs = 0;
+    qsizetype pairs = 0;
+};
+
+ByteBreaks countByteBreaks(QByteArrayView bytes)
+{
+    ByteBreaks count;
+    if (bytes.isEmpty())
+        return count; // and memchr must not see the null data of an empty array
+    const char *begin = bytes.data();
+    const char *end = begin + bytes.size();
+    for (const char *cr = begin; (cr = static_cast<const char *>(std::memchr(cr, '\r', size_t(end - cr)))); ++cr) {
+        ++count.crs;
+        if (cr + 1 != end && cr[1] == '\n')
+            ++count.pairs;
+    }
+    for (const char *lf = begin; (lf = static_cast<const char *>(std::memchr(lf, '\n', size_t(end - lf)))); ++lf)
+        ++count.lfs;
+    return count;
 }
 
 } // namespace
 
+bool isUtf8(const Format &format) { return kindOf(format.encoding) == Kind::Utf8; }
+
 Decoded decode(const QByteArray &bytes)
 {
-    Decoded result;
-    const bool bom = bytes.startsWith("\xEF\xBB\xBF");
-    // Stateless, so a truncated sequence at the end counts as an error
-    // instead of being held back for more input.
-    // The byte-order mark is taken off here, so the decoder must keep a second one.
-    QStringDecoder utf8(QStringDecoder::Utf8,
-                        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-    QString text = utf8.decode(bom ? bytes.sliced(3) : bytes);
-    if (!utf8.hasError()) {
-        result.encoding = bom ? Encoding::Utf8WithBom : Encoding::Utf8;
-    } else {
-        text = decodeWindows1252(bytes);
-        result.encoding = Encoding::Windows1252;
+    for (const Candidate &c : candidatesFor(bytes)) {
+        const QByteArrayView body = QByteArrayView(bytes).sliced(c.bom ? byteOrderMark(c.kind).size() : 0);
+        if (std::optional<QString> text = decodeAs(body, c.kind, c.name))
+            return finish(std::move(*text), Format{c.name, c.bom, LineBreaks::CrLf});
     }
-    if (!onlyCrLf(bytes))
-        text = withCrLf(std::move(text));
-    if (text.endsWith(QLatin1String("\r\n")))
-        text.chop(2);
-    result.text = std::move(text);
-    return result;
+    // Not reached: Windows-1252 reads any byte.
+    return finish(decodeWindows1252(bytes), Format{"windows-1252", false, LineBreaks::CrLf});
+}
+
+QByteArray encode(const QString &text, const Format &format)
+{
+    Kind kind = kindOf(format.encoding);
+    QByteArray name = format.encoding;
+    if (kind == Kind::Other && !knownByName(name)) {
+        kind = Kind::Utf8;
+        name = "UTF-8";
+    }
+    QByteArray bytes = format.bom ? byteOrderMark(kind) : QByteArray();
+    bytes += encodeBody(inFileStyle(text, format.lineBreaks), kind, name);
+    return bytes;
 }
 
 bool isValidUtf8(QByteArrayView bytes)
@@ -226,39 +535,67 @@ std::optional<EditorBytes> asEditorBytes(QByteArray &bytes)
 {
     const bool bom = bytes.startsWith("\xEF\xBB\xBF");
     const QByteArrayView body = QByteArrayView(bytes).sliced(bom ? 3 : 0);
-    if (!onlyCrLf(body) || !isValidUtf8(body))
+    // Without a mark, UTF-16 and a declared charset come before UTF-8.
+    if (!bom) {
+        if (utf16ByNuls(bytes))
+            return std::nullopt;
+        const QByteArray declared = CharsetPrescan::encodingForLabel(CharsetPrescan::declaredLabel(bytes));
+        if (!declared.isEmpty() && kindOf(declared) != Kind::Utf8)
+            return std::nullopt;
+    }
+    const ByteBreaks breaks = countByteBreaks(body);
+    const bool crLf = breaks.crs == breaks.pairs && breaks.lfs == breaks.pairs;
+    const bool lf = breaks.crs == 0 && breaks.lfs > 0;
+    if ((!crLf && !lf) || !isValidUtf8(body))
         return std::nullopt;
+
     EditorBytes result;
-    result.encoding = bom ? Encoding::Utf8WithBom : Encoding::Utf8;
-    result.utf8 = std::move(bytes);
-    bytes = QByteArray();
-    if (bom)
-        result.utf8.remove(0, 3);
+    result.format = Format{"UTF-8", bom, crLf ? LineBreaks::CrLf : LineBreaks::Lf};
+    if (crLf) {
+        result.utf8 = std::move(bytes);
+        bytes = QByteArray();
+        if (bom)
+            result.utf8.remove(0, 3);
+    } else {
+        // Each LF gets its CR, in one pass into a buffer of the final size.
+        QByteArray converted(body.size() + breaks.lfs, Qt::Uninitialized);
+        char *out = converted.data();
+        for (const char c : body) {
+            if (c == '\n')
+                *out++ = '\r';
+            *out++ = c;
+        }
+        result.utf8 = std::move(converted);
+        bytes = QByteArray();
+    }
     if (result.utf8.endsWith("\r\n"))
         result.utf8.chop(2);
     return result;
 }
 
-QByteArray encodeUtf8Text(QByteArrayView editorUtf8, Encoding encoding)
+QByteArray encodeUtf8Text(QByteArrayView editorUtf8, const Format &format)
 {
     QByteArray bytes;
     bytes.reserve(editorUtf8.size() + 5);
-    if (encoding == Encoding::Utf8WithBom)
+    if (format.bom)
         bytes.append("\xEF\xBB\xBF");
-    bytes.append(editorUtf8);
-    bytes.append("\r\n");
-    return bytes;
-}
-
-QByteArray encode(const QString &text, Encoding encoding)
-{
-    QByteArray bytes;
-    switch (encoding) {
-    case Encoding::Utf8: bytes = text.toUtf8(); break;
-    case Encoding::Utf8WithBom: bytes = "\xEF\xBB\xBF" + text.toUtf8(); break;
-    case Encoding::Windows1252: bytes = encodeWindows1252(text); break;
+    if (format.lineBreaks == LineBreaks::CrLf) {
+        bytes.append(editorUtf8);
+        bytes.append("\r\n");
+        return bytes;
     }
-    bytes.append("\r\n");
+    // CR LF -> LF; a lone CR the editor may hold stays as it is.
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype at = editorUtf8.indexOf(QByteArrayView("\r\n"), from);
+        if (at < 0)
+            break;
+        bytes.append(editorUtf8.sliced(from, at - from));
+        bytes.append('\n');
+        from = at + 2;
+    }
+    bytes.append(editorUtf8.sliced(from));
+    bytes.append('\n');
     return bytes;
 }
 

@@ -7,43 +7,67 @@
 #include <optional>
 
 // The bytes of a page file and the editor text they stand for. A page is read
-// as UTF-8 when it is valid UTF-8 and as Windows-1252 otherwise, and written
-// back in the encoding it was read in, so an old 8-bit page keeps its bytes.
-// No widget and no file here: only the conversion, so it can be tested and
-// fuzzed on its own.
+// in the encoding its bytes show (a byte-order mark, the NUL pattern of
+// UTF-16, a charset the page declares, valid UTF-8, else Windows-1252) and
+// written back in that encoding with its line-break style, so a page opened
+// and saved untouched keeps every byte. No widget and no file here: only the
+// conversion, so it can be tested and fuzzed on its own.
 namespace PageFile {
 
-enum class Encoding {
-    Utf8,        // new pages and valid UTF-8 files without a byte-order mark
-    Utf8WithBom, // valid UTF-8 that started with a byte-order mark
-    Windows1252, // anything that is not valid UTF-8
+enum class LineBreaks {
+    CrLf, // also for pages with mixed breaks or lone CRs, which become CR LF
+    Lf,   // every break of the file was a lone LF
 };
+
+// How a page's bytes are laid out, remembered from Open to Save. New pages
+// are UTF-8 without a byte-order mark, with CR LF.
+struct Format
+{
+    // A name QStringDecoder and QStringEncoder take: "UTF-8", "UTF-16LE",
+    // "UTF-16BE", "UTF-32LE", "UTF-32BE", "windows-1252", or the name of the
+    // charset the page declared ("ISO-8859-5", "Shift_JIS", ...).
+    QByteArray encoding = "UTF-8";
+    // Whether the file starts with a byte-order mark (Unicode encodings only).
+    bool bom = false;
+    LineBreaks lineBreaks = LineBreaks::CrLf;
+
+    friend bool operator==(const Format &, const Format &) = default;
+};
+
+// Whether the format is UTF-8, with or without a mark: then the editor's own
+// bytes can be written almost as they are (encodeUtf8Text).
+bool isUtf8(const Format &format);
 
 struct Decoded
 {
     QString text;
-    Encoding encoding = Encoding::Utf8;
+    Format format;
 };
 
-// File bytes -> editor text. Every line break becomes CR LF, and the one CR LF
-// that saving appends is dropped again, so saving and reopening never grows
-// the page. NUL bytes are kept.
+// File bytes -> editor text. Every line break becomes CR LF, and the one
+// break that saving appends is dropped again, so saving and reopening never
+// grows the page. NUL bytes are kept. An encoding is taken only when writing
+// the text back in it gives exactly the bytes read; the last resort,
+// Windows-1252, holds any byte.
 Decoded decode(const QByteArray &bytes);
 
-// Editor text -> file bytes: the text followed by one CR LF. A character that
-// Windows-1252 cannot hold is written as an HTML numeric character reference
-// (&#1046; for U+0416), which shows the same in a browser.
-QByteArray encode(const QString &text, Encoding encoding);
+// Editor text -> file bytes: the byte-order mark if the format has one, the
+// text with its CR LF breaks written in the format's style, and one final
+// break. A character the encoding cannot hold is written as what means the
+// same character where it stands: a numeric character reference (&#1046;) in
+// mark-up, \u0416 or \u{1F600} inside <script>, \000416 inside <style>.
+// An encoding neither Qt nor ICU knows is written as UTF-8.
+QByteArray encode(const QString &text, const Format &format);
 
 // The common case of a large page, without a detour through UTF-16: when the
-// bytes are valid UTF-8 whose every line break is CR LF, the editor can hold
-// them as they are. Gives exactly decode(bytes).text as UTF-8, taking the
-// bytes over (no copy), or nothing, leaving the bytes untouched, when the
-// general path is needed.
+// page is UTF-8 whose breaks are all CR LF or all LF, the editor can hold its
+// bytes as they are (with LF made CR LF). Gives exactly decode(bytes) as
+// UTF-8, taking the bytes over, or nothing, leaving the bytes untouched, when
+// the general path is needed.
 struct EditorBytes
 {
     QByteArray utf8;
-    Encoding encoding = Encoding::Utf8;
+    Format format;
 };
 std::optional<EditorBytes> asEditorBytes(QByteArray &bytes);
 
@@ -51,8 +75,8 @@ std::optional<EditorBytes> asEditorBytes(QByteArray &bytes);
 // nothing above U+10FFFF), as the decoder judges them.
 bool isValidUtf8(QByteArrayView bytes);
 
-// The editor's own UTF-8 text -> file bytes, for the two UTF-8 encodings:
-// the same bytes as encode() of that text.
-QByteArray encodeUtf8Text(QByteArrayView editorUtf8, Encoding encoding);
+// The editor's own UTF-8 text -> file bytes, for a UTF-8 format: the same
+// bytes as encode() of that text.
+QByteArray encodeUtf8Text(QByteArrayView editorUtf8, const Format &format);
 
 } // namespace PageFile

@@ -110,9 +110,8 @@ FileCommands::Write FileCommands::writePage(const QString &path)
         return Write::Declined;
     // A UTF-8 page is written from the editor's own bytes, without a detour
     // through a UTF-16 copy of the whole text.
-    const QByteArray bytes = m_encoding == PageFile::Encoding::Windows1252
-                                 ? PageFile::encode(m_document.GetDocumentText(), m_encoding)
-                                 : PageFile::encodeUtf8Text(m_document.utf8Text(), m_encoding);
+    const QByteArray bytes = PageFile::isUtf8(m_format) ? PageFile::encodeUtf8Text(m_document.utf8Text(), m_format)
+                                                        : PageFile::encode(m_document.GetDocumentText(), m_format);
     FileIdentity written;
     if (!SafeSave::writeFile(path, bytes, nullptr, &written))
         return Write::Failed;
@@ -163,7 +162,7 @@ void FileCommands::SaveDocumentAs() { saveThroughDialog(); }
 void FileCommands::startNewPage()
 {
     m_document.StartDocumentText(PageTemplates::NewPage());
-    m_encoding = PageFile::Encoding::Utf8;
+    m_format = PageFile::Format();
     // The new page belongs to no file yet.
     m_pageFile.clear();
     m_pageFileIdentity = {};
@@ -244,20 +243,20 @@ bool FileCommands::readIntoEditor(const QString &path)
     m_pageFile = path;
     m_pageFileIdentity = identity;
     m_changeAskedAbout = {};
-    // Valid UTF-8 with CR LF breaks goes to the editor as it is; anything else
+    // UTF-8 with uniform breaks goes to the editor as it is; anything else
     // is decoded. Either way the file's bytes are let go of before the editor
     // takes its own copy: on a large page that is tens of megabytes less at
     // the peak.
     if (std::optional<PageFile::EditorBytes> page = PageFile::asEditorBytes(*bytes)) {
         bytes.reset();
         m_document.StartDocumentUtf8(page->utf8);
-        m_encoding = page->encoding;
+        m_format = page->format;
         return true;
     }
     PageFile::Decoded page = PageFile::decode(*bytes);
     bytes.reset();
     m_document.StartDocumentText(page.text);
-    m_encoding = page.encoding;
+    m_format = page.format;
     return true;
 }
 

@@ -68,8 +68,9 @@ public:
 
     // The file name the dialogs confirmed last, which Save writes to.
     QString dialogFileName() const { return m_dialog.FileName; }
-    // The encoding the page is written in: the one it was read in.
-    PageFile::Encoding pageEncoding() const { return m_encoding; }
+    // How the page is written: the encoding, mark and line breaks it was read
+    // with, or those of a new page.
+    const PageFile::Format &pageFormat() const { return m_format; }
     // The file the page was last read from or written to, and what it was then;
     // empty after New.
     QString pageFile() const { return m_pageFile; }
@@ -105,7 +106,7 @@ private:
     UserPrompts &m_prompts;
     PrinterSource m_printers;
     CommonDialog m_dialog;
-    PageFile::Encoding m_encoding = PageFile::Encoding::Utf8;
+    PageFile::Format m_format;
     QString m_pageFile;
     FileIdentity m_pageFileIdentity;
     // The change of the file on disk that the user has been asked or told

@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
@@ -141,6 +142,8 @@ private Q_SLOTS:
     void openLargePage();
     void savedAndReopenedPageDoesNotGrow();
     void pageKeepsItsEncoding();
+    void untouchedPageKeepsItsBytes_data();
+    void untouchedPageKeepsItsBytes();
     void newPageIsUtf8Again();
 
     void handedFileOpensAsOpenDoes();
@@ -658,7 +661,7 @@ void TestFileCommands::openRandomBytes()
     const QString opened = m_document->GetDocumentText();
     QVERIFY(opened.size() >= bytes.size());
     QVERIFY(!opened.contains(QChar::ReplacementCharacter));
-    QCOMPARE(m_files->pageEncoding(), PageFile::Encoding::Windows1252);
+    QCOMPARE(m_files->pageFormat().encoding, QByteArray("windows-1252"));
 
     const QString copy = path(QStringLiteral("copy.bin"));
     m_prompts.files = {copy, copy};
@@ -712,11 +715,51 @@ void TestFileCommands::pageKeepsItsEncoding()
     m_prompts.files = {file, file};
     m_files->OpenDocument();
     QCOMPARE(m_document->GetDocumentText(), QStringLiteral("<p>caf\u00E9 \u20AC</p>"));
-    QCOMPARE(m_files->pageEncoding(), PageFile::Encoding::Windows1252);
+    QCOMPARE(m_files->pageFormat().encoding, QByteArray("windows-1252"));
     m_document->SetSelectionStart(m_document->TextLength());
     m_document->ReplaceSelection(QStringLiteral("\u0416"));
     m_files->SaveDocument();
-    QCOMPARE(readBytes(file), QByteArray("<p>caf\xE9 \x80</p>&#1046;\r\n"));
+    // Its LF line breaks stay LF.
+    QCOMPARE(readBytes(file), QByteArray("<p>caf\xE9 \x80</p>&#1046;\n"));
+}
+
+// Opened and saved without an edit, through the editor and back, a page in
+// any encoding and either break style is written byte for byte as it was.
+void TestFileCommands::untouchedPageKeepsItsBytes_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QByteArray>("encoding");
+    const auto utf16 = [](const QString &text, QStringConverter::Encoding encoding) {
+        QStringEncoder encoder(encoding);
+        return QByteArray(encoder.encode(text));
+    };
+    const QString page = QStringLiteral("<p>\u0416\u0443\u043A \U0001F600</p>\r\n<p>end</p>\r\n");
+    QTest::newRow("UTF-16LE with mark") << QByteArray("\xFF\xFE") + utf16(page, QStringConverter::Utf16LE)
+                                        << QByteArray("UTF-16LE");
+    QTest::newRow("UTF-16BE without mark") << utf16(page, QStringConverter::Utf16BE) << QByteArray("UTF-16BE");
+    QTest::newRow("UTF-8, LF") << QByteArray("<p>caf\xC3\xA9</p>\n<p>end</p>\n") << QByteArray("UTF-8");
+    QTest::newRow("UTF-8 with mark, LF") << QByteArray("\xEF\xBB\xBF<p>caf\xC3\xA9</p>\n") << QByteArray("UTF-8");
+    QTest::newRow("declared Shift_JIS, LF")
+        << QByteArray("<meta charset=shift_jis>\n<p>\x82\xA0\x93\xFA</p>\n") << QByteArray("Shift_JIS");
+    QTest::newRow("Windows-1252, every high byte")
+        << QByteArray("<p>\x80\x81\x8D\x8F\x90\x9D\xE9\xFF</p>\r\n") << QByteArray("windows-1252");
+}
+
+void TestFileCommands::untouchedPageKeepsItsBytes()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QByteArray, encoding);
+    const QString file = path(QStringLiteral("page.html"));
+    writeBytes(file, bytes);
+    // Saved is False: Save runs Save As, onto the same name; then Save again without a dialog.
+    m_prompts.files = {file, file};
+    m_files->OpenDocument();
+    QCOMPARE(m_files->pageFormat().encoding, encoding);
+    m_files->SaveDocument();
+    QCOMPARE(readBytes(file), bytes);
+    m_files->SaveDocument();
+    QCOMPARE(readBytes(file), bytes);
+    QVERIFY(m_prompts.shown.isEmpty());
 }
 
 void TestFileCommands::newPageIsUtf8Again()
