@@ -201,7 +201,7 @@ QByteArray declaredLabel(QByteArrayView bytes)
         }
         if (startsWithNoCase(bytes, at, "<meta") && at + 5 < bytes.size() && isSpaceOrSlash(bytes[at + 5])) {
             at += 6;
-            const QByteArray label = metaCharset(bytes, at);
+            QByteArray label = metaCharset(bytes, at);
             if (!label.isEmpty())
                 return label;
             ++at;
