@@ -458,6 +458,12 @@ ByteBreaks countByteBreaks(QByteArrayView bytes)
 
 bool isUtf8(const Format &format) { return kindOf(format.encoding) == Kind::Utf8; }
 
+bool isUnicode(const Format &format)
+{
+    const Kind kind = kindOf(format.encoding);
+    return kind != Kind::Windows1252 && kind != Kind::Other;
+}
+
 Decoded decode(const QByteArray &bytes)
 {
     for (const Candidate &c : candidatesFor(bytes)) {

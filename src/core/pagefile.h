@@ -37,6 +37,9 @@ struct Format
 // Whether the format is UTF-8, with or without a mark: then the editor's own
 // bytes can be written almost as they are (encodeUtf8Text).
 bool isUtf8(const Format &format);
+// Whether the format's encoding is UTF-8, UTF-16 or UTF-32, which hold every
+// character as it is.
+bool isUnicode(const Format &format);
 
 struct Decoded
 {

@@ -61,8 +61,7 @@ FrmCode::FrmCode(UserPrompts &prompts, UserSettings settings, QWidget *parent)
                                                raise();
                                            }))
     , m_filePanel(new FilePanel(m_client, *m_document, prompts, [this] {
-        return FilePanelPieces::Page{m_files->pageFile(),
-                                     m_files->pageEncoding() != PageFile::Encoding::Windows1252};
+        return FilePanelPieces::Page{m_files->pageFile(), PageFile::isUnicode(m_files->pageFormat())};
     }))
 {
     m_files->setUserSettings(m_settings);
