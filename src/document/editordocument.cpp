@@ -1,6 +1,7 @@
 #include "document/editordocument.h"
 
 #include "document/editoraccessibility.h"
+#include "document/sourceediting.h"
 
 #include <Qsci/qscicommand.h>
 #include <Qsci/qscicommandset.h>
@@ -38,6 +39,7 @@ EditorDocument::EditorDocument(QWidget *parent)
     lexer->setDefaultFont(font);
     lexer->setFont(font, -1);
     m_text1->setLexer(lexer);
+    new SourceEditing(m_text1);
 
     // Ctrl+X, Ctrl+C and Ctrl+V belong to the Edit menu, so the editor must not
     // claim them for itself.

@@ -1,0 +1,209 @@
+#include "document/sourceediting.h"
+
+#include "core/tagscan.h"
+
+#include <Qsci/qscilexer.h>
+#include <Qsci/qsciscintilla.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPalette>
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+namespace {
+
+using B = QsciScintillaBase;
+
+// How far around the caret the tag highlight looks for a partner; a hint
+// need not read a whole large page on every caret move.
+constexpr long kTagSearchBytes = 64 * 1024;
+
+long colourRef(const QColor &colour) { return colour.red() | (colour.green() << 8) | (colour.blue() << 16); }
+
+} // namespace
+
+SourceEditing::SourceEditing(QsciScintilla *editor)
+    : QObject(editor)
+    , m_editor(editor)
+{
+    // Line numbers, in the editor's own font.
+    m_editor->setMarginType(0, QsciScintilla::NumberMargin);
+    m_editor->setMarginsFont(m_editor->lexer() ? m_editor->lexer()->defaultFont() : m_editor->font());
+    fitLineNumbers(true);
+    connect(m_editor, &QsciScintillaBase::SCN_ZOOM, this, [this] { fitLineNumbers(true); });
+
+    // The tag highlight: a light box under both names; the brackets in the
+    // component's matched-brace style.
+    const QColor highlight = QApplication::palette().color(QPalette::Highlight);
+    send(B::SCI_INDICSETSTYLE, kTagIndicator, B::INDIC_STRAIGHTBOX);
+    send(B::SCI_INDICSETFORE, kTagIndicator, colourRef(highlight));
+    send(B::SCI_INDICSETALPHA, kTagIndicator, 60);
+    send(B::SCI_INDICSETUNDER, kTagIndicator, 1);
+    m_editor->setMatchedBraceBackgroundColor(highlight.lighter(170));
+
+    connect(m_editor, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int updated) {
+        if (updated & B::SC_UPDATE_CONTENT)
+            fitLineNumbers(false);
+        if (updated & (B::SC_UPDATE_CONTENT | B::SC_UPDATE_SELECTION))
+            highlightAtCaret();
+    });
+    connect(m_editor, &QsciScintillaBase::SCN_CHARADDED, this, &SourceEditing::offerClosingTag);
+    connect(m_editor, qOverload<const char *, int, int, int>(&QsciScintillaBase::SCN_AUTOCSELECTION), this,
+            [this](const char *, int position, int, int) { completeClosingTag(position); });
+    connect(m_editor, &QsciScintillaBase::SCN_AUTOCCANCELLED, this, [this] { m_offeredName.clear(); });
+    m_editor->installEventFilter(this);
+}
+
+long SourceEditing::send(unsigned int message, unsigned long wParam, long lParam) const
+{
+    return m_editor->SendScintilla(message, wParam, lParam);
+}
+
+const char *SourceEditing::rangePointer(long start, long length) const
+{
+    // The component answers with its buffer's address as a message result.
+    // NOLINTNEXTLINE(performance-no-int-to-ptr)
+    return reinterpret_cast<const char *>(send(B::SCI_GETRANGEPOINTER, start, length));
+}
+
+void SourceEditing::fitLineNumbers(bool force)
+{
+    const long lines = send(B::SCI_GETLINECOUNT);
+    const int digits = int(QByteArray::number(qlonglong(std::max(1L, lines))).size());
+    if (digits == m_lineNumberDigits && !force)
+        return;
+    m_lineNumberDigits = digits;
+    // One digit more than the count needs, as room on either side.
+    const QByteArray sample(digits + 1, '9');
+    const long width = m_editor->SendScintilla(B::SCI_TEXTWIDTH, B::STYLE_LINENUMBER, sample.constData());
+    send(B::SCI_SETMARGINWIDTHN, 0, width);
+}
+
+bool SourceEditing::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_editor && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        const bool plain = !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+        if (enter && plain && indentNewLine())
+            return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+// Enter on an indented line: the line break, then the same spaces and tabs the
+// line starts with (as far as the caret). A line without indentation is left
+// to the component, whose Enter puts in just the line break.
+bool SourceEditing::indentNewLine()
+{
+    if (send(B::SCI_AUTOCACTIVE) || send(B::SCI_GETSELECTIONS) != 1 || m_editor->isReadOnly())
+        return false;
+    const long start = send(B::SCI_GETSELECTIONSTART);
+    const long lineStart = send(B::SCI_POSITIONFROMLINE, send(B::SCI_LINEFROMPOSITION, start));
+    QByteArray indentation;
+    for (long p = lineStart; p < start; ++p) {
+        const char c = char(send(B::SCI_GETCHARAT, p));
+        if (c != ' ' && c != '\t')
+            break;
+        indentation.append(c);
+    }
+    if (indentation.isEmpty())
+        return false;
+    send(B::SCI_BEGINUNDOACTION);
+    send(B::SCI_NEWLINE);
+    m_editor->SendScintilla(B::SCI_REPLACESEL, 0UL, indentation.constData());
+    send(B::SCI_ENDUNDOACTION);
+    return true;
+}
+
+// After "</", the name of the innermost element still open before it, as a
+// list of one: Tab or Enter takes it, Escape or any other key leaves it.
+void SourceEditing::offerClosingTag(int added)
+{
+    if (added != '/' || send(B::SCI_AUTOCACTIVE) || send(B::SCI_GETSELECTIONS) != 1)
+        return;
+    const long caret = send(B::SCI_GETCURRENTPOS);
+    if (caret < 2 || send(B::SCI_GETCHARAT, caret - 2) != '<')
+        return;
+    const long before = caret - 2;
+    const char *text = rangePointer(0, before);
+    const std::optional<QByteArray> name = TagScan::innermostOpenElement(QByteArrayView(text, before));
+    if (!name)
+        return;
+    send(B::SCI_AUTOCSETIGNORECASE, 1);
+    send(B::SCI_AUTOCSETCHOOSESINGLE, 0);
+    send(B::SCI_AUTOCSETAUTOHIDE, 1);
+    send(B::SCI_AUTOCSETCANCELATSTART, 1);
+    m_offeredName = *name;
+    m_editor->SendScintilla(B::SCI_AUTOCSHOW, 0UL, name->constData());
+}
+
+// The offered name is put in with the closing '>' as one edit, so one Undo
+// takes the completion back; what the user typed of the name is replaced.
+void SourceEditing::completeClosingTag(int start)
+{
+    if (m_offeredName.isEmpty())
+        return;
+    const QByteArray name = std::exchange(m_offeredName, QByteArray());
+    // The component would put in the bare name; this does it instead.
+    send(B::SCI_AUTOCCANCEL);
+    const long caret = send(B::SCI_GETCURRENTPOS);
+    QByteArray piece = name;
+    if (send(B::SCI_GETCHARAT, caret) != '>')
+        piece.append('>');
+    send(B::SCI_BEGINUNDOACTION);
+    send(B::SCI_SETTARGETRANGE, start, caret);
+    m_editor->SendScintilla(B::SCI_REPLACETARGET, static_cast<unsigned long>(piece.size()), piece.constData());
+    send(B::SCI_GOTOPOS, start + long(name.size()) + 1);
+    send(B::SCI_ENDUNDOACTION);
+}
+
+void SourceEditing::highlightAtCaret()
+{
+    const long length = send(B::SCI_GETLENGTH);
+    send(B::SCI_SETINDICATORCURRENT, kTagIndicator);
+    for (auto &[start, end] : m_tagSpans) {
+        if (end > start && end <= length)
+            send(B::SCI_INDICATORCLEARRANGE, start, end - start);
+        start = end = 0;
+    }
+    m_brackets = {-1, -1};
+    send(B::SCI_BRACEHIGHLIGHT, -1, -1);
+    if (send(B::SCI_GETSELECTIONEMPTY) == 0)
+        return;
+
+    const long caret = send(B::SCI_GETCURRENTPOS);
+    // A bracket just before the caret, else just after it; round, square and
+    // curly ones first, as the caret stands next to a tag's '<' or '>' all the time.
+    [&] {
+        for (const char *brackets : {"()[]{}", "<>"}) {
+            for (const long at : {caret - 1, caret}) {
+                if (at < 0 || at >= length)
+                    continue;
+                const char c = char(send(B::SCI_GETCHARAT, at));
+                if (c == 0 || !std::strchr(brackets, c))
+                    continue;
+                const long partner = send(B::SCI_BRACEMATCH, at, 0);
+                if (partner >= 0) {
+                    m_brackets = {std::min(at, partner), std::max(at, partner)};
+                    send(B::SCI_BRACEHIGHLIGHT, at, partner);
+                    return;
+                }
+            }
+        }
+    }();
+
+    const long from = std::max(0L, caret - kTagSearchBytes);
+    const long to = std::min(length, caret + kTagSearchBytes);
+    const char *text = rangePointer(from, to - from);
+    const std::optional<TagScan::TagPair> pair = TagScan::matchingTag(QByteArrayView(text, to - from), caret - from);
+    if (!pair)
+        return;
+    m_tagSpans[0] = {from + long(pair->open.start), from + long(pair->open.end)};
+    m_tagSpans[1] = {from + long(pair->close.start), from + long(pair->close.end)};
+    for (const auto &[start, end] : m_tagSpans)
+        send(B::SCI_INDICATORFILLRANGE, start, end - start);
+}

@@ -1,0 +1,194 @@
+// The editor's help for hand-written mark-up, on the real editor with real
+// keys: line numbers, Enter that keeps the indentation, the closing-tag offer
+// after "</", and the partner of the tag or bracket at the caret.
+#include "document/editordocument.h"
+#include "document/sourceediting.h"
+#include "support/editorfixture.h"
+
+#include <Qsci/qsciscintilla.h>
+
+#include <QStandardPaths>
+#include <QTest>
+
+using B = QsciScintillaBase;
+
+class TestSourceEditing : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void init()
+    {
+        m_fixture = std::make_unique<EditorFixture>();
+        m_fixture->window->resize(600, 400);
+        text1()->setGeometry(0, 0, 600, 400);
+        m_fixture->window->show();
+        m_fixture->window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_fixture->window.get()));
+        document().FocusEditor();
+        QTRY_VERIFY(text1()->hasFocus());
+    }
+    void cleanup() { m_fixture.reset(); }
+
+    // The margin holds the widest line number with room to spare, and grows
+    // with the count and with the zoom.
+    void lineNumbersFitTheCount()
+    {
+        long last = 0;
+        for (const int lines : {9, 150, 12000}) {
+            document().StartDocumentText(QString(QStringLiteral("x\r\n")).repeated(lines - 1));
+            QCoreApplication::processEvents();
+            QCOMPARE(send(B::SCI_GETLINECOUNT), long(lines));
+            const long width = send(B::SCI_GETMARGINWIDTHN, 0);
+            QCOMPARE(send(B::SCI_GETMARGINTYPEN, 0), long(B::SC_MARGIN_NUMBER));
+            QVERIFY2(width > numberWidth(lines), qPrintable(QString::number(lines)));
+            QVERIFY(width > last);
+            last = width;
+        }
+        text1()->zoomIn(4);
+        QVERIFY(send(B::SCI_GETMARGINWIDTHN, 0) > last);
+        QVERIFY(send(B::SCI_GETMARGINWIDTHN, 0) > numberWidth(12000));
+    }
+
+    void enterKeepsTheIndentation_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("selectionStart");
+        QTest::addColumn<int>("selectionLength");
+        QTest::addColumn<QString>("result");
+        QTest::addColumn<int>("caret");
+        QTest::newRow("spaces") << "    <LI>a" << 9 << 0 << "    <LI>a\r\n    " << 15;
+        QTest::newRow("tabs and spaces as they are") << "\t  <P>" << 6 << 0 << "\t  <P>\r\n\t  " << 11;
+        QTest::newRow("no indentation: a line break only") << "<BODY>" << 6 << 0 << "<BODY>\r\n" << 8;
+        QTest::newRow("no indentation, mid-line") << "ab" << 1 << 0 << "a\r\nb" << 3;
+        QTest::newRow("caret inside the indentation") << "    x" << 2 << 0 << "  \r\n    x" << 6;
+        QTest::newRow("selection replaced") << "  abc" << 2 << 3 << "  \r\n  " << 6;
+        QTest::newRow("blank indented line") << "  " << 2 << 0 << "  \r\n  " << 6;
+    }
+    void enterKeepsTheIndentation()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, selectionStart);
+        QFETCH(int, selectionLength);
+        QFETCH(QString, result);
+        QFETCH(int, caret);
+        for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+            document().StartDocumentText(text);
+            document().SetSelectionStart(selectionStart);
+            document().SetSelectionLength(selectionLength);
+            QTest::keyClick(text1(), key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+            QCOMPARE(document().GetDocumentText(), result);
+            QCOMPARE(document().SelectionStart(), qsizetype(caret));
+            QCOMPARE(document().SelectionLength(), qsizetype(0));
+            // One Undo takes the whole Enter back.
+            QTest::keyClick(text1(), Qt::Key_Z, Qt::ControlModifier);
+            QCOMPARE(document().GetDocumentText(), text);
+        }
+    }
+
+    void closingTagOffer_data()
+    {
+        QTest::addColumn<QString>("before"); // the page up to the caret
+        QTest::addColumn<QString>("typed");  // typed after "</"
+        QTest::addColumn<int>("key");        // pressed then; 0 for none
+        QTest::addColumn<QString>("result"); // the whole page afterwards
+        QTest::addColumn<bool>("listShown"); // the offer is still up afterwards
+        const QString page = QStringLiteral("<HTML><BODY>\r\n<B>bold");
+        QTest::newRow("offered, nothing put in yet") << page << "" << 0 << page + "</" << true;
+        QTest::newRow("Tab takes it") << page << "" << int(Qt::Key_Tab) << page + "</B>" << false;
+        QTest::newRow("Enter takes it") << page << "" << int(Qt::Key_Return) << page + "</B>" << false;
+        QTest::newRow("Escape leaves it") << page << "" << int(Qt::Key_Escape) << page + "</" << false;
+        QTest::newRow("typed start in other case") << "<p><body>"
+                                                   << "b" << int(Qt::Key_Tab) << "<p><body></body>" << false;
+        QTest::newRow("a letter that does not fit") << page << "x" << 0 << page + "</x" << false;
+        QTest::newRow("nothing open: no offer") << "<B>b</B>"
+                                                << "" << 0 << "<B>b</B></" << false;
+        QTest::newRow("inside a comment: no offer") << "<P><!-- "
+                                                    << "" << 0 << "<P><!-- </" << false;
+    }
+    void closingTagOffer()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, typed);
+        QFETCH(int, key);
+        QFETCH(QString, result);
+        QFETCH(bool, listShown);
+        document().StartDocumentText(before);
+        document().SetSelectionStart(before.size());
+        QTest::keyClicks(text1(), QStringLiteral("</") + typed);
+        if (key)
+            QTest::keyClick(text1(), Qt::Key(key));
+        QCOMPARE(document().GetDocumentText(), result);
+        QCOMPARE(send(B::SCI_AUTOCACTIVE) != 0, listShown);
+        if (result.endsWith(u'>') && key) {
+            QCOMPARE(document().SelectionStart(), result.size());
+            // The completion is one edit: one Undo leaves what was typed.
+            QTest::keyClick(text1(), Qt::Key_Z, Qt::ControlModifier);
+            QCOMPARE(document().GetDocumentText(), before + QStringLiteral("</") + typed);
+        }
+    }
+
+    // A '>' already after the caret is not doubled.
+    void completionBeforeAClosingBracket()
+    {
+        document().StartDocumentText(QStringLiteral("<I>x>"));
+        document().SetSelectionStart(4);
+        QTest::keyClicks(text1(), QStringLiteral("</"));
+        QTest::keyClick(text1(), Qt::Key_Tab);
+        QCOMPARE(document().GetDocumentText(), QStringLiteral("<I>x</I>"));
+    }
+
+    void partnerTagHighlighted()
+    {
+        const QString page = QStringLiteral("<DIV><B>x</B>\r\n<DIV>(y)</DIV></div>");
+        document().StartDocumentText(page);
+        // The marked runs of text, joined by "|".
+        auto marked = [this] {
+            QStringList runs;
+            bool inRun = false;
+            for (long p = 0; p < send(B::SCI_GETLENGTH); ++p) {
+                const bool on = send(B::SCI_INDICATORVALUEAT, SourceEditing::kTagIndicator, p) != 0;
+                if (on && !inRun)
+                    runs << QString();
+                if (on)
+                    runs.last() += QChar(char(send(B::SCI_GETCHARAT, p)));
+                inRun = on;
+            }
+            return runs.join(u'|');
+        };
+        document().SetSelectionStart(2); // in the first DIV's name
+        QCoreApplication::processEvents();
+        QCOMPARE(marked(), QStringLiteral("DIV|div"));
+        document().SetSelectionStart(page.indexOf(QStringLiteral("/B>")));
+        QCoreApplication::processEvents();
+        QCOMPARE(marked(), QStringLiteral("B|B"));
+        document().SetSelectionStart(page.indexOf(QStringLiteral("x<")));
+        QCoreApplication::processEvents();
+        QCOMPARE(marked(), QString());
+
+        // A bracket next to the caret and its partner.
+        const long open = page.indexOf(u'(');
+        document().SetSelectionStart(open);
+        QCoreApplication::processEvents();
+        QCOMPARE(editing()->highlightedBrackets(), std::make_pair(open, long(page.indexOf(u')'))));
+    }
+
+private:
+    EditorDocument &document() const { return *m_fixture->document; }
+    QsciScintilla *text1() const { return m_fixture->document->Text1(); }
+    SourceEditing *editing() const { return text1()->findChild<SourceEditing *>(); }
+    long send(unsigned int message, unsigned long wParam = 0, long lParam = 0) const
+    {
+        return text1()->SendScintilla(message, wParam, lParam);
+    }
+    long numberWidth(int number) const
+    {
+        return text1()->SendScintilla(B::SCI_TEXTWIDTH, B::STYLE_LINENUMBER, QByteArray::number(number).constData());
+    }
+
+    std::unique_ptr<EditorFixture> m_fixture;
+};
+
+QTEST_MAIN(TestSourceEditing)
+#include "tst_sourceediting.moc"
