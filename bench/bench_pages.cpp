@@ -15,6 +15,7 @@
 #include "document/editordocument.h"
 #include "document/filecommands.h"
 #include "document/findreplace.h"
+#include "document/recoverycopy.h"
 #include "shell/frmfind.h"
 #include "core/pagefile.h"
 #include "core/safesave.h"
@@ -467,6 +468,63 @@ int runTimes(const QString &path, int runs)
         }
     }
     editor->SendScintilla(B::SCI_SETMODEVENTMASK, defaultMask);
+
+    // ---- the recovery copy while typing: a key with its copy due, a key
+    // right after the copy was taken, and the copy's own cost
+    {
+        QTemporaryDir recoveryDir;
+        RecoveryCopy recovery(
+            document, [&files] { return files.recoveryPage(); }, RecoveryStore(recoveryDir.path()));
+        auto keystroke = [&] {
+            QElapsedTimer timer;
+            timer.start();
+            QTest::keyClick(editor, Qt::Key_X);
+            editor->repaint();
+            return msSince(timer);
+        };
+        for (const auto &[where, at] : {std::pair{"start", qsizetype(20)}, std::pair{"end", length - 20}}) {
+            document.SetSelectionStart(at);
+            painted(editor);
+            const double due = medianOf(std::max(runs, 7), [&] {
+                const double ms = keystroke();
+                settle();
+                return ms;
+            });
+            const double afterCopy = medianOf(std::max(runs, 7), [&] {
+                recovery.waitUntilWritten();
+                const double ms = keystroke();
+                settle();
+                return ms;
+            });
+            const double afterOnePiece = medianOf(std::max(runs, 7), [&] {
+                (void)document.utf8Text();
+                const double ms = keystroke();
+                settle();
+                return ms;
+            });
+            row((QByteArray("keystroke at the ") + where + ", recovery copy due").constData(), due);
+            row("  right after the copy was taken", afterCopy);
+            row("  (after the text was read as one piece)", afterOnePiece);
+        }
+        QByteArray copy;
+        const double take = medianOf(runs, [&] {
+            QElapsedTimer timer;
+            timer.start();
+            copy = document.utf8Copy();
+            return msSince(timer);
+        });
+        const QByteArray header = RecoveryStore::header(files.recoveryPage());
+        const QString file = recoveryDir.filePath(QStringLiteral("copy.recovery"));
+        const double write = medianOf(runs, [&] {
+            QElapsedTimer timer;
+            timer.start();
+            SafeSave::writeParts(file, {header, copy});
+            return msSince(timer);
+        });
+        row("recovery copy: the text copied (UI thread)", take);
+        row("recovery copy: written and synced (own thread)", write);
+        recovery.finish();
+    }
     return 0;
 }
 

@@ -83,9 +83,13 @@ int main(int argc, char *argv[])
         });
         frmCode->Form_Load();
         // Once the window is on screen, so its messages and questions have it
-        // behind them.
-        if (!pageFiles.isEmpty())
-            QTimer::singleShot(0, frmCode.get(), [&] { frmCode->OpenFiles(pageFiles); });
+        // behind them: first what a run that did not end normally left, then
+        // the files named on the command line.
+        QTimer::singleShot(0, frmCode.get(), [&] {
+            frmCode->offerRecovery();
+            if (!pageFiles.isEmpty())
+                frmCode->OpenFiles(pageFiles);
+        });
         return frmCode.get();
     };
     auto showMainWindow = [&](QWidget *) { frmCode->showAsRemembered(); };

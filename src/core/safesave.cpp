@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <span>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,9 +29,7 @@ bool fail(QSaveFile *file, QString *errorText, const QString &why)
     return false;
 }
 
-} // namespace
-
-bool writeFile(const QString &path, const QByteArray &bytes, QString *errorText, FileIdentity *written)
+bool writeAll(const QString &path, std::span<const QByteArrayView> parts, QString *errorText, FileIdentity *written)
 {
     if (path.isEmpty())
         return fail(nullptr, errorText, QStringLiteral("no file name"));
@@ -57,11 +56,13 @@ bool writeFile(const QString &path, const QByteArray &bytes, QString *errorText,
 
     // QSaveFile can take a short write on a full disk without recording an
     // error and would then commit a truncated file, so every count is checked.
-    for (qsizetype offset = 0; offset < bytes.size(); offset += kChunk) {
-        const qsizetype length = std::min(kChunk, bytes.size() - offset);
-        const qint64 written = file.write(bytes.constData() + offset, length);
-        if (written != length || file.error() != QFileDevice::NoError)
-            return fail(&file, errorText, file.errorString());
+    for (const QByteArrayView bytes : parts) {
+        for (qsizetype offset = 0; offset < bytes.size(); offset += kChunk) {
+            const qsizetype length = std::min(kChunk, bytes.size() - offset);
+            const qint64 count = file.write(bytes.constData() + offset, length);
+            if (count != length || file.error() != QFileDevice::NoError)
+                return fail(&file, errorText, file.errorString());
+        }
     }
     if (!file.flush() || file.error() != QFileDevice::NoError)
         return fail(&file, errorText, file.errorString());
@@ -81,6 +82,19 @@ bool writeFile(const QString &path, const QByteArray &bytes, QString *errorText,
     if (written)
         *written = identity;
     return true;
+}
+
+} // namespace
+
+bool writeFile(const QString &path, const QByteArray &bytes, QString *errorText, FileIdentity *written)
+{
+    const QByteArrayView parts[] = {bytes};
+    return writeAll(path, parts, errorText, written);
+}
+
+bool writeParts(const QString &path, std::initializer_list<QByteArrayView> parts, QString *errorText)
+{
+    return writeAll(path, std::span(parts.begin(), parts.size()), errorText, nullptr);
 }
 
 } // namespace SafeSave

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
+
+#include <initializer_list>
 
 struct FileIdentity;
 
@@ -16,5 +19,9 @@ namespace SafeSave {
 // given, receives what the new file is on disk, for noticing later writers.
 bool writeFile(const QString &path, const QByteArray &bytes, QString *errorText = nullptr,
                FileIdentity *written = nullptr);
+
+// The same for a file made of several pieces, written one after the other
+// without first being joined into one copy.
+bool writeParts(const QString &path, std::initializer_list<QByteArrayView> parts, QString *errorText = nullptr);
 
 } // namespace SafeSave

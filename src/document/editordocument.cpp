@@ -70,7 +70,9 @@ EditorDocument::EditorDocument(QWidget *parent)
             return;
         ++m_textChangeCount;
         updateNotificationMask(send(B::SCI_GETLENGTH));
+        Q_EMIT textChanged();
     });
+    connect(m_text1, &QsciScintilla::modificationChanged, this, &EditorDocument::noteModification);
 }
 
 // The editor component's accessibility bridge turns the byte position of every
@@ -161,6 +163,25 @@ QByteArrayView EditorDocument::utf8Text() const
     return {data, length};
 }
 
+QByteArray EditorDocument::utf8Copy() const
+{
+    using B = QsciScintillaBase;
+    // The two pieces on either side of the editing gap, each read where it lies.
+    const long length = send(B::SCI_GETLENGTH);
+    const long gap = std::clamp(send(B::SCI_GETGAPPOSITION), 0L, length);
+    QByteArray copy;
+    copy.reserve(length);
+    auto append = [&](long start, long size) {
+        // NOLINTNEXTLINE(performance-no-int-to-ptr)
+        copy.append(reinterpret_cast<const char *>(send(B::SCI_GETRANGEPOINTER, start, size)), size);
+    };
+    if (gap > 0)
+        append(0, gap);
+    if (length > gap)
+        append(gap, length - gap);
+    return copy;
+}
+
 QString EditorDocument::GetDocumentText() const
 {
     const long length = send(QsciScintillaBase::SCI_GETLENGTH);
@@ -199,13 +220,35 @@ void EditorDocument::StartDocumentUtf8(const QByteArray &utf8)
     replaceBytes(0, send(B::SCI_GETLENGTH), utf8);
     send(B::SCI_SETUNDOCOLLECTION, 1);
     send(B::SCI_EMPTYUNDOBUFFER);
+    m_markedUnsaved = false;
     send(B::SCI_SETSAVEPOINT);
     send(B::SCI_GOTOPOS, 0);
+    noteModification();
 }
 
-bool EditorDocument::IsModified() const { return send(QsciScintillaBase::SCI_GETMODIFY) != 0; }
+bool EditorDocument::IsModified() const { return m_markedUnsaved || send(QsciScintillaBase::SCI_GETMODIFY) != 0; }
 
-void EditorDocument::SetSavePoint() { send(QsciScintillaBase::SCI_SETSAVEPOINT); }
+void EditorDocument::SetSavePoint()
+{
+    m_markedUnsaved = false;
+    send(QsciScintillaBase::SCI_SETSAVEPOINT);
+    noteModification();
+}
+
+void EditorDocument::MarkUnsaved()
+{
+    m_markedUnsaved = true;
+    noteModification();
+}
+
+void EditorDocument::noteModification()
+{
+    const bool modified = IsModified();
+    if (modified == m_modified)
+        return;
+    m_modified = modified;
+    Q_EMIT modificationChanged(modified);
+}
 
 QString EditorDocument::GetSelectedText() const
 {

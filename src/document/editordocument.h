@@ -47,8 +47,16 @@ public:
     // The whole text as the editor holds it, without a copy; valid until the
     // next change.
     QByteArrayView utf8Text() const;
-    // Whether the text has changed since it was started or the save point was set.
+    // A copy of the same bytes, taken without making the editor's buffer one
+    // piece: the next keystroke does not pay for moving megabytes.
+    QByteArray utf8Copy() const;
+    // Whether the text has changed since it was started or the save point was
+    // set, or was started as unsaved edits.
     bool IsModified() const;
+    // The text as it is counts as unsaved edits until the next save point or
+    // start, even where Undo goes back to it: text brought back after a crash,
+    // which no file on disk holds.
+    void MarkUnsaved();
     // Goes up with every change of the text (typing, undo, every operation), so a
     // copy of the text taken at one count is still good while the count is the same.
     quint64 textChangeCount() const { return m_textChangeCount; }
@@ -63,7 +71,13 @@ public:
     qsizetype bytePosition(qsizetype index) const;
     qsizetype indexOfBytePosition(qsizetype bytePosition) const;
 
+Q_SIGNALS:
+    // Before and after every change of the text (on a large page only before).
+    void textChanged();
+    void modificationChanged(bool modified);
+
 private:
+    void noteModification();
     bool eventFilter(QObject *watched, QEvent *event) override;
     void replaceBytes(qsizetype byteStart, qsizetype byteEnd, const QByteArray &utf8);
     void updateNotificationMask(qsizetype textBytes);
@@ -73,4 +87,6 @@ private:
     QsciScintilla *m_text1;
     bool m_largeText = false;
     quint64 m_textChangeCount = 0;
+    bool m_markedUnsaved = false;
+    bool m_modified = false;
 };

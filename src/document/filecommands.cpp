@@ -36,6 +36,20 @@ std::optional<QByteArray> readPage(const QString &path, FileIdentity &identity)
     return bytes;
 }
 
+// The encodings by name, as recovery copies keep them.
+struct EncodingName
+{
+    PageFile::Encoding encoding;
+    QLatin1String name;
+};
+constexpr EncodingName kEncodingNames[] = {
+    {PageFile::Encoding::Utf8, QLatin1String("utf-8")},
+    {PageFile::Encoding::Utf8WithBom, QLatin1String("utf-8-bom")},
+    {PageFile::Encoding::Windows1252, QLatin1String("windows-1252")},
+};
+// Every line break of a page is CR LF in the editor and in the file.
+const QLatin1String kLineBreaks("crlf");
+
 } // namespace
 
 FileCommands::FileCommands(EditorDocument &document, UserPrompts &prompts, PrinterSource printers)
@@ -279,6 +293,42 @@ void FileCommands::checkFileOnDisk()
             m_prompts.showMessage(openError() + path);
     }
     m_checkingFile = false;
+}
+
+RecoveryStore::Page FileCommands::recoveryPage() const
+{
+    RecoveryStore::Page page;
+    page.path = Saved == kTrue ? m_dialog.FileName : m_pageFile;
+    if (!page.path.isEmpty() && page.path == m_pageFile)
+        page.file = m_pageFileIdentity;
+    for (const EncodingName &entry : kEncodingNames) {
+        if (entry.encoding == m_encoding)
+            page.encoding = entry.name;
+    }
+    page.lineBreaks = kLineBreaks;
+    return page;
+}
+
+void FileCommands::restoreRecovered(const RecoveryStore::Copy &copy)
+{
+    if (PageFile::isValidUtf8(copy.text))
+        m_document.StartDocumentUtf8(copy.text);
+    else
+        m_document.StartDocumentText(QString::fromUtf8(copy.text));
+    m_document.MarkUnsaved();
+    m_encoding = PageFile::Encoding::Utf8;
+    for (const EncodingName &entry : kEncodingNames) {
+        if (entry.name == copy.page.encoding)
+            m_encoding = entry.encoding;
+    }
+    // A file that is not known (deleted since, or never read) counts as
+    // changed, so Save asks before it writes over whatever is there now.
+    m_pageFile = copy.page.path;
+    m_pageFileIdentity = copy.page.file;
+    m_changeAskedAbout = {};
+    if (!copy.page.path.isEmpty())
+        m_dialog.FileName = copy.page.path;
+    Saved = copy.page.path.isEmpty() ? kFalse : kTrue;
 }
 
 void FileCommands::PrintDocument()

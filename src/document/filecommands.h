@@ -5,6 +5,7 @@
 #include "document/usersettings.h"
 #include "core/flags.h"
 #include "core/pagefile.h"
+#include "core/recoverystore.h"
 
 #include <QString>
 
@@ -81,6 +82,12 @@ public:
     void setUserSettings(UserSettings settings) { m_settings = std::move(settings); }
     // The folder the dialogs start in before any has been confirmed: the home folder.
     void setHomeDirectory(const QString &directory) { m_homeDirectory = directory; }
+    // What a recovery copy keeps beside the text: where Save would write the
+    // page, its encoding and line breaks, and what that file was.
+    RecoveryStore::Page recoveryPage() const;
+    // A recovery copy back in the editor as unsaved edits; Save writes it to
+    // the copy's file (asking first if another program changed it since).
+    void restoreRecovered(const RecoveryStore::Copy &copy);
 
 private:
     enum class Go { On, Stop };

@@ -5,6 +5,7 @@
 #include "document/filecommands.h"
 #include "document/findreplace.h"
 #include "document/markupcommands.h"
+#include "document/recoverycopy.h"
 #include "core/module1.h"
 #include "core/pagetemplates.h"
 #include "core/twips.h"
@@ -55,6 +56,7 @@ FrmCode::FrmCode(UserPrompts &prompts, UserSettings settings, QWidget *parent)
     , m_client(new QWidget(this))
     , m_document(new EditorDocument(m_client))
     , m_files(std::make_unique<FileCommands>(*m_document, prompts))
+    , m_recovery(std::make_unique<RecoveryCopy>(*m_document, [this] { return m_files->recoveryPage(); }))
     , m_find(std::make_unique<FindReplace>(*m_document, FrmFind::creator(prompts),
                                            [this] {
                                                activateWindow();
@@ -174,6 +176,11 @@ QAction *FrmCode::action(Operation operation) const { return m_actions.value(ope
 QAction *FrmCode::menuAction(const QString &name) const { return findChild<QAction *>(name); }
 
 qint16 FrmCode::Saved() const { return m_files->Saved; }
+
+void FrmCode::offerRecovery()
+{
+    m_recovery->offerLeftCopy(m_prompts, [this](const RecoveryStore::Copy &copy) { m_files->restoreRecovered(copy); });
+}
 
 void FrmCode::Form_Load()
 {
@@ -347,6 +354,8 @@ void FrmCode::Form_Terminate()
     if (m_terminated)
         return;
     m_terminated = true;
+    // Whatever was unsaved the user chose not to keep.
+    m_recovery->finish();
     m_find->closeDialog();
     if (m_onTerminate)
         m_onTerminate();

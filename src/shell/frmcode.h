@@ -14,6 +14,7 @@ class EditorDocument;
 class FilePanel;
 class FileCommands;
 class FindReplace;
+class RecoveryCopy;
 class UserPrompts;
 class QAction;
 class QToolBar;
@@ -46,6 +47,7 @@ public:
     EditorDocument &document() const { return *m_document; }
     FileCommands &files() const { return *m_files; }
     FilePanel &filePanel() const { return *m_filePanel; }
+    RecoveryCopy &recovery() const { return *m_recovery; }
     qint16 Saved() const;
 
     // Windows that live outside this library are opened through these hooks.
@@ -53,6 +55,9 @@ public:
     void setShowPreview(std::function<void()> showPreview) { m_showPreview = std::move(showPreview); }
     // Runs after every successful save of the page, with the file written.
     void setPageSaved(std::function<void(const QString &)> pageSaved) { m_pageSaved = std::move(pageSaved); }
+    // At start-up, once the window is shown: offers the unsaved text that a
+    // run which did not end normally left behind.
+    void offerRecovery();
     // Runs when the main window ends, to take every other window with it.
     void setOnTerminate(std::function<void()> onTerminate) { m_onTerminate = std::move(onTerminate); }
 
@@ -111,6 +116,7 @@ private:
     QWidget *m_client;
     EditorDocument *m_document;
     std::unique_ptr<FileCommands> m_files;
+    std::unique_ptr<RecoveryCopy> m_recovery;
     std::unique_ptr<FindReplace> m_find;
     FilePanel *m_filePanel;
     QToolBar *m_toolbar1 = nullptr;

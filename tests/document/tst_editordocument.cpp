@@ -7,6 +7,7 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <QAccessible>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
 #include <QWidget>
@@ -159,6 +160,49 @@ private Q_SLOTS:
         m_document->Text1()->undo();
         QCOMPARE(m_document->GetDocumentText(), QStringLiteral("start"));
         QVERIFY(!m_document->IsModified());
+    }
+
+    // Text brought back after a crash counts as unsaved, also after Undo
+    // returns to it; a save point or a fresh start ends that. Every change of
+    // the answer is signalled, once.
+    void markedUnsavedUntilSaved()
+    {
+        QSignalSpy modified(m_document, &EditorDocument::modificationChanged);
+        m_document->StartDocumentText(QStringLiteral("restored"));
+        m_document->MarkUnsaved();
+        QVERIFY(m_document->IsModified());
+        m_document->SetSelectionStart(8);
+        m_document->ReplaceSelection(QStringLiteral(" more"));
+        m_document->Text1()->undo();
+        QCOMPARE(m_document->GetDocumentText(), QStringLiteral("restored"));
+        QVERIFY(m_document->IsModified());
+        QCOMPARE(modified.size(), 1);
+        m_document->SetSavePoint();
+        QVERIFY(!m_document->IsModified());
+        QCOMPARE(modified.size(), 2);
+        QCOMPARE(modified.last().first().toBool(), false);
+
+        m_document->MarkUnsaved();
+        m_document->StartDocumentText(QStringLiteral("new page"));
+        QVERIFY(!m_document->IsModified());
+        QCOMPARE(modified.size(), 4);
+    }
+
+    // The copy for the recovery file is the editor's bytes, read on both sides
+    // of the editing gap without closing it (which would move the text).
+    void utf8CopyLeavesTheGap()
+    {
+        using B = QsciScintillaBase;
+        m_document->StartDocumentText(QStringLiteral("caf\u00e9 one\r\ntwo \U0001F600 three"));
+        m_document->SetSelectionStart(9);
+        m_document->ReplaceSelection(QStringLiteral("\u0416"));
+        const long gap = m_document->Text1()->SendScintilla(B::SCI_GETGAPPOSITION);
+        QVERIFY(gap > 0 && gap < m_document->Text1()->SendScintilla(B::SCI_GETLENGTH));
+        const QByteArray copy = m_document->utf8Copy();
+        QCOMPARE(m_document->Text1()->SendScintilla(B::SCI_GETGAPPOSITION), gap);
+        QCOMPARE(copy, m_document->GetDocumentText().toUtf8());
+        m_document->SetDocumentText(QString());
+        QCOMPARE(m_document->utf8Copy(), QByteArray());
     }
 
     // Large pages get only the before-change notifications from the editor

@@ -288,6 +288,13 @@ xd_wait_active "$main"
 # An edit after the last save: Exit asks although the page has been saved.
 xdotool key ctrl+End
 xd_type "unsaved words"
+# The unsaved edit is kept in a recovery copy meanwhile.
+for ((i = 0; i < 400; i++)); do
+    grep -qs "unsaved words" "$XDG_DATA_HOME"/quillmere/recovery/*.recovery && break
+    sleep $XD_POLL
+done
+grep -qs "unsaved words" "$XDG_DATA_HOME"/quillmere/recovery/*.recovery ||
+    xd_fail "no recovery copy of the unsaved edit within 20s"
 xd_shot 18-unsaved-edit
 
 before=$(xd_windows)
@@ -336,7 +343,10 @@ ours=$(awk -v prog="$program" -v src="$source_dir/src/" '
     END { if (inblock && mine) print block }' "$tmp/program.log")
 [ -z "$ours" ] || xd_fail "leaks of our own code: $ours"
 
-# No answered: the edit is lost and nothing more was written.
+# No answered: the edit is lost and nothing more was written, not even a
+# recovery copy of it.
+[ -z "$(ls -A "$XDG_DATA_HOME/quillmere/recovery" 2>/dev/null)" ] ||
+    xd_fail "recovery copies left after Exit answered No: $(ls "$XDG_DATA_HOME/quillmere/recovery")"
 [ "$(cd "$work" && ls | tr '\n' ' ')" = "home.html mypage.html " ] ||
     xd_fail "unexpected files after the day: $(ls "$work")"
 expect_file "$work/mypage.html" "$typed_page$crlf"

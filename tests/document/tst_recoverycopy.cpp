@@ -1,0 +1,464 @@
+// The recovery copy of unsaved text on the real editor: written soon after an
+// edit, removed whenever the page has no unsaved edits any more, offered at
+// the next start when its program did not end normally, and never taken from
+// a program that is still running.
+#include "core/pagetemplates.h"
+#include "core/recoverystore.h"
+#include "document/editordocument.h"
+#include "document/filecommands.h"
+#include "document/recoverycopy.h"
+#include "support/editorfixture.h"
+#include "support/filebytes.h"
+#include "support/scriptedprompts.h"
+
+#include <Qsci/qsciscintilla.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+#include <unistd.h>
+
+using Answer = UserPrompts::Answer;
+using Owner = RecoveryStore::Owner;
+
+namespace {
+
+// A program that is running while the test looks, and ends when told to.
+struct OtherProgram
+{
+    QProcess process;
+    OtherProgram()
+    {
+        process.start(QStringLiteral("sleep"), {QStringLiteral("60")});
+        process.waitForStarted();
+    }
+    ~OtherProgram() { end(); }
+    Owner owner() const { return RecoveryStore::processOf(process.processId()).value_or(Owner{}); }
+    void end()
+    {
+        if (process.state() == QProcess::NotRunning)
+            return;
+        process.kill();
+        process.waitForFinished();
+    }
+};
+
+// A copy as a program of that owner would have left it.
+QString plantCopy(const QString &folder, const Owner &owner, const QByteArray &text,
+                  const RecoveryStore::Page &page = {}, int ageSeconds = 60)
+{
+    const QString file = RecoveryStore(folder, owner).ownFile();
+    writeBytes(file, RecoveryStore::header(page) + text);
+    QFile copy(file);
+    copy.open(QIODevice::ReadWrite);
+    copy.setFileTime(QDateTime::currentDateTime().addSecs(-ageSeconds), QFileDevice::FileModificationTime);
+    return file;
+}
+
+QStringList filesIn(const QString &folder) { return QDir(folder).entryList(QDir::Files, QDir::Name); }
+
+} // namespace
+
+class TestRecoveryCopy : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void init();
+    void cleanup();
+
+    void headerKeepsPageAndFile();
+    void writtenSoonAfterAnEdit();
+    void copiedWhileTypingGoesOn();
+    void removedWhenNothingIsUnsaved_data();
+    void removedWhenNothingIsUnsaved();
+    void keptWhenExitIsCancelled();
+
+    void leftCopyOffered_data();
+    void leftCopyOffered();
+    void restoredPageSavesWhereItBelongs();
+    void declinedCopyIsDiscarded();
+    void newestOfSeveralOffered();
+    void runningProgramsCopyLeftAlone();
+    void twoProgramsCannotTakeTheSameCopy();
+    void unreadableCopyLeftAsItIs();
+
+private:
+    void edit(const QString &text = QStringLiteral(" typed"));
+    void makeCopy(std::unique_ptr<RecoveryCopy> &copy);
+    QString page(const QString &name) const { return m_pages->filePath(name); }
+
+    std::unique_ptr<QTemporaryDir> m_folder; // the recovery folder
+    std::unique_ptr<QTemporaryDir> m_pages;  // where the user's pages are
+    std::unique_ptr<EditorFixture> m_editor;
+    EditorDocument *m_document = nullptr;
+    ScriptedPrompts m_prompts;
+    std::unique_ptr<FileCommands> m_files;
+    std::unique_ptr<RecoveryCopy> m_copy;
+};
+
+void TestRecoveryCopy::init()
+{
+    m_folder = std::make_unique<QTemporaryDir>();
+    m_pages = std::make_unique<QTemporaryDir>();
+    m_editor = std::make_unique<EditorFixture>();
+    m_document = m_editor->document;
+    m_prompts.clear();
+    m_files = std::make_unique<FileCommands>(*m_document, m_prompts);
+    m_files->setProgramDirectory(m_pages->path());
+    m_document->StartDocumentText(PageTemplates::StartupPage());
+    makeCopy(m_copy);
+}
+
+void TestRecoveryCopy::makeCopy(std::unique_ptr<RecoveryCopy> &copy)
+{
+    copy = std::make_unique<RecoveryCopy>(
+        *m_document, [this] { return m_files->recoveryPage(); }, RecoveryStore(m_folder->path()));
+}
+
+void TestRecoveryCopy::cleanup()
+{
+    m_copy.reset();
+    m_files.reset();
+    m_editor.reset();
+    m_pages.reset();
+    m_folder.reset();
+}
+
+void TestRecoveryCopy::edit(const QString &text)
+{
+    m_document->SetSelectionStart(m_document->TextLength());
+    m_document->ReplaceSelection(text);
+}
+
+void TestRecoveryCopy::headerKeepsPageAndFile()
+{
+    RecoveryStore::Page page;
+    page.path = QStringLiteral("/home/ann/a page\n\"quoted\".html");
+    page.encoding = QStringLiteral("windows-1252");
+    page.lineBreaks = QStringLiteral("crlf");
+    page.file = {true, 0xfedcba9876543210ULL, 0x8000000000000001ULL, 123456789012345, 1'700'000'000'123'456'789};
+    const QString file = m_folder->filePath(QStringLiteral("copy"));
+    const QByteArray text("line one\r\nline\ntwo\r\n\0nul", 24);
+    writeBytes(file, RecoveryStore::header(page) + text);
+    const std::optional<RecoveryStore::Copy> copy = RecoveryStore::read(file);
+    QVERIFY(copy);
+    QCOMPARE(copy->page.path, page.path);
+    QCOMPARE(copy->page.encoding, page.encoding);
+    QCOMPARE(copy->page.lineBreaks, page.lineBreaks);
+    QVERIFY(copy->page.file == page.file);
+    QCOMPARE(copy->text, text);
+}
+
+// Typed on the real widget: the copy is due at most a second later and then
+// holds the editor's bytes, with the page's file beside them.
+void TestRecoveryCopy::writtenSoonAfterAnEdit()
+{
+    const QString target = page(QStringLiteral("mine.html"));
+    m_prompts.files = {target};
+    m_files->SaveDocumentAs();
+    QVERIFY(!QFile::exists(m_copy->file()));
+    QVERIFY(!m_copy->isScheduled());
+
+    m_document->Text1()->setFocus();
+    QTest::keyClicks(m_document->Text1(), QStringLiteral("Ann "));
+    m_document->ReplaceSelection(QStringLiteral("\u00e9"));
+    QVERIFY(m_copy->isScheduled());
+    QVERIFY(m_copy->remainingMs() <= 2000);
+    static_assert(RecoveryCopy::kDelayMs <= 1500, "leaves time for the write within two seconds");
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(m_copy->file()), 10000);
+    QVERIFY(QFileInfo(m_copy->file()).absolutePath() == m_folder->path());
+
+    m_copy->waitUntilWritten();
+    const std::optional<RecoveryStore::Copy> copy = RecoveryStore::read(m_copy->file());
+    QVERIFY(copy);
+    QCOMPARE(copy->text, m_document->utf8Text().toByteArray());
+    QVERIFY(copy->text.startsWith("Ann \xc3\xa9"));
+    QCOMPARE(copy->page.path, target);
+    QCOMPARE(copy->page.encoding, QStringLiteral("utf-8"));
+    QCOMPARE(copy->page.lineBreaks, QStringLiteral("crlf"));
+    QVERIFY(copy->page.file == FileIdentity::of(target));
+    // One file, named after this process.
+    QCOMPARE(filesIn(m_folder->path()).size(), 1);
+    QVERIFY(filesIn(m_folder->path()).first().contains(QString::number(::getpid())));
+}
+
+// A key every 100 ms for three seconds: the copy comes while typing goes on,
+// not only after a pause.
+void TestRecoveryCopy::copiedWhileTypingGoesOn()
+{
+    bool copiedWhileTyping = false;
+    for (int i = 0; i < 30 && !copiedWhileTyping; ++i) {
+        edit(QStringLiteral("x"));
+        QTest::qWait(100);
+        copiedWhileTyping = QFile::exists(m_copy->file());
+    }
+    QVERIFY(copiedWhileTyping);
+}
+
+enum class Point { Save, UndoneToSaved, New, Open, ExitAnsweredNo, CleanEnd };
+Q_DECLARE_METATYPE(Point)
+
+void TestRecoveryCopy::removedWhenNothingIsUnsaved_data()
+{
+    QTest::addColumn<Point>("point");
+    QTest::newRow("a save") << Point::Save;
+    QTest::newRow("undone to the saved text") << Point::UndoneToSaved;
+    QTest::newRow("New") << Point::New;
+    QTest::newRow("Open") << Point::Open;
+    QTest::newRow("No to saving at Exit") << Point::ExitAnsweredNo;
+    QTest::newRow("a clean end") << Point::CleanEnd;
+}
+
+void TestRecoveryCopy::removedWhenNothingIsUnsaved()
+{
+    QFETCH(Point, point);
+    const QString opened = page(QStringLiteral("opened.html"));
+    writeBytes(opened, "opened\r\n");
+    edit();
+    m_copy->waitUntilWritten();
+    QVERIFY(QFile::exists(m_copy->file()));
+
+    switch (point) {
+    case Point::Save:
+        m_prompts.files = {page(QStringLiteral("saved.html"))};
+        QVERIFY(m_files->SaveDocument());
+        break;
+    case Point::UndoneToSaved: m_document->Text1()->undo(); break;
+    case Point::New:
+        m_prompts.answers = {Answer::No};
+        m_files->NewDocument();
+        break;
+    case Point::Open:
+        m_prompts.answers = {Answer::No};
+        m_prompts.files = {opened};
+        m_files->OpenDocument();
+        break;
+    case Point::ExitAnsweredNo:
+        m_prompts.answers = {Answer::No};
+        QVERIFY(m_files->Exit());
+        // The main window ends the copy when the program ends.
+        m_copy->finish();
+        break;
+    case Point::CleanEnd: m_copy.reset(); break;
+    }
+    if (m_copy)
+        m_copy->waitUntilWritten();
+    QVERIFY(!QFile::exists(RecoveryStore(m_folder->path()).ownFile()));
+    QCOMPARE(filesIn(m_folder->path()), QStringList());
+
+    // Typing again after a save or New makes a new copy.
+    if (point == Point::Save || point == Point::New) {
+        edit();
+        m_copy->waitUntilWritten();
+        QVERIFY(QFile::exists(m_copy->file()));
+    }
+}
+
+void TestRecoveryCopy::keptWhenExitIsCancelled()
+{
+    edit();
+    m_copy->waitUntilWritten();
+    m_prompts.answers = {Answer::Cancel};
+    QVERIFY(!m_files->Exit());
+    m_copy->waitUntilWritten();
+    QVERIFY(QFile::exists(m_copy->file()));
+}
+
+// Copies whose program is gone, however it is told apart.
+void TestRecoveryCopy::leftCopyOffered_data()
+{
+    QTest::addColumn<int>("how");
+    QTest::newRow("its process has ended") << 0;
+    QTest::newRow("its id now belongs to another process") << 1;
+    QTest::newRow("from before the last boot") << 2;
+}
+
+void TestRecoveryCopy::leftCopyOffered()
+{
+    QFETCH(int, how);
+    const Owner self = RecoveryStore::currentProcess();
+    Owner gone;
+    if (how == 0) {
+        OtherProgram other;
+        gone = other.owner();
+        QVERIFY(gone.pid > 0);
+        other.end();
+    } else if (how == 1) {
+        gone = {self.boot, self.pid, self.started + 1};
+    } else {
+        gone = {QStringLiteral("0b00700b0070"), self.pid, self.started};
+    }
+    QVERIFY(!RecoveryStore::isRunning(gone));
+    const QString left = plantCopy(m_folder->path(), gone, "<P>typed before the crash</P>\r\n");
+
+    m_prompts.answers = {Answer::Yes};
+    m_copy->offerLeftCopy(m_prompts, [this](const RecoveryStore::Copy &copy) { m_files->restoreRecovered(copy); });
+    QCOMPARE(m_prompts.shown.size(), 1);
+    QCOMPARE(m_prompts.shown.first().text,
+             QStringLiteral("Quillmere was closed before your last changes were saved. Restore them?"));
+    QCOMPARE(m_prompts.shown.first().buttons, UserPrompts::Buttons::YesNo);
+    QCOMPARE(m_prompts.shown.first().title, QString());
+
+    // Unsaved edits of a page never saved: Save asks for a name.
+    QCOMPARE(m_document->GetDocumentText(), QStringLiteral("<P>typed before the crash</P>\r\n"));
+    QVERIFY(m_document->IsModified());
+    QCOMPARE(m_files->Saved, kFalse);
+    // The text now lives in this program's copy; the old one is gone.
+    QVERIFY(!QFile::exists(left));
+    QCOMPARE(filesIn(m_folder->path()), QStringList{QFileInfo(m_copy->file()).fileName()});
+    QCOMPARE(RecoveryStore::read(m_copy->file())->text, QByteArray("<P>typed before the crash</P>\r\n"));
+}
+
+// The copy of a saved page goes back to its file: Save writes there, through
+// the check for another program's change.
+void TestRecoveryCopy::restoredPageSavesWhereItBelongs()
+{
+    const QString target = page(QStringLiteral("home.html"));
+    writeBytes(target, "saved text\r\n");
+    RecoveryStore::Page left;
+    left.path = target;
+    left.encoding = QStringLiteral("windows-1252");
+    left.lineBreaks = QStringLiteral("crlf");
+    left.file = FileIdentity::of(target);
+    const Owner self = RecoveryStore::currentProcess();
+    plantCopy(m_folder->path(), {self.boot, self.pid, self.started + 1}, "saved text, edited \xc3\xa9", left);
+
+    m_prompts.answers = {Answer::Yes};
+    m_copy->offerLeftCopy(m_prompts, [this](const RecoveryStore::Copy &copy) { m_files->restoreRecovered(copy); });
+    QCOMPARE(m_document->GetDocumentText(), QStringLiteral("saved text, edited \u00e9"));
+    QVERIFY(m_document->IsModified());
+    QCOMPARE(m_files->Saved, kTrue);
+    QCOMPARE(m_files->dialogFileName(), target);
+    QCOMPARE(m_files->pageEncoding(), PageFile::Encoding::Windows1252);
+    // Undo cannot make the restored text count as saved.
+    m_document->Text1()->undo();
+    QVERIFY(m_document->IsModified());
+
+    m_prompts.clear();
+    QVERIFY(m_files->SaveDocument());
+    QVERIFY(m_prompts.shown.isEmpty());
+    QVERIFY(m_prompts.dialogs.isEmpty());
+    QCOMPARE(readBytes(target), QByteArray("saved text, edited \xe9\r\n"));
+    QVERIFY(!m_document->IsModified());
+    m_copy->waitUntilWritten();
+    QCOMPARE(filesIn(m_folder->path()), QStringList());
+
+    // Had another program written the file meanwhile, Save would have asked.
+    plantCopy(m_folder->path(), {self.boot, self.pid, self.started + 2}, "second", left);
+    m_prompts.answers = {Answer::Yes, Answer::No};
+    m_copy->offerLeftCopy(m_prompts, [this](const RecoveryStore::Copy &copy) { m_files->restoreRecovered(copy); });
+    QVERIFY(!m_files->SaveDocument());
+    QCOMPARE(m_prompts.texts().last(), FileCommands::overwriteQuestion(target));
+    QCOMPARE(readBytes(target), QByteArray("saved text, edited \xe9\r\n"));
+}
+
+void TestRecoveryCopy::declinedCopyIsDiscarded()
+{
+    const Owner self = RecoveryStore::currentProcess();
+    const QString left = plantCopy(m_folder->path(), {self.boot, self.pid, self.started + 1}, "unwanted");
+    m_prompts.answers = {Answer::No};
+    bool restored = false;
+    m_copy->offerLeftCopy(m_prompts, [&](const RecoveryStore::Copy &) { restored = true; });
+    QVERIFY(!restored);
+    QCOMPARE(m_prompts.shown.size(), 1);
+    QCOMPARE(m_document->GetDocumentText(), PageTemplates::StartupPage());
+    QVERIFY(!m_document->IsModified());
+    QCOMPARE(filesIn(m_folder->path()), QStringList());
+    // Nothing left to offer at the next start.
+    m_prompts.clear();
+    m_copy->offerLeftCopy(m_prompts, [&](const RecoveryStore::Copy &) { restored = true; });
+    QVERIFY(m_prompts.shown.isEmpty());
+}
+
+void TestRecoveryCopy::newestOfSeveralOffered()
+{
+    const Owner self = RecoveryStore::currentProcess();
+    const QString old = plantCopy(m_folder->path(), {self.boot, self.pid, self.started + 1}, "old", {}, 300);
+    const QString newest = plantCopy(m_folder->path(), {self.boot, self.pid, self.started + 2}, "newest", {}, 10);
+    const QString older = plantCopy(m_folder->path(), {self.boot, self.pid, self.started + 3}, "older", {}, 600);
+    QStringList offered;
+    auto restore = [&](const RecoveryStore::Copy &copy) { offered << QString::fromUtf8(copy.text); };
+    m_prompts.answers = {Answer::Yes};
+    m_copy->offerLeftCopy(m_prompts, restore);
+    QCOMPARE(offered, QStringList{QStringLiteral("newest")});
+    QCOMPARE(m_prompts.shown.size(), 1);
+    QVERIFY(!QFile::exists(newest));
+    QVERIFY(QFile::exists(old));
+    QVERIFY(QFile::exists(older));
+
+    // The next start offers the next newest.
+    m_copy->finish();
+    makeCopy(m_copy);
+    m_prompts.answers = {Answer::No};
+    m_copy->offerLeftCopy(m_prompts, restore);
+    QCOMPARE(m_prompts.shown.size(), 2);
+    QVERIFY(!QFile::exists(old));
+    QVERIFY(QFile::exists(older));
+}
+
+void TestRecoveryCopy::runningProgramsCopyLeftAlone()
+{
+    OtherProgram other;
+    const Owner running = other.owner();
+    QVERIFY(RecoveryStore::isRunning(running));
+    const QString theirs = plantCopy(m_folder->path(), running, "theirs");
+    m_copy->offerLeftCopy(m_prompts, [](const RecoveryStore::Copy &) { QFAIL("took a running program's copy"); });
+    QVERIFY(m_prompts.shown.isEmpty());
+    QCOMPARE(readBytes(theirs), RecoveryStore::header({}) + "theirs");
+
+    // And this program's own copy is not touched by its own offer either.
+    edit();
+    m_copy->waitUntilWritten();
+    m_copy->offerLeftCopy(m_prompts, [](const RecoveryStore::Copy &) { QFAIL("took its own copy"); });
+    QVERIFY(m_prompts.shown.isEmpty());
+    QCOMPARE(filesIn(m_folder->path()).size(), 2);
+
+    // Once that program has ended, its copy is offered.
+    other.end();
+    m_prompts.answers = {Answer::No};
+    m_copy->offerLeftCopy(m_prompts, [](const RecoveryStore::Copy &) {});
+    QCOMPARE(m_prompts.shown.size(), 1);
+    QVERIFY(!QFile::exists(theirs));
+}
+
+// Two programs started at once after a crash see the same left copy; only
+// the first to take it offers it.
+void TestRecoveryCopy::twoProgramsCannotTakeTheSameCopy()
+{
+    OtherProgram other;
+    const Owner self = RecoveryStore::currentProcess();
+    plantCopy(m_folder->path(), {self.boot, self.pid, self.started + 1}, "one copy");
+    const RecoveryStore mine(m_folder->path());
+    const RecoveryStore theirs(m_folder->path(), other.owner());
+    const QList<RecoveryStore::Entry> seenByMe = mine.leftCopies();
+    const QList<RecoveryStore::Entry> seenByThem = theirs.leftCopies();
+    QCOMPARE(seenByMe.size(), 1);
+    QCOMPARE(seenByThem.size(), 1);
+    const std::optional<QString> taken = theirs.claim(seenByThem.first());
+    QVERIFY(taken);
+    QVERIFY(!mine.claim(seenByMe.first()));
+    // While they ask their user, their claimed copy is theirs: not offered here.
+    QVERIFY(mine.leftCopies().isEmpty());
+    QCOMPARE(RecoveryStore::read(*taken)->text, QByteArray("one copy"));
+}
+
+void TestRecoveryCopy::unreadableCopyLeftAsItIs()
+{
+    const Owner self = RecoveryStore::currentProcess();
+    const QString file = RecoveryStore(m_folder->path(), {self.boot, self.pid, self.started + 1}).ownFile();
+    writeBytes(file, "not a copy at all");
+    m_copy->offerLeftCopy(m_prompts, [](const RecoveryStore::Copy &) { QFAIL("offered something unreadable"); });
+    QVERIFY(m_prompts.shown.isEmpty());
+    QCOMPARE(readBytes(file), QByteArray("not a copy at all"));
+}
+
+QTEST_MAIN(TestRecoveryCopy)
+#include "tst_recoverycopy.moc"
