@@ -19,6 +19,11 @@ trap 'xd_stop_session; cp "$tmp/program.log" "$XD_SHOTS/" 2>/dev/null; rm -rf "$
 work="$tmp/work"
 mkdir -p "$work"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:+$UBSAN_OPTIONS:}print_stacktrace=1"
+# Under the sanitizers: leaks of the system's libraries (D-Bus, the X
+# libraries) are reported with no frame of ours, so the report is read below
+# rather than deciding the exit status.
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}exitcode=0"
+source_dir=$(cd "$here/../.." && pwd)
 
 xd_start_session "$tmp"
 recovery="$XDG_DATA_HOME/quillmere/recovery"
@@ -96,4 +101,15 @@ XD_APP_PID=
 if grep -q 'ERROR: AddressSanitizer\|runtime error:' "$tmp/program.log"; then
     xd_fail "the sanitizers found an error while the program ran"
 fi
+ours=$(awk -v prog="$program" -v src="$source_dir/src/" '
+    /^(Direct|Indirect) leak of/ { block = $0; inblock = 1; mine = 0; next }
+    inblock && /^$/ { if (mine) print block; inblock = 0; next }
+    inblock { block = block "\n" $0 }
+    # The allocator frames are the sanitizer runtime itself (linked into the
+    # program by clang), not code of ours.
+    inblock && !/ in (__interceptor_|operator new|operator delete|malloc|calloc|realloc)/ {
+        if (index($0, prog) || index($0, src)) mine = 1
+    }
+    END { if (inblock && mine) print block }' "$tmp/program.log")
+[ -z "$ours" ] || xd_fail "leaks of our own code: $ours"
 xd_log "passed"
