@@ -177,6 +177,7 @@ QByteArray RecoveryStore::header(const Page &page)
     object.insert(kFormatKey, kFormat);
     object.insert(QStringLiteral("path"), page.path);
     object.insert(QStringLiteral("encoding"), page.encoding);
+    object.insert(QStringLiteral("bom"), page.bom);
     object.insert(QStringLiteral("lineBreaks"), page.lineBreaks);
     object.insert(QStringLiteral("file"), file);
     // Compact JSON has no line break of its own: the text starts after the first.
@@ -198,6 +199,7 @@ std::optional<RecoveryStore::Copy> RecoveryStore::read(const QString &file)
     Copy copy;
     copy.page.path = object.value(QStringLiteral("path")).toString();
     copy.page.encoding = object.value(QStringLiteral("encoding")).toString();
+    copy.page.bom = object.value(QStringLiteral("bom")).toBool();
     copy.page.lineBreaks = object.value(QStringLiteral("lineBreaks")).toString();
     const QJsonObject identity = object.value(QStringLiteral("file")).toObject();
     if (!identity.isEmpty()) {

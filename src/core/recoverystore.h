@@ -30,8 +30,9 @@ public:
     struct Page
     {
         QString path;       // the file Save writes to; empty for a page never saved
-        QString encoding;   // the page's encoding, by name ("utf-8", "utf-8-bom", "windows-1252")
-        QString lineBreaks; // the page's line-break style, by name ("crlf")
+        QString encoding;   // the page's encoding, by the name the codec gives it ("UTF-8", "windows-1252")
+        bool bom = false;   // whether its file starts with a byte-order mark
+        QString lineBreaks; // the page's line-break style: "crlf" or "lf"
         FileIdentity file;  // what that file was when the page last read or wrote it
     };
 

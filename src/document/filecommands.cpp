@@ -36,19 +36,9 @@ std::optional<QByteArray> readPage(const QString &path, FileIdentity &identity)
     return bytes;
 }
 
-// The encodings by name, as recovery copies keep them.
-struct EncodingName
-{
-    PageFile::Encoding encoding;
-    QLatin1String name;
-};
-constexpr EncodingName kEncodingNames[] = {
-    {PageFile::Encoding::Utf8, QLatin1String("utf-8")},
-    {PageFile::Encoding::Utf8WithBom, QLatin1String("utf-8-bom")},
-    {PageFile::Encoding::Windows1252, QLatin1String("windows-1252")},
-};
-// Every line break of a page is CR LF in the editor and in the file.
-const QLatin1String kLineBreaks("crlf");
+// The line-break styles by name, as recovery copies keep them.
+const QLatin1String kCrLf("crlf");
+const QLatin1String kLf("lf");
 
 } // namespace
 
@@ -301,11 +291,9 @@ RecoveryStore::Page FileCommands::recoveryPage() const
     page.path = Saved == kTrue ? m_dialog.FileName : m_pageFile;
     if (!page.path.isEmpty() && page.path == m_pageFile)
         page.file = m_pageFileIdentity;
-    for (const EncodingName &entry : kEncodingNames) {
-        if (entry.encoding == m_encoding)
-            page.encoding = entry.name;
-    }
-    page.lineBreaks = kLineBreaks;
+    page.encoding = QString::fromLatin1(m_format.encoding);
+    page.bom = m_format.bom;
+    page.lineBreaks = m_format.lineBreaks == PageFile::LineBreaks::Lf ? kLf : kCrLf;
     return page;
 }
 
@@ -316,11 +304,12 @@ void FileCommands::restoreRecovered(const RecoveryStore::Copy &copy)
     else
         m_document.StartDocumentText(QString::fromUtf8(copy.text));
     m_document.MarkUnsaved();
-    m_encoding = PageFile::Encoding::Utf8;
-    for (const EncodingName &entry : kEncodingNames) {
-        if (entry.name == copy.page.encoding)
-            m_encoding = entry.encoding;
-    }
+    // The page is written back as it was read, as if the program had not stopped.
+    m_format = PageFile::Format();
+    if (!copy.page.encoding.isEmpty())
+        m_format.encoding = copy.page.encoding.toLatin1();
+    m_format.bom = copy.page.bom;
+    m_format.lineBreaks = copy.page.lineBreaks == kLf ? PageFile::LineBreaks::Lf : PageFile::LineBreaks::CrLf;
     // A file that is not known (deleted since, or never read) counts as
     // changed, so Save asks before it writes over whatever is there now.
     m_pageFile = copy.page.path;

@@ -112,7 +112,7 @@ void TestRecoveryCopy::init()
     m_document = m_editor->document;
     m_prompts.clear();
     m_files = std::make_unique<FileCommands>(*m_document, m_prompts);
-    m_files->setProgramDirectory(m_pages->path());
+    m_files->setHomeDirectory(m_pages->path());
     m_document->StartDocumentText(PageTemplates::StartupPage());
     makeCopy(m_copy);
 }
@@ -142,8 +142,9 @@ void TestRecoveryCopy::headerKeepsPageAndFile()
 {
     RecoveryStore::Page page;
     page.path = QStringLiteral("/home/ann/a page\n\"quoted\".html");
-    page.encoding = QStringLiteral("windows-1252");
-    page.lineBreaks = QStringLiteral("crlf");
+    page.encoding = QStringLiteral("UTF-16LE");
+    page.bom = true;
+    page.lineBreaks = QStringLiteral("lf");
     page.file = {true, 0xfedcba9876543210ULL, 0x8000000000000001ULL, 123456789012345, 1'700'000'000'123'456'789};
     const QString file = m_folder->filePath(QStringLiteral("copy"));
     const QByteArray text("line one\r\nline\ntwo\r\n\0nul", 24);
@@ -152,6 +153,7 @@ void TestRecoveryCopy::headerKeepsPageAndFile()
     QVERIFY(copy);
     QCOMPARE(copy->page.path, page.path);
     QCOMPARE(copy->page.encoding, page.encoding);
+    QCOMPARE(copy->page.bom, page.bom);
     QCOMPARE(copy->page.lineBreaks, page.lineBreaks);
     QVERIFY(copy->page.file == page.file);
     QCOMPARE(copy->text, text);
@@ -182,7 +184,8 @@ void TestRecoveryCopy::writtenSoonAfterAnEdit()
     QCOMPARE(copy->text, m_document->utf8Text().toByteArray());
     QVERIFY(copy->text.startsWith("Ann \xc3\xa9"));
     QCOMPARE(copy->page.path, target);
-    QCOMPARE(copy->page.encoding, QStringLiteral("utf-8"));
+    QCOMPARE(copy->page.encoding, QStringLiteral("UTF-8"));
+    QVERIFY(!copy->page.bom);
     QCOMPARE(copy->page.lineBreaks, QStringLiteral("crlf"));
     QVERIFY(copy->page.file == FileIdentity::of(target));
     // One file, named after this process.
@@ -326,7 +329,7 @@ void TestRecoveryCopy::restoredPageSavesWhereItBelongs()
     RecoveryStore::Page left;
     left.path = target;
     left.encoding = QStringLiteral("windows-1252");
-    left.lineBreaks = QStringLiteral("crlf");
+    left.lineBreaks = QStringLiteral("lf");
     left.file = FileIdentity::of(target);
     const Owner self = RecoveryStore::currentProcess();
     plantCopy(m_folder->path(), {self.boot, self.pid, self.started + 1}, "saved text, edited \xc3\xa9", left);
@@ -337,7 +340,8 @@ void TestRecoveryCopy::restoredPageSavesWhereItBelongs()
     QVERIFY(m_document->IsModified());
     QCOMPARE(m_files->Saved, kTrue);
     QCOMPARE(m_files->dialogFileName(), target);
-    QCOMPARE(m_files->pageEncoding(), PageFile::Encoding::Windows1252);
+    QCOMPARE(m_files->pageFormat().encoding, QByteArray("windows-1252"));
+    QCOMPARE(m_files->pageFormat().lineBreaks, PageFile::LineBreaks::Lf);
     // Undo cannot make the restored text count as saved.
     m_document->Text1()->undo();
     QVERIFY(m_document->IsModified());
@@ -346,7 +350,7 @@ void TestRecoveryCopy::restoredPageSavesWhereItBelongs()
     QVERIFY(m_files->SaveDocument());
     QVERIFY(m_prompts.shown.isEmpty());
     QVERIFY(m_prompts.dialogs.isEmpty());
-    QCOMPARE(readBytes(target), QByteArray("saved text, edited \xe9\r\n"));
+    QCOMPARE(readBytes(target), QByteArray("saved text, edited \xe9\n"));
     QVERIFY(!m_document->IsModified());
     m_copy->waitUntilWritten();
     QCOMPARE(filesIn(m_folder->path()), QStringList());
@@ -357,7 +361,7 @@ void TestRecoveryCopy::restoredPageSavesWhereItBelongs()
     m_copy->offerLeftCopy(m_prompts, [this](const RecoveryStore::Copy &copy) { m_files->restoreRecovered(copy); });
     QVERIFY(!m_files->SaveDocument());
     QCOMPARE(m_prompts.texts().last(), FileCommands::overwriteQuestion(target));
-    QCOMPARE(readBytes(target), QByteArray("saved text, edited \xe9\r\n"));
+    QCOMPARE(readBytes(target), QByteArray("saved text, edited \xe9\n"));
 }
 
 void TestRecoveryCopy::declinedCopyIsDiscarded()
