@@ -89,7 +89,7 @@ FrmCode::FrmCode(UserPrompts &prompts, UserSettings settings, QWidget *parent)
     new FocusCycle(this, {m_document->Text1(), m_filePanel->TabStrip1(), m_filePanel->Drive1(),
                           m_filePanel->Dir1(), m_filePanel->File1()});
 
-    const double dpi = Twips::dpiOf(this);
+    const double dpi = Twips::layoutDpiOf(this);
     resize(Twips::toPixels(MainLayout::kRestoredClient, dpi));
     placeControls();
 
@@ -149,7 +149,7 @@ void FrmCode::buildToolbar()
     m_toolbar1->setFloatable(false);
     m_toolbar1->setToolButtonStyle(Qt::ToolButtonIconOnly);
     m_toolbar1->setContextMenuPolicy(Qt::PreventContextMenu);
-    m_toolbar1->setFixedHeight(Twips::toPixels(MainLayout::kToolbarHeight, Twips::dpiOf(this)));
+    m_toolbar1->setFixedHeight(Twips::toPixels(MainLayout::kToolbarHeight, Twips::layoutDpiOf(this)));
     const int iconSize = style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this);
     m_toolbar1->setIconSize(QSize(iconSize, iconSize));
     for (int number = 1; number <= CommandTable::kToolbarButtons; ++number) {
@@ -195,7 +195,7 @@ QRect FrmCode::clientRect(const QRect &twips) const
 {
     // The places are measured from the top of the client area, which in this
     // window starts above the toolbar; the central widget starts below it.
-    const double dpi = Twips::dpiOf(this);
+    const double dpi = Twips::layoutDpiOf(this);
     QRect pixels = Twips::toPixels(twips, dpi);
     const int toolbarHeight = m_toolbar1 && !m_toolbar1->isHidden() ? m_toolbar1->height() : 0;
     pixels.translate(0, -toolbarHeight);
@@ -218,7 +218,7 @@ void FrmCode::placeControls()
 
 void FrmCode::Form_Resize()
 {
-    const double dpi = Twips::dpiOf(this);
+    const double dpi = Twips::layoutDpiOf(this);
     const QRect outer = frameGeometry();
     const QSize size =
         MainLayout::text1Size(Twips::fromPixels(outer.width(), dpi), Twips::fromPixels(outer.height(), dpi));

@@ -30,7 +30,7 @@ constexpr QRect kCheck1(90, 1260, 2040, 240);
 QFont captionFont()
 {
     QFont font(QStringLiteral("Arial"));
-    font.setPointSizeF(9.75);
+    font.setPointSizeF(Twips::layoutPointSize(9.75));
     font.setBold(true);
     return font;
 }
@@ -40,7 +40,7 @@ QFont textBoxFont()
     // Asked for by name; the font system puts its nearest sans face in its place.
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setStyleHint(QFont::SansSerif);
-    font.setPointSizeF(9.75);
+    font.setPointSizeF(Twips::layoutPointSize(9.75));
     return font;
 }
 
@@ -61,7 +61,7 @@ FrmFind::FrmFind(Search::State &state, Search::Editor &editor, UserPrompts &prom
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(Texts::title());
 
-    const double dpi = Twips::dpiOf(this);
+    const double dpi = Twips::layoutDpiOf(this);
     auto place = [dpi](QWidget *widget, const char *name, QRect twips, const QFont &font) {
         widget->setObjectName(QString::fromLatin1(name));
         widget->setGeometry(Twips::toPixels(twips, dpi));

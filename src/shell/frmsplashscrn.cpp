@@ -19,7 +19,7 @@ namespace {
 QFont arial(double points, bool bold)
 {
     QFont font(QStringLiteral("Arial"));
-    font.setPointSizeF(points);
+    font.setPointSizeF(Twips::layoutPointSize(points));
     font.setBold(bold);
     return font;
 }
@@ -43,7 +43,7 @@ FrmSplashScrn::FrmSplashScrn(std::function<QWidget *()> loadMainWindow,
     setAccessibleName(AppIdentity::title());
     setFocusPolicy(Qt::StrongFocus);
 
-    const double dpi = Twips::dpiOf(this);
+    const double dpi = Twips::layoutDpiOf(this);
     auto px = [dpi](double twips) { return Twips::toPixels(twips, dpi); };
     setFixedSize(px(7380), px(4245));
 
@@ -97,7 +97,7 @@ void FrmSplashScrn::Form_Load()
     m_lblVersion->adjustSize();
     // The line is right-aligned: where the text is wider than its box it grows to
     // the left, so it is never cut off by the frame's edge.
-    const double dpi = Twips::dpiOf(this);
+    const double dpi = Twips::layoutDpiOf(this);
     const int right = Twips::toPixels(5970 + 885, dpi);
     if (m_lblVersion->x() + m_lblVersion->width() > right)
         m_lblVersion->move(right - m_lblVersion->width(), m_lblVersion->y());

@@ -21,14 +21,14 @@ constexpr int kLabelGapTwips = 90;
 QFont wizardFont(const QString &family, qreal pointSize, bool bold)
 {
     QFont font(family);
-    font.setPointSizeF(pointSize);
+    font.setPointSizeF(Twips::layoutPointSize(pointSize));
     font.setBold(bold);
     return font;
 }
 
 WizardStep::WizardStep(const QString &caption, QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
-    , m_dpi(Twips::dpiOf(nullptr))
+    , m_dpi(Twips::layoutDpiOf(nullptr))
 {
     setWindowTitle(caption);
     setFixedSize(Twips::toPixels(kClientTwips, m_dpi));
