@@ -3,7 +3,9 @@
 # mouse in a private X server: the splash, typing, Bold from the toolbar, cut
 # and paste, Save with the dialog and a name typed without extension, the
 # wizard and Save As, Replace All, View As Webpage, and Exit with unsaved edits
-# answered Cancel and then No. The saved files are compared byte for byte with
+# answered Cancel and then No; then a second run started with a page as a file
+# manager starts it, F6 to the file panel, a picture put in by keys, Ctrl+S and
+# Ctrl+Q. The saved files are compared byte for byte with
 # what the user's actions must give; a picture of the screen is kept for every
 # step.
 #
@@ -67,6 +69,27 @@ wait_file()
         sleep $XD_POLL
     done
     xd_fail "$1 was not written"
+}
+
+# check_sanitizers: the sanitizers' findings in the run that just ended, when
+# the program was built with them: any error, and any leak that our code allocated.
+check_sanitizers()
+{
+    if grep -q 'ERROR: AddressSanitizer\|runtime error:' "$tmp/program.log"; then
+        xd_fail "the sanitizers found an error while the program ran"
+    fi
+    local ours
+    ours=$(awk -v prog="$program" -v src="$source_dir/src/" '
+        /^(Direct|Indirect) leak of/ { block = $0; inblock = 1; mine = 0; next }
+        inblock && /^$/ { if (mine) print block; inblock = 0; next }
+        inblock { block = block "\n" $0 }
+        # The allocator frames are the sanitizer runtime itself (linked into the
+        # program by clang), not code of ours.
+        inblock && !/ in (__interceptor_|operator new|operator delete|malloc|calloc|realloc)/ {
+            if (index($0, prog) || index($0, src)) mine = 1
+        }
+        END { if (inblock && mine) print block }' "$tmp/program.log")
+    [ -z "$ours" ] || xd_fail "leaks of our own code: $ours"
 }
 
 started=$SECONDS
@@ -326,22 +349,7 @@ XD_APP_PID=
 xd_shot 22-ended
 [ "$status" -eq 0 ] || xd_fail "the program ended with status $status: $(tail -n 20 "$tmp/program.log")"
 
-# The sanitizers' findings, when the program was built with them: any error, and
-# any leak that our code allocated.
-if grep -q 'ERROR: AddressSanitizer\|runtime error:' "$tmp/program.log"; then
-    xd_fail "the sanitizers found an error while the program ran"
-fi
-ours=$(awk -v prog="$program" -v src="$source_dir/src/" '
-    /^(Direct|Indirect) leak of/ { block = $0; inblock = 1; mine = 0; next }
-    inblock && /^$/ { if (mine) print block; inblock = 0; next }
-    inblock { block = block "\n" $0 }
-    # The allocator frames are the sanitizer runtime itself (linked into the
-    # program by clang), not code of ours.
-    inblock && !/ in (__interceptor_|operator new|operator delete|malloc|calloc|realloc)/ {
-        if (index($0, prog) || index($0, src)) mine = 1
-    }
-    END { if (inblock && mine) print block }' "$tmp/program.log")
-[ -z "$ours" ] || xd_fail "leaks of our own code: $ours"
+check_sanitizers
 
 # No answered: the edit is lost and nothing more was written, not even a
 # recovery copy of it.
@@ -351,5 +359,57 @@ ours=$(awk -v prog="$program" -v src="$source_dir/src/" '
     xd_fail "unexpected files after the day: $(ls "$work")"
 expect_file "$work/mypage.html" "$typed_page$crlf"
 expect_file "$work/home.html" "$replaced_page$crlf"
+
+# --- The next morning: a page handed over by the file manager -------------------
+# Its "Open with" starts the program with the file. The keyboard alone does the
+# rest: F6 to the file panel's file list, a picture put in with Enter, F6 back
+# to the page, Ctrl+S (the page was opened, not saved: the Save As dialog asks,
+# and replacing the file is confirmed), Ctrl+Q.
+site_page="$HOME/index.html"
+printf '%s' "$(lines "<HTML><BODY>" "</BODY></HTML>")$crlf" >"$site_page"
+cp "$source_dir/resources/hicolor/16x16/org.quillmere.Quillmere.png" "$HOME/pic.png"
+xd_start_program "$program" "$site_page"
+main=$(xd_wait_main)
+xd_wait_active "$main"
+xd_shot 23-started-with-a-file
+xdotool key ctrl+Home Down             # the start of "</BODY></HTML>"
+xdotool key F6 F6 F6 F6                # tab strip, drive list, folder list, file list
+xdotool key Home                       # the first picture of the Images tab
+xd_shot 24-file-list-from-the-keyboard
+xdotool key Return                     # puts the image tag in
+xdotool key F6                         # back to the page
+before=$(xd_windows)
+xdotool key ctrl+s
+dialog=$(xd_wait_new_window "$before")
+[ "$(xd_name "$dialog")" = "Save As" ] || xd_fail "Ctrl+S showed '$(xd_name "$dialog")', not the Save As dialog"
+xd_wait_active "$dialog"
+xdotool key ctrl+a
+xd_type "$site_page"
+xd_shot 25-save-as-from-ctrl-s
+before=$(xd_windows)
+xdotool key Return
+replace=$(xd_wait_new_window "$before")
+xd_wait_active "$replace"
+xdotool key alt+y                      # replace the file
+xd_wait_gone "$dialog"
+with_picture="$(lines "<HTML><BODY>" "" '<IMG SRC="pic.png">' "</BODY></HTML>")$crlf"
+for ((i = 0; i < 200; i++)); do
+    cmp -s "$site_page" <(printf '%s' "$with_picture") && break
+    sleep $XD_POLL
+done
+expect_file "$site_page" "$with_picture"
+xd_log "started with index.html, put the picture in by keys, saved with Ctrl+S"
+xd_wait_active "$main"
+xdotool key ctrl+q                     # saved and unchanged: ends without a question
+for ((i = 0; i < 600; i++)); do
+    xd_program_running || break
+    sleep $XD_POLL
+done
+xd_program_running && xd_fail "the program is still running 30s after Ctrl+Q"
+status=0
+wait "$XD_APP_PID" || status=$?
+XD_APP_PID=
+[ "$status" -eq 0 ] || xd_fail "the second run ended with status $status: $(tail -n 20 "$tmp/program.log")"
+check_sanitizers
 
 xd_log "passed in $((SECONDS - started))s; pictures in $XD_SHOTS"

@@ -72,10 +72,10 @@ xd_stop_session()
     XD_APP_PID= XD_WM_PID= XD_XVFB_PID=
 }
 
-# xd_start_program PROGRAM: runs it in the background; its output goes to program.log.
+# xd_start_program PROGRAM [ARGS...]: runs it in the background; its output goes to program.log.
 xd_start_program()
 {
-    "$1" >"$XD_WORK/program.log" 2>&1 </dev/null &
+    "$@" >"$XD_WORK/program.log" 2>&1 </dev/null &
     XD_APP_PID=$!
 }
 

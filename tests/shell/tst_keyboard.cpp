@@ -14,11 +14,13 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTabBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -126,6 +128,30 @@ private Q_SLOTS:
         QTest::keyClick(strip, Qt::Key_Left);
         QCOMPARE(m_window->filePanel().selectedTab(), 2);
         QVERIFY(!m_window->document().IsModified());
+    }
+
+    // From the page to a picture and back without the mouse: F6 to the file
+    // list, Enter puts the framed file in, F6 returns to the page.
+    void pictureByKeys()
+    {
+        QTemporaryDir dir;
+        QFile picture(dir.filePath(QStringLiteral("pic.png")));
+        QVERIFY(picture.open(QIODevice::WriteOnly));
+        picture.close();
+        FilePanel &panel = m_window->filePanel();
+        panel.setDirPath(dir.path());
+        EditorDocument &document = m_window->document();
+        document.StartDocumentText(QStringLiteral("<BODY>"));
+        document.SetSelectionStart(6);
+        QTRY_VERIFY(document.Text1()->hasFocus());
+        for (int i = 0; i < 4; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
+        QCOMPARE(QApplication::focusWidget(), panel.File1());
+        QCOMPARE(panel.selectedFileName(), QStringLiteral("pic.png"));
+        QTest::keyClick(panel.File1(), Qt::Key_Return);
+        QTest::keyClick(panel.File1(), Qt::Key_F6);
+        QCOMPARE(QApplication::focusWidget(), document.Text1());
+        QCOMPARE(document.GetDocumentText(), QStringLiteral("<BODY>\r\n<IMG SRC=\"pic.png\">\r\n"));
     }
 
     // Each window shortcut does exactly what its menu entry (for F3, the Find
