@@ -399,6 +399,9 @@ for ((i = 0; i < 200; i++)); do
 done
 expect_file "$site_page" "$with_picture"
 xd_log "started with index.html, put the picture in by keys, saved with Ctrl+S"
+# After the dialog and its question the window manager does not always give
+# the main window the focus back; a person would click it.
+xdotool windowactivate "$main" 2>/dev/null || true
 xd_wait_active "$main"
 xdotool key ctrl+q                     # saved and unchanged: ends without a question
 for ((i = 0; i < 600; i++)); do
