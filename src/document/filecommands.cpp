@@ -21,18 +21,27 @@ const QString kDefaultExt = QStringLiteral("html");
 // The whole file, or nothing when it cannot be read. Only plain files: a
 // folder, a device or a pipe would fail or never end. identity is what the
 // file was before the read, so a write during the read shows as a change.
-std::optional<QByteArray> readPage(const QString &path, FileIdentity &identity)
+// On failure, why says what went wrong.
+std::optional<QByteArray> readPage(const QString &path, FileIdentity &identity, QString *why)
 {
     const QFileInfo info(path);
-    if (!info.isFile())
+    if (!info.isFile()) {
+        *why = !info.exists() ? QStringLiteral("%1 does not exist").arg(path)
+               : info.isDir() ? QStringLiteral("%1 is a folder").arg(path)
+                              : QStringLiteral("%1 is not a regular file").arg(path);
         return std::nullopt;
+    }
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
+        *why = file.errorString();
         return std::nullopt;
+    }
     identity = FileIdentity::ofHandle(file.handle());
     QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+    if (file.error() != QFileDevice::NoError) {
+        *why = file.errorString();
         return std::nullopt;
+    }
     return bytes;
 }
 
@@ -117,7 +126,7 @@ FileCommands::Write FileCommands::writePage(const QString &path)
     const QByteArray bytes = PageFile::isUtf8(m_format) ? PageFile::encodeUtf8Text(m_document.utf8Text(), m_format)
                                                         : PageFile::encode(m_document.GetDocumentText(), m_format);
     FileIdentity written;
-    if (!SafeSave::writeFile(path, bytes, nullptr, &written))
+    if (!SafeSave::writeFile(path, bytes, &m_failure, &written))
         return Write::Failed;
     m_document.SetSavePoint();
     m_pageFile = path;
@@ -138,7 +147,7 @@ bool FileCommands::saveThroughDialog()
     rememberFolder(UserSettings::Dialog::Save);
     const Write write = writePage(m_dialog.FileName);
     if (write == Write::Failed)
-        m_prompts.showMessage(saveError());
+        m_prompts.showDetailedMessage(saveError(), m_failure);
     if (write != Write::Written)
         return false;
     Saved = kTrue;
@@ -151,7 +160,7 @@ bool FileCommands::SaveDocument()
     if (Saved == kTrue) {
         const Write write = writePage(m_dialog.FileName);
         if (write == Write::Failed)
-            m_prompts.showMessage(saveError());
+            m_prompts.showDetailedMessage(saveError(), m_failure);
         written = write == Write::Written;
     } else {
         written = saveThroughDialog();
@@ -215,10 +224,11 @@ void FileCommands::OpenDocument()
 
     m_dialog.Filter = kOpenFilter;
     m_dialog.InitDir = startDirectory(UserSettings::Dialog::Open);
+    const QString saveTarget = m_dialog.FileName;
     if (!m_dialog.ShowOpen())
         return;
     rememberFolder(UserSettings::Dialog::Open);
-    openDialogFile();
+    openDialogFile(saveTarget);
 }
 
 bool FileCommands::OpenFile(const QString &path)
@@ -226,22 +236,26 @@ bool FileCommands::OpenFile(const QString &path)
     if (m_document.IsModified() && askToSave() == Go::Stop)
         return false;
     // From here on the file stands where the dialog's confirmed name would.
+    const QString saveTarget = m_dialog.FileName;
     m_dialog.FileName = QFileInfo(path).absoluteFilePath();
-    return openDialogFile();
+    return openDialogFile(saveTarget);
 }
 
-bool FileCommands::openDialogFile()
+bool FileCommands::openDialogFile(const QString &saveTarget)
 {
     if (readIntoEditor(m_dialog.FileName))
         return true;
-    m_prompts.showMessage(openError() + m_dialog.FileName);
+    const QString chosen = m_dialog.FileName;
+    // A file that could not be opened must not become the one Save writes to.
+    m_dialog.FileName = saveTarget;
+    m_prompts.showDetailedMessage(openError() + chosen, m_failure);
     return false;
 }
 
 bool FileCommands::readIntoEditor(const QString &path)
 {
     FileIdentity identity;
-    std::optional<QByteArray> bytes = readPage(path, identity);
+    std::optional<QByteArray> bytes = readPage(path, identity, &m_failure);
     if (!bytes)
         return false;
     m_pageFile = path;
@@ -280,7 +294,7 @@ void FileCommands::checkFileOnDisk()
     } else if (m_prompts.message(reloadQuestion(path), QString(), UserPrompts::Buttons::YesNo) ==
                UserPrompts::Answer::Yes) {
         if (!readIntoEditor(path))
-            m_prompts.showMessage(openError() + path);
+            m_prompts.showDetailedMessage(openError() + path, m_failure);
     }
     m_checkingFile = false;
 }

@@ -106,14 +106,17 @@ private:
     void startNewPage();
     QString startDirectory(UserSettings::Dialog dialog) const;
     void rememberFolder(UserSettings::Dialog dialog);
-    // Reads the dialog's file into the editor, or shows the open error.
-    bool openDialogFile();
+    // Reads the dialog's file into the editor, or shows the open error and
+    // puts saveTarget back as the name Save writes to.
+    bool openDialogFile(const QString &saveTarget);
 
     EditorDocument &m_document;
     UserPrompts &m_prompts;
     PrinterSource m_printers;
     CommonDialog m_dialog;
     PageFile::Format m_format;
+    // Why the last read or write failed, for the message's detailed text.
+    QString m_failure;
     QString m_pageFile;
     FileIdentity m_pageFileIdentity;
     // The change of the file on disk that the user has been asked or told

@@ -33,4 +33,11 @@ public:
     virtual std::optional<QString> chooseSaveFile(const FileDialogSettings &settings) = 0;
 
     void showMessage(const QString &text, const QString &title = {}) { message(text, title, Buttons::Ok); }
+    // An OK box with no title of its own whose detailed text gives the
+    // reason, such as the system's "No space left on device".
+    virtual void showDetailedMessage(const QString &text, const QString &detail)
+    {
+        (void)detail;
+        message(text, QString(), Buttons::Ok);
+    }
 };

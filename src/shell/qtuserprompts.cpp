@@ -18,9 +18,23 @@ QWidget *QtUserPrompts::messageOwner() const
 
 UserPrompts::Answer QtUserPrompts::message(const QString &text, const QString &title, Buttons buttons)
 {
+    return runMessage(text, title, buttons, QString());
+}
+
+void QtUserPrompts::showDetailedMessage(const QString &text, const QString &detail)
+{
+    runMessage(text, QString(), Buttons::Ok, detail);
+}
+
+UserPrompts::Answer QtUserPrompts::runMessage(const QString &text, const QString &title, Buttons buttons,
+                                              const QString &detail)
+{
     QMessageBox box(QMessageBox::NoIcon, title.isEmpty() ? AppIdentity::title() : title, text, QMessageBox::NoButton,
                     messageOwner());
     box.setTextFormat(Qt::PlainText);
+    // Behind the box's "Show Details..." button; the message itself stays as it is.
+    if (!detail.isEmpty())
+        box.setDetailedText(detail);
     switch (buttons) {
     case Buttons::Ok:
         box.setStandardButtons(QMessageBox::Ok);

@@ -20,10 +20,12 @@ public:
     QWidget *messageOwner() const;
 
     Answer message(const QString &text, const QString &title, Buttons buttons) override;
+    void showDetailedMessage(const QString &text, const QString &detail) override;
     std::optional<QString> chooseOpenFile(const FileDialogSettings &settings) override;
     std::optional<QString> chooseSaveFile(const FileDialogSettings &settings) override;
 
 private:
+    Answer runMessage(const QString &text, const QString &title, Buttons buttons, const QString &detail);
     std::optional<QString> runFileDialog(const FileDialogSettings &settings, bool save);
 
     QPointer<QWidget> m_parent;

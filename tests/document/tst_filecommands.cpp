@@ -329,6 +329,7 @@ void TestFileCommands::saveFailuresAreReportedAndKeepSaved()
     m_files->SaveDocumentAs();
     QCOMPARE(m_prompts.texts(), QStringList{FileCommands::saveError()});
     QCOMPARE(m_prompts.shown.first().title, QString());
+    QCOMPARE(m_prompts.shown.first().detail, folder + QStringLiteral(" is a folder"));
     QCOMPARE(m_files->Saved, kFalse);
     QCOMPARE(m_document->GetDocumentText(), QStringLiteral("start page"));
     QCOMPARE(m_files->dialogFileName(), folder);
@@ -578,24 +579,40 @@ void TestFileCommands::openThenSave()
 void TestFileCommands::openFailures_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::newRow("missing file") << QStringLiteral("missing.html");
-    QTest::newRow("folder") << QStringLiteral("folder");
-    QTest::newRow("pipe") << QStringLiteral("pipe");
-    QTest::newRow("missing folder") << QStringLiteral("gone/page.html");
+    QTest::addColumn<QString>("reason"); // after the path, in the message's details
+    QTest::newRow("missing file") << QStringLiteral("missing.html") << QStringLiteral(" does not exist");
+    QTest::newRow("folder") << QStringLiteral("folder") << QStringLiteral(" is a folder");
+    QTest::newRow("pipe") << QStringLiteral("pipe") << QStringLiteral(" is not a regular file");
+    QTest::newRow("missing folder") << QStringLiteral("gone/page.html") << QStringLiteral(" does not exist");
 }
 
 void TestFileCommands::openFailures()
 {
     QFETCH(QString, name);
+    QFETCH(QString, reason);
     QVERIFY(QDir().mkpath(path(QStringLiteral("folder"))));
     QCOMPARE(::mkfifo(QFile::encodeName(path(QStringLiteral("pipe"))).constData(), 0644), 0);
+    // The page was saved before: Save writes without a dialog.
+    const QString saved = path(QStringLiteral("saved.html"));
     m_document->StartDocumentText(QStringLiteral("kept"));
+    m_prompts.files = {saved};
+    m_files->SaveDocumentAs();
+    m_prompts.clear();
+
     m_prompts.files = {path(name)};
     m_files->OpenDocument();
     QCOMPARE(m_prompts.texts(), QStringList{QStringLiteral("Unkown error in opening file ") + path(name)});
     QCOMPARE(m_prompts.shown.first().title, QString());
+    QCOMPARE(m_prompts.shown.first().detail, path(name) + reason);
     QCOMPARE(m_document->GetDocumentText(), QStringLiteral("kept"));
-    QCOMPARE(m_files->dialogFileName(), path(name));
+    // What could not be opened is not where the next Save writes.
+    QCOMPARE(m_files->dialogFileName(), saved);
+    m_document->SetDocumentText(QStringLiteral("edited"));
+    m_files->SaveDocument();
+    QCOMPARE(m_prompts.texts().size(), 1);
+    QCOMPARE(readBytes(saved), QByteArray("edited\r\n"));
+    QVERIFY(!QFileInfo(path(name)).isFile());
+    QVERIFY(QFileInfo(path(QStringLiteral("pipe"))).exists());
 }
 
 void TestFileCommands::openEmptyFileGivesEmptyText()

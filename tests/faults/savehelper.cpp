@@ -4,8 +4,8 @@
 //   savehelper saveas <path> <small|large>   Save As onto path
 //   savehelper open <path>                   Open path over a known text
 //
-// Output lines: pid=, message=<each message shown>, saved=, text-unchanged=,
-// length=. They are written with writev so that a test injecting errors into
+// Output lines: pid=, message=<each message shown> and detail=<its detailed
+// text>, saved=, text-unchanged=, length=. They are written with writev so that a test injecting errors into
 // write() still gets them.
 #include "document/editordocument.h"
 #include "document/filecommands.h"
@@ -76,8 +76,10 @@ int main(int argc, char *argv[])
     } else {
         return 2;
     }
-    for (const QString &text : prompts.texts())
-        report("message=" + text.toUtf8());
+    for (const ScriptedPrompts::Shown &box : std::as_const(prompts.shown)) {
+        report("message=" + box.text.toUtf8());
+        report("detail=" + box.detail.toUtf8());
+    }
     report("saved=" + QByteArray::number(files.Saved));
     return 0;
 }

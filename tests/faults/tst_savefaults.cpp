@@ -1,6 +1,8 @@
 // Saving and opening when the system fails underneath: the user sees the
-// message, the editor keeps its text, Saved stays, and the old file is intact
-// byte for byte with no temporary file left beside it.
+// message with the reason in its details, the editor keeps its text, Saved
+// stays, and the old file is intact byte for byte with no temporary file left
+// beside it. And a save keeps the file itself: its other hard links, special
+// bits and owner, and never replaces a FIFO, a device or a socket.
 #include "document/editordocument.h"
 #include "document/filecommands.h"
 #include "support/scriptedprompts.h"
@@ -14,8 +16,14 @@
 #include <QTest>
 #include <QWidget>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <memory>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -48,9 +56,29 @@ bool writeBytes(const QString &path, const QByteArray &bytes)
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
 }
 
+// The page savehelper writes for "small" and "large", as it builds it.
+QByteArray helperPage(const QString &size)
+{
+    const int lines = size == QLatin1String("large") ? 40000 : 300;
+    QByteArray bytes;
+    for (int i = 0; i < lines; ++i)
+        bytes += QStringLiteral("<P>line %1 of the page</P>\r\n").arg(i, 5, 10, QLatin1Char('0')).toUtf8();
+    return bytes + "\r\n";
+}
+
+QString reason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+struct stat statOf(const QString &path)
+{
+    struct stat st = {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        st.st_ino = 0;
+    return st;
+}
+
 QStringList entries(const QString &folder)
 {
-    QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
     names.sort();
     return names;
 }
@@ -71,6 +99,7 @@ const QByteArray kOldBytes = "<P>the old page, which must survive</P>\r\n";
 struct Outcome
 {
     QStringList messages;
+    QStringList details; // each message's detailed text
     QString saved;
     bool textUnchanged = false;
     qint64 length = -1;
@@ -81,6 +110,10 @@ struct Outcome
 Q_DECLARE_METATYPE(Fault)
 Q_DECLARE_METATYPE(Size)
 Q_DECLARE_METATYPE(Command)
+
+// What stands where the page is to be saved.
+enum class Special { Fifo, Device, Socket };
+Q_DECLARE_METATYPE(Special)
 
 class TestSaveFaults : public QObject
 {
@@ -100,6 +133,12 @@ private Q_SLOTS:
     void killedSaveKeepsOldFile_data();
     void killedSaveKeepsOldFile();
     void openUnreadableFile();
+    void specialFileIsNeverReplaced_data();
+    void specialFileIsNeverReplaced();
+    void saveKeepsTheFileItself_data();
+    void saveKeepsTheFileItself();
+    void failedWriteInPlaceRestoresOldBytes_data();
+    void failedWriteInPlaceRestoresOldBytes();
 
 private:
     bool mountTmpfs(const QString &where, const QString &size);
@@ -107,6 +146,9 @@ private:
     Outcome finishHelper(QProcess &process);
     Outcome runHelper(const QStringList &wrapper, const QStringList &args);
     void requireRoot();
+    QString cacheFolder() const { return m_dir->filePath(QStringLiteral("cache")); }
+    // Backups left in the cache folder the helper writes to.
+    QStringList cachedBackups() const { return entries(cacheFolder() + QStringLiteral("/quillmere/save-backups")); }
 
     std::unique_ptr<QTemporaryDir> m_dir;
     QStringList m_mounts;
@@ -166,6 +208,8 @@ std::unique_ptr<QProcess> TestSaveFaults::startHelper(const QStringList &wrapper
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     // LeakSanitizer cannot stop the world inside a traced process.
     env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+    // Backups that cannot go beside the page go here, not into a real cache.
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), cacheFolder());
     process->setProcessEnvironment(env);
     process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QStringList command = wrapper;
@@ -186,6 +230,8 @@ Outcome TestSaveFaults::finishHelper(QProcess &process)
         const QString text = QString::fromUtf8(line);
         if (text.startsWith(QLatin1String("message=")))
             outcome.messages << text.mid(8);
+        else if (text.startsWith(QLatin1String("detail=")))
+            outcome.details << text.mid(7);
         else if (text.startsWith(QLatin1String("saved=")))
             outcome.saved = text.mid(6);
         else if (text.startsWith(QLatin1String("text-unchanged=")))
@@ -302,6 +348,14 @@ void TestSaveFaults::saveOntoBrokenPlace()
     }
 
     QCOMPARE(prompts.texts(), QStringList{QStringLiteral("Unkown error in saving file")});
+    const QString detail = prompts.shown.constFirst().detail;
+    switch (fault) {
+    case Fault::FullDisk: QCOMPARE(detail, reason(ENOSPC)); break;
+    case Fault::ReadOnlyDisk: QCOMPARE(detail, reason(EROFS)); break;
+    case Fault::ImmutableFile: QCOMPARE(detail, reason(EPERM)); break;
+    case Fault::VanishedFolder: QCOMPARE(detail, reason(ENOENT)); break;
+    case Fault::PathIsFolder: QCOMPARE(detail, target + QStringLiteral(" is a folder")); break;
+    }
     QCOMPARE(document.GetDocumentText(), text);
     QCOMPARE(files.Saved, savedBefore);
     QVERIFY(document.IsModified());
@@ -318,18 +372,22 @@ void TestSaveFaults::saveOntoBrokenPlace()
 
 void TestSaveFaults::saveWithoutPermission_data()
 {
-    QTest::addColumn<bool>("lockFolder");
+    QTest::addColumn<bool>("fileWritable");
+    QTest::addColumn<bool>("folderWritable");
     QTest::addColumn<QString>("size");
     for (const char *size : {"small", "large"}) {
-        QTest::addRow("file not writable, %s", size) << false << QString::fromLatin1(size);
-        QTest::addRow("folder not writable, %s", size) << true << QString::fromLatin1(size);
+        QTest::addRow("file not writable, %s", size) << false << true << QString::fromLatin1(size);
+        QTest::addRow("folder not writable, file writable, %s", size) << true << false << QString::fromLatin1(size);
+        QTest::addRow("neither writable, %s", size) << false << false << QString::fromLatin1(size);
     }
 }
 
 // Root is refused like any user once it gives up overriding file permissions.
+// A writable file in a folder that takes no new file is written in place.
 void TestSaveFaults::saveWithoutPermission()
 {
-    QFETCH(bool, lockFolder);
+    QFETCH(bool, fileWritable);
+    QFETCH(bool, folderWritable);
     QFETCH(QString, size);
     requireRoot();
     if (QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
@@ -339,45 +397,57 @@ void TestSaveFaults::saveWithoutPermission()
     QVERIFY(QDir().mkpath(folder));
     const QString target = folder + QStringLiteral("/page.html");
     QVERIFY(writeBytes(target, kOldBytes));
-    if (lockFolder) {
+    const ino_t inode = statOf(target).st_ino;
+    if (!fileWritable)
+        QVERIFY(QFile::setPermissions(target, QFile::ReadOwner | QFile::ReadOther));
+    if (!folderWritable) {
         QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther));
         m_lockedFolders << folder;
-    } else {
-        QVERIFY(QFile::setPermissions(target, QFile::ReadOwner | QFile::ReadOther));
     }
 
     const Outcome outcome = runHelper(
         {QStringLiteral("setpriv"), QStringLiteral("--bounding-set"), QStringLiteral("-dac_override,-dac_read_search")},
         {QStringLiteral("saveas"), target, size});
-    QCOMPARE(outcome.messages, QStringList{QStringLiteral("Unkown error in saving file")});
-    QCOMPARE(outcome.saved, QStringLiteral("0"));
     QVERIFY(outcome.textUnchanged);
-    QCOMPARE(readBytes(target), kOldBytes);
     QCOMPARE(entries(folder), QStringList{QStringLiteral("page.html")});
-    if (!lockFolder)
-        QCOMPARE(QFileInfo(target).permissions() & QFile::WriteOwner, QFile::Permissions());
+    if (fileWritable) {
+        QCOMPARE(outcome.messages, QStringList());
+        QCOMPARE(outcome.saved, QStringLiteral("-1"));
+        QCOMPARE(readBytes(target), helperPage(size));
+        QCOMPARE(statOf(target).st_ino, inode);
+        // The backup of the old bytes went to the cache folder and is gone again.
+        QCOMPARE(cachedBackups(), QStringList());
+        return;
+    }
+    QCOMPARE(outcome.messages, QStringList{QStringLiteral("Unkown error in saving file")});
+    QCOMPARE(outcome.details, QStringList{reason(EACCES)});
+    QCOMPARE(outcome.saved, QStringLiteral("0"));
+    QCOMPARE(readBytes(target), kOldBytes);
+    QCOMPARE(QFileInfo(target).permissions() & QFile::WriteOwner, QFile::Permissions());
 }
 
 void TestSaveFaults::failingSyscalls_data()
 {
     QTest::addColumn<QString>("inject");
+    QTest::addColumn<int>("error");
     QTest::addColumn<QString>("size");
-    const std::pair<const char *, const char *> faults[] = {
-        {"write:error=EIO", "EIO on write"},
-        {"write:error=ENOSPC", "ENOSPC on write"},
-        {"fdatasync:error=EIO", "EIO on fdatasync"},
-        {"rename,renameat,renameat2:error=EIO", "failing rename"},
-        {"linkat:error=EIO", "failing link of the new file"},
+    const std::tuple<const char *, int, const char *> faults[] = {
+        {"write:error=EIO", EIO, "EIO on write"},
+        {"write:error=ENOSPC", ENOSPC, "ENOSPC on write"},
+        {"fdatasync:error=EIO", EIO, "EIO on fdatasync"},
+        {"rename,renameat,renameat2:error=EIO", EIO, "failing rename"},
+        {"linkat:error=EIO", EIO, "failing link of the new file"},
     };
-    for (const auto &[inject, name] : faults) {
+    for (const auto &[inject, error, name] : faults) {
         for (const char *size : {"small", "large"})
-            QTest::addRow("%s, %s", name, size) << QString::fromLatin1(inject) << QString::fromLatin1(size);
+            QTest::addRow("%s, %s", name, size) << QString::fromLatin1(inject) << error << QString::fromLatin1(size);
     }
 }
 
 void TestSaveFaults::failingSyscalls()
 {
     QFETCH(QString, inject);
+    QFETCH(int, error);
     QFETCH(QString, size);
     if (QStandardPaths::findExecutable(QStringLiteral("strace")).isEmpty())
         QSKIP("strace is not installed");
@@ -394,6 +464,7 @@ void TestSaveFaults::failingSyscalls()
     if (outcome.saved.isEmpty())
         QSKIP("strace cannot trace here (no ptrace?)");
     QCOMPARE(outcome.messages, QStringList{QStringLiteral("Unkown error in saving file")});
+    QCOMPARE(outcome.details, QStringList{reason(error)});
     QCOMPARE(outcome.saved, QStringLiteral("0"));
     QVERIFY(outcome.textUnchanged);
     QCOMPARE(readBytes(target), kOldBytes);
@@ -461,11 +532,22 @@ void TestSaveFaults::killedSaveKeepsOldFile()
     const QStringList left = entries(folder);
     QVERIFY(left.contains(QStringLiteral("page.html")));
     for (const QString &name : left)
-        QVERIFY2(name == QLatin1String("page.html") ||
-                     (syscall == QLatin1String("rename") && name.startsWith(QLatin1String("page.html."))),
+        QVERIFY2(name == QLatin1String("page.html") || (syscall == QLatin1String("rename") &&
+                                                        name.startsWith(QLatin1String(".page.html.quillmere-save-"))),
                  qPrintable(name));
     if (syscall == QLatin1String("fdatasync"))
         QCOMPARE(left, QStringList{QStringLiteral("page.html")});
+
+    // The next save into the folder clears away what the killed one left, and
+    // nobody else's files.
+    const QString others = folder + QStringLiteral("/.other.html.quillmere-save-x");
+    const QString otherProgram = folder + QStringLiteral("/page.html.AbC123");
+    QVERIFY(writeBytes(others, "not ours to judge"));
+    QVERIFY(writeBytes(otherProgram, "another program's"));
+    const Outcome next = runHelper({}, {QStringLiteral("saveas"), folder + QStringLiteral("/second.html")});
+    QCOMPARE(next.messages, QStringList());
+    QCOMPARE(entries(folder), (QStringList{QStringLiteral(".other.html.quillmere-save-x"), QStringLiteral("page.html"),
+                                           QStringLiteral("page.html.AbC123"), QStringLiteral("second.html")}));
 }
 
 void TestSaveFaults::openUnreadableFile()
@@ -482,6 +564,210 @@ void TestSaveFaults::openUnreadableFile()
     QCOMPARE(outcome.messages, QStringList{QStringLiteral("Unkown error in opening file ") + target});
     QVERIFY(outcome.textUnchanged);
     QCOMPARE(outcome.saved, QStringLiteral("0"));
+}
+
+void TestSaveFaults::specialFileIsNeverReplaced_data()
+{
+    QTest::addColumn<Special>("special");
+    QTest::addColumn<Command>("command");
+    const std::pair<Special, const char *> specials[] = {
+        {Special::Fifo, "FIFO"},
+        {Special::Device, "device node"},
+        {Special::Socket, "socket"},
+    };
+    for (const auto &[special, name] : specials) {
+        for (const Command command : {Command::SaveAs, Command::Save})
+            QTest::addRow("%s, %s", name, command == Command::Save ? "Save" : "Save As") << special << command;
+    }
+}
+
+// Save and Save As onto something that is not a regular file show the save
+// error and leave it as it was, the same node of the same kind.
+void TestSaveFaults::specialFileIsNeverReplaced()
+{
+    QFETCH(Special, special);
+    QFETCH(Command, command);
+    if (special == Special::Device)
+        requireRoot();
+
+    const QString folder = m_dir->filePath(QStringLiteral("place"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString target = folder + QStringLiteral("/pipe.html");
+    const QByteArray native = QFile::encodeName(target);
+
+    QWidget host;
+    EditorDocument document(&host);
+    ScriptedPrompts prompts;
+    FileCommands files(document, prompts);
+    document.StartDocumentText(QStringLiteral("the page"));
+    if (command == Command::Save) {
+        // Saved there once, when it was still a file.
+        prompts.files = {target};
+        files.SaveDocumentAs();
+        QCOMPARE(files.Saved, kTrue);
+        QVERIFY(QFile::remove(target));
+    }
+    int socket = -1;
+    switch (special) {
+    case Special::Fifo: QCOMPARE(::mkfifo(native.constData(), 0644), 0); break;
+    case Special::Device: QCOMPARE(::mknod(native.constData(), S_IFCHR | 0666, makedev(1, 3)), 0); break;
+    case Special::Socket: {
+        socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        QVERIFY(socket >= 0);
+        sockaddr_un address = {};
+        address.sun_family = AF_UNIX;
+        QVERIFY(size_t(native.size()) < sizeof(address.sun_path));
+        std::memcpy(address.sun_path, native.constData(), size_t(native.size()));
+        QCOMPARE(::bind(socket, reinterpret_cast<sockaddr *>(&address), sizeof(address)), 0);
+        break;
+    }
+    }
+    const struct stat before = statOf(target);
+    QVERIFY(before.st_ino != 0);
+
+    document.SetDocumentText(QStringLiteral("the edited page"));
+    const qint16 savedBefore = files.Saved;
+    prompts.clear();
+    if (command == Command::Save) {
+        files.SaveDocument();
+    } else {
+        prompts.files = {target};
+        files.SaveDocumentAs();
+    }
+    if (socket >= 0)
+        ::close(socket);
+
+    QCOMPARE(prompts.texts(), QStringList{QStringLiteral("Unkown error in saving file")});
+    QCOMPARE(prompts.shown.constFirst().detail, target + QStringLiteral(" is not a regular file"));
+    QCOMPARE(files.Saved, savedBefore);
+    const struct stat after = statOf(target);
+    QCOMPARE(after.st_ino, before.st_ino);
+    QCOMPARE(after.st_mode, before.st_mode);
+    QCOMPARE(after.st_rdev, before.st_rdev);
+    QCOMPARE(entries(folder), QStringList{QStringLiteral("pipe.html")});
+}
+
+void TestSaveFaults::saveKeepsTheFileItself_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("size");
+    for (const char *size : {"small", "large"}) {
+        for (const char *kind : {"hard link", "setgid", "setuid and sticky", "owner a new file cannot get"})
+            QTest::addRow("%s, %s", kind, size) << QString::fromLatin1(kind) << QString::fromLatin1(size);
+    }
+}
+
+// Where a new file could not stand for the old one, the page is written into
+// the old file itself: its other names see the new text, and its inode, mode
+// bits, owner and group stay; the backup of the old bytes is gone again.
+void TestSaveFaults::saveKeepsTheFileItself()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, size);
+    requireRoot();
+    if (QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
+        QSKIP("setpriv is not installed");
+
+    const QString folder = m_dir->filePath(QStringLiteral("place"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString target = folder + QStringLiteral("/page.html");
+    QVERIFY(writeBytes(target, kOldBytes));
+    const QByteArray native = QFile::encodeName(target);
+    QStringList wrapper;
+    QStringList left{QStringLiteral("page.html")};
+    const QString other = m_dir->filePath(QStringLiteral("other-name.html"));
+    if (kind == QLatin1String("hard link")) {
+        QCOMPARE(::link(native.constData(), QFile::encodeName(other).constData()), 0);
+    } else if (kind == QLatin1String("setgid")) {
+        QCOMPARE(::chown(native.constData(), 0, 100), 0);
+        QCOMPARE(::chmod(native.constData(), 02664), 0);
+    } else if (kind == QLatin1String("setuid and sticky")) {
+        QCOMPARE(::chmod(native.constData(), 05755), 0);
+    } else {
+        // Someone else's page, group-writable, saved by a user who cannot
+        // hand a new file to its owner.
+        QCOMPARE(::chown(native.constData(), 65534, 65534), 0);
+        QCOMPARE(::chmod(native.constData(), 0666), 0);
+        wrapper = {QStringLiteral("setpriv"), QStringLiteral("--bounding-set"), QStringLiteral("-chown")};
+    }
+    const struct stat before = statOf(target);
+
+    const Outcome outcome = runHelper(wrapper, {QStringLiteral("saveas"), target, size});
+    QCOMPARE(outcome.messages, QStringList());
+    QCOMPARE(outcome.saved, QStringLiteral("-1"));
+    QCOMPARE(readBytes(target), helperPage(size));
+    const struct stat after = statOf(target);
+    QCOMPARE(after.st_ino, before.st_ino);
+    QCOMPARE(after.st_mode, before.st_mode);
+    QCOMPARE(after.st_uid, before.st_uid);
+    QCOMPARE(after.st_gid, before.st_gid);
+    QCOMPARE(after.st_nlink, before.st_nlink);
+    if (kind == QLatin1String("hard link"))
+        QCOMPARE(readBytes(other), helperPage(size));
+    QCOMPARE(entries(folder), left);
+    QCOMPARE(cachedBackups(), QStringList());
+}
+
+void TestSaveFaults::failedWriteInPlaceRestoresOldBytes_data()
+{
+    QTest::addColumn<QString>("inject");
+    QTest::addColumn<int>("error");
+    QTest::addColumn<bool>("restored"); // whether putting the old bytes back works too
+    // The backup is written with write(), the page with pwrite64(); the first
+    // fdatasync() is the backup's.
+    QTest::newRow("no space half-way") << QStringLiteral("pwrite64:error=ENOSPC:when=2") << ENOSPC << true;
+    QTest::newRow("EIO on the first write") << QStringLiteral("pwrite64:error=EIO:when=1") << EIO << true;
+    QTest::newRow("sync fails") << QStringLiteral("fdatasync:error=EIO:when=2") << EIO << true;
+    QTest::newRow("truncate fails") << QStringLiteral("ftruncate:error=EIO:when=1") << EIO << true;
+    QTest::newRow("putting back fails too") << QStringLiteral("pwrite64:error=ENOSPC:when=2+") << ENOSPC << false;
+    QTest::newRow("no backup can be made") << QStringLiteral("write:error=ENOSPC") << ENOSPC << true;
+}
+
+// A write in place that fails puts the old bytes back from the backup; if
+// even that fails, the backup stays and the message's details say where.
+void TestSaveFaults::failedWriteInPlaceRestoresOldBytes()
+{
+    QFETCH(QString, inject);
+    QFETCH(int, error);
+    QFETCH(bool, restored);
+    if (QStandardPaths::findExecutable(QStringLiteral("strace")).isEmpty())
+        QSKIP("strace is not installed");
+
+    const QString folder = m_dir->filePath(QStringLiteral("place"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString target = folder + QStringLiteral("/page.html");
+    QVERIFY(writeBytes(target, kOldBytes));
+    // A second name makes the save write in place.
+    const QString other = m_dir->filePath(QStringLiteral("other-name.html"));
+    QCOMPARE(::link(QFile::encodeName(target).constData(), QFile::encodeName(other).constData()), 0);
+    const ino_t inode = statOf(target).st_ino;
+
+    const Outcome outcome =
+        runHelper({QStringLiteral("strace"), QStringLiteral("-f"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
+                   QStringLiteral("-e"), QStringLiteral("inject=") + inject},
+                  {QStringLiteral("saveas"), target, QStringLiteral("large")});
+    if (outcome.saved.isEmpty())
+        QSKIP("strace cannot trace here (no ptrace?)");
+    QCOMPARE(outcome.messages, QStringList{QStringLiteral("Unkown error in saving file")});
+    QCOMPARE(outcome.saved, QStringLiteral("0"));
+    QVERIFY(outcome.textUnchanged);
+    QCOMPARE(statOf(target).st_ino, inode);
+    if (restored) {
+        QVERIFY2(outcome.details.value(0).contains(reason(error)), qPrintable(outcome.details.value(0)));
+        QCOMPARE(readBytes(target), kOldBytes);
+        QCOMPARE(readBytes(other), kOldBytes);
+        QCOMPARE(entries(folder), QStringList{QStringLiteral("page.html")});
+        QCOMPARE(cachedBackups(), QStringList());
+        return;
+    }
+    // The old bytes are not lost: the backup beside the page holds them.
+    const QStringList left = entries(folder);
+    QCOMPARE(left.size(), 2);
+    const QString backup = folder + u'/' + left.constFirst();
+    QVERIFY2(left.constFirst().startsWith(QLatin1String(".page.html.quillmere-backup-")), qPrintable(backup));
+    QCOMPARE(readBytes(backup), kOldBytes);
+    QVERIFY2(outcome.details.value(0).startsWith(reason(error)), qPrintable(outcome.details.value(0)));
+    QVERIFY2(outcome.details.value(0).endsWith(backup), qPrintable(outcome.details.value(0)));
 }
 
 QTEST_MAIN(TestSaveFaults)

@@ -72,6 +72,7 @@ struct Box
     QString title;
     QMessageBox::Icon icon = QMessageBox::Warning;
     QMessageBox::StandardButtons buttons;
+    QString detail;
 };
 
 Box readBox(QWidget *modal)
@@ -82,6 +83,7 @@ Box readBox(QWidget *modal)
         box.title = message->windowTitle();
         box.icon = message->icon();
         box.buttons = message->standardButtons();
+        box.detail = message->detailedText();
     }
     return box;
 }
@@ -201,8 +203,11 @@ void TestFileDialogs::openTypedMissingName()
     QCOMPARE(box.title, QStringLiteral("Quillmere"));
     QCOMPARE(box.icon, QMessageBox::NoIcon);
     QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    // The reason behind the box's details button.
+    QCOMPARE(box.detail, missing + QStringLiteral(" does not exist"));
     QCOMPARE(m_document->GetDocumentText(), QStringLiteral("abc"));
-    QCOMPARE(m_files->dialogFileName(), missing);
+    // Save does not write to a file that could not be opened.
+    QCOMPARE(m_files->dialogFileName(), QString());
 }
 
 void TestFileDialogs::saveQuestionBox()

@@ -4,16 +4,26 @@
 
 UserPrompts::Answer ScriptedPrompts::message(const QString &text, const QString &title, Buttons buttons)
 {
-    shown.append({text, title, buttons});
+    return answer({text, title, buttons});
+}
+
+void ScriptedPrompts::showDetailedMessage(const QString &text, const QString &detail)
+{
+    answer({text, QString(), Buttons::Ok, detail});
+}
+
+UserPrompts::Answer ScriptedPrompts::answer(const Shown &box)
+{
+    shown.append(box);
     if (whileShown) {
         // A copy: the hook may show another box.
         const Shown current = shown.last();
         whileShown(current);
     }
-    if (buttons == Buttons::Ok)
+    if (box.buttons == Buttons::Ok)
         return Answer::Ok;
     if (answers.isEmpty()) {
-        QTest::qFail(qPrintable(QStringLiteral("unexpected question: ") + text), __FILE__, __LINE__);
+        QTest::qFail(qPrintable(QStringLiteral("unexpected question: ") + box.text), __FILE__, __LINE__);
         return Answer::Cancel;
     }
     return answers.takeFirst();

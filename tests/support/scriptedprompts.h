@@ -17,6 +17,7 @@ public:
         QString text;
         QString title; // as passed; empty means the program's title
         Buttons buttons;
+        QString detail = {}; // the detailed text, if the box has one
     };
     struct Dialog
     {
@@ -25,6 +26,7 @@ public:
     };
 
     Answer message(const QString &text, const QString &title, Buttons buttons) override;
+    void showDetailedMessage(const QString &text, const QString &detail) override;
     std::optional<QString> chooseOpenFile(const FileDialogSettings &settings) override;
     std::optional<QString> chooseSaveFile(const FileDialogSettings &settings) override;
 
@@ -43,4 +45,7 @@ public:
     // The texts shown, in order, for compact comparisons.
     QStringList texts() const;
     void clear();
+
+private:
+    Answer answer(const Shown &box);
 };
