@@ -283,8 +283,7 @@ int restore(int page, int backup, qint64 size)
     return 0;
 }
 
-bool writeInPlace(const QString &target, const struct stat &old, Parts parts, QString *errorText,
-                  FileIdentity *written)
+bool writeInPlace(const QString &target, const struct stat &old, Parts parts, QString *errorText, FileIdentity *written)
 {
     // Not blocking, should a FIFO have taken the file's place since.
     Descriptor page(::open(native(target).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
