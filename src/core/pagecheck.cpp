@@ -1,0 +1,778 @@
+#include "core/pagecheck.h"
+
+#include <tidy.h>
+#include <tidybuffio.h>
+
+#include <QByteArrayList>
+#include <QSet>
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+using Kind = PageProblem::Kind;
+
+// Our own finding from Tidy's tree, next to Tidy's message codes.
+constexpr uint kUnknownAttributeCode = 0xFFFF0001u;
+
+struct RawMessage
+{
+    uint code = 0;
+    Kind kind = Kind::OtherError;
+    int line = 0;
+    int column = 0;
+    QByteArrayList args;
+    QString tidyText;
+};
+
+struct Collector
+{
+    std::vector<RawMessage> messages;
+};
+
+// ---------------------------------------------------------------- which messages count
+
+std::optional<Kind> kindOfCode(uint code, TidyReportLevel level)
+{
+    switch (code) {
+    case MISSING_ENDTAG_FOR:
+    case MISSING_ENDTAG_BEFORE:
+    case UNEXPECTED_END_OF_FILE: return Kind::UnclosedElement;
+    case NON_MATCHING_ENDTAG:
+    case DISCARDING_UNEXPECTED:
+    case UNEXPECTED_ENDTAG:
+    case UNEXPECTED_ENDTAG_IN:
+    case UNEXPECTED_ENDTAG_ERR:
+    case ILLEGAL_NESTING:
+    case COERCE_TO_ENDTAG:
+    case CANT_BE_NESTED:
+    case TAG_NOT_ALLOWED_IN:
+    case MISSING_STARTTAG:
+    case NESTED_EMPHASIS:
+    case TOO_MANY_ELEMENTS:
+    case TOO_MANY_ELEMENTS_IN:
+    case DUPLICATE_FRAMESET: return Kind::MisnestedElement;
+    case UNKNOWN_ELEMENT:
+    case UNKNOWN_ELEMENT_LOOKS_CUSTOM: return Kind::UnknownElement;
+    case INVALID_ATTRIBUTE: return Kind::UnknownAttribute;
+    case MISSING_QUOTEMARK:
+    case MISSING_QUOTEMARK_OPEN:
+    case UNEXPECTED_QUOTEMARK:
+    case UNEXPECTED_END_OF_FILE_ATTR:
+    case UNEXPECTED_GT:
+    case UNEXPECTED_EQUALSIGN: return Kind::AttributeSyntax;
+    case REPEATED_ATTRIBUTE: return Kind::RepeatedAttribute;
+    case ANCHOR_NOT_UNIQUE: return Kind::DuplicateId;
+    case MISSING_ATTRIBUTE: return Kind::MissingAlt; // only for ALT; the others are dropped later
+    case MALFORMED_COMMENT_EOS: return Kind::UnclosedComment;
+    // Mark-up of another HTML version than Tidy's: the program writes older HTML itself.
+    case ELEMENT_VERS_MISMATCH_ERROR:
+    case MISMATCHED_ATTRIBUTE_ERROR: return std::nullopt;
+    default:
+        if (level >= TidyError && level <= TidyFatal)
+            return Kind::OtherError;
+        return std::nullopt;
+    }
+}
+
+QByteArray argumentText(TidyMessage message, TidyMessageArgument *argument)
+{
+    switch (tidyGetArgType(message, argument)) {
+    case tidyFormatType_STRING:
+        if (const char *text = tidyGetArgValueString(message, argument))
+            return QByteArray(text);
+        return {};
+    case tidyFormatType_INT: return QByteArray::number(tidyGetArgValueInt(message, argument));
+    case tidyFormatType_UINT: return QByteArray::number(tidyGetArgValueUInt(message, argument));
+    case tidyFormatType_DOUBLE: return QByteArray::number(tidyGetArgValueDouble(message, argument));
+    default: return {};
+    }
+}
+
+Bool TIDY_CALL onMessage(TidyMessage message)
+{
+    auto *collector = static_cast<Collector *>(tidyGetAppData(tidyGetMessageDoc(message)));
+    const uint code = tidyGetMessageCode(message);
+    const std::optional<Kind> kind = kindOfCode(code, tidyGetMessageLevel(message));
+    // A page full of mistakes would otherwise collect without end.
+    if (kind && tidyGetMessageLine(message) > 0 && collector->messages.size() < size_t(2 * PageCheck::kMaxProblems)) {
+        RawMessage raw;
+        raw.code = code;
+        raw.kind = *kind;
+        raw.line = tidyGetMessageLine(message);
+        raw.column = std::max(1, tidyGetMessageColumn(message));
+        TidyIterator it = tidyGetMessageArguments(message);
+        while (it) {
+            TidyMessageArgument argument = tidyGetNextMessageArgument(message, &it);
+            raw.args.append(argumentText(message, &argument));
+        }
+        raw.tidyText = QString::fromUtf8(tidyGetMessageDefault(message));
+        collector->messages.push_back(std::move(raw));
+    }
+    return no; // nothing goes to Tidy's own output
+}
+
+// ---------------------------------------------------------------- before Tidy
+
+char lower(char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; }
+bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f'; }
+bool isNameChar(char c) { return isLetter(c) || (c >= '0' && c <= '9') || c == '-' || c == ':' || c == '_'; }
+
+// Whether text[at...] begins with the lower-case word, in any letter case.
+bool startsWithWord(const QByteArray &text, qsizetype at, const char *word)
+{
+    qsizetype i = at;
+    for (; *word; ++word, ++i) {
+        if (i >= text.size() || lower(text[i]) != *word)
+            return false;
+    }
+    return true;
+}
+
+qsizetype indexOfWord(const QByteArray &text, qsizetype from, const char *word)
+{
+    const char first = *word;
+    for (qsizetype i = from; i < text.size(); ++i) {
+        if (lower(text[i]) == first && startsWithWord(text, i, word))
+            return i;
+    }
+    return -1;
+}
+
+qsizetype tagNameEnd(const QByteArray &text, qsizetype from)
+{
+    while (from < text.size() && isNameChar(text[from]))
+        ++from;
+    return from;
+}
+
+bool isOneOf(const QByteArray &name, std::initializer_list<const char *> names)
+{
+    return std::any_of(names.begin(), names.end(), [&name](const char *n) { return name == n; });
+}
+
+// Elements without content, and those whose start tag closes an open one of
+// the same name (a second <P> ends the first).
+bool isVoid(const QByteArray &name)
+{
+    return isOneOf(name,
+                   {"area",  "base",    "basefont", "bgsound", "br",   "col",   "embed",  "frame",  "hr",    "img",
+                    "input", "isindex", "keygen",   "link",    "meta", "param", "source", "spacer", "track", "wbr"});
+}
+bool closesItsLike(const QByteArray &name)
+{
+    return isOneOf(name, {"p", "li", "td", "th", "tr", "option", "dt", "dd", "a", "thead", "tbody", "tfoot"});
+}
+// Elements whose content is text, not mark-up, up to their end tag.
+bool isRawText(const QByteArray &name)
+{
+    return isOneOf(name, {"script", "style", "title", "textarea", "xmp", "plaintext"});
+}
+
+// How deep the page's elements nest, counted quickly: every start tag opens an
+// element unless HTML leaves it empty, an end tag closes back to its element,
+// and P, LI, TD and the like close an open one of their kind. Stops counting
+// once the count passes `limit`.
+int nestingDepth(const QByteArray &text, int limit)
+{
+    constexpr int kBuckets = 1024;
+    std::array<int, kBuckets> openCount{}; // open elements per name bucket
+    std::vector<int> open;                 // the bucket of each open element
+    auto bucket = [](const QByteArray &name) { return int(qHash(name) % kBuckets); };
+    auto closeTo = [&](int b) {
+        if (openCount[b] == 0)
+            return;
+        while (!open.empty()) {
+            const int top = open.back();
+            open.pop_back();
+            --openCount[top];
+            if (top == b)
+                break;
+        }
+    };
+    int deepest = 0;
+    const qsizetype size = text.size();
+    qsizetype i = 0;
+    while (i < size) {
+        i = text.indexOf('<', i);
+        if (i < 0 || i + 1 >= size)
+            break;
+        const char next = text[i + 1];
+        if (next == '!') {
+            const bool comment = text.mid(i + 2, 2) == "--";
+            const qsizetype end = comment ? text.indexOf("-->", i + 4) : text.indexOf('>', i + 2);
+            if (end < 0)
+                break;
+            i = end + 1;
+            continue;
+        }
+        const bool endTag = next == '/';
+        const qsizetype nameStart = i + (endTag ? 2 : 1);
+        if (nameStart >= size || !isLetter(text[nameStart])) {
+            ++i;
+            continue;
+        }
+        const qsizetype nameEnd = tagNameEnd(text, nameStart);
+        const QByteArray name = text.mid(nameStart, nameEnd - nameStart).toLower();
+        const qsizetype tagEnd = text.indexOf('>', nameEnd);
+        if (tagEnd < 0)
+            break;
+        i = tagEnd + 1;
+        const int b = bucket(name);
+        if (endTag) {
+            closeTo(b);
+            continue;
+        }
+        if (isRawText(name)) {
+            const qsizetype close = indexOfWord(text, i, ("</" + name).constData());
+            i = close < 0 ? size : close;
+            continue;
+        }
+        if (isVoid(name) || text[tagEnd - 1] == '/')
+            continue;
+        if (closesItsLike(name))
+            closeTo(b);
+        open.push_back(b);
+        ++openCount[b];
+        deepest = std::max(deepest, int(open.size()));
+        if (deepest > limit)
+            break;
+    }
+    return deepest;
+}
+
+// Title and text-area content is text, though Tidy would read tags in it (a
+// name with <B> typed into the wizard ends up in the title): its < become
+// spaces, so every position stays where it was.
+void maskTextContent(QByteArray &text)
+{
+    for (const char *element : {"title", "textarea"}) {
+        const QByteArray open = QByteArray("<") + element;
+        const QByteArray close = QByteArray("</") + element;
+        qsizetype from = 0;
+        while ((from = indexOfWord(text, from, open.constData())) >= 0) {
+            const qsizetype afterName = from + open.size();
+            if (afterName < text.size() && isNameChar(text[afterName])) {
+                from = afterName;
+                continue;
+            }
+            const qsizetype contentStart = text.indexOf('>', afterName);
+            if (contentStart < 0)
+                break;
+            const qsizetype contentEnd = indexOfWord(text, contentStart + 1, close.constData());
+            if (contentEnd < 0)
+                break; // an unclosed title is the user's to see
+            for (qsizetype i = contentStart + 1; i < contentEnd; ++i) {
+                if (text[i] == '<')
+                    text[i] = ' ';
+            }
+            from = contentEnd + close.size();
+        }
+    }
+}
+
+// ---------------------------------------------------------------- Tidy's tree
+
+qint64 positionKey(int line, int column) { return (qint64(line) << 32) | quint32(column); }
+
+// What the program writes itself and the tree shows apart from a person's mistake.
+struct OwnMarkup
+{
+    QSet<qint64> bareImages;       // <IMG SRC="..."> and nothing else, as the file panel and the wizard write it
+    QSet<qint64> centresToBodyEnd; // a CENTER open to the end of the body, as the wizard leaves its links
+};
+
+void walkTree(TidyDoc doc, Collector &collector, OwnMarkup &own)
+{
+    TidyNode node = tidyGetChild(tidyGetRoot(doc));
+    while (node) {
+        const TidyNodeType type = tidyNodeGetType(node);
+        if (type == TidyNode_Start || type == TidyNode_StartEnd) {
+            const TidyTagId id = tidyNodeGetId(node);
+            const int line = int(tidyNodeLine(node));
+            const int column = int(tidyNodeColumn(node));
+            int attributes = 0;
+            bool onlySource = true;
+            for (TidyAttr attr = tidyAttrFirst(node); attr; attr = tidyAttrNext(attr)) {
+                ++attributes;
+                onlySource = onlySource && tidyAttrGetId(attr) == TidyAttr_SRC;
+                const char *name = tidyAttrName(attr);
+                // data-* attributes are the page's own by design.
+                if (tidyAttrGetId(attr) != TidyAttr_UNKNOWN || !name || qstrncmp(name, "data-", 5) == 0 || line <= 0 ||
+                    collector.messages.size() >= size_t(2 * PageCheck::kMaxProblems))
+                    continue;
+                RawMessage raw;
+                raw.code = kUnknownAttributeCode;
+                raw.kind = Kind::UnknownAttribute;
+                raw.line = line;
+                raw.column = std::max(1, column);
+                raw.args = {QByteArray(tidyNodeGetName(node)), QByteArray(name)};
+                collector.messages.push_back(std::move(raw));
+            }
+            if (id == TidyTag_IMG && attributes == 1 && onlySource)
+                own.bareImages.insert(positionKey(line, column));
+            if (id == TidyTag_CENTER && tidyNodeGetId(tidyGetParent(node)) == TidyTag_BODY)
+                own.centresToBodyEnd.insert(positionKey(line, column));
+        }
+        // The next node in document order, without recursion: the tree may be deep.
+        if (TidyNode child = tidyGetChild(node)) {
+            node = child;
+            continue;
+        }
+        while (node && !tidyGetNext(node))
+            node = tidyGetParent(node);
+        if (node)
+            node = tidyGetNext(node);
+    }
+}
+
+// ---------------------------------------------------------------- positions and ranges
+
+int codePointBytes(char lead)
+{
+    const auto b = static_cast<unsigned char>(lead);
+    return b < 0x80 ? 1 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+}
+
+qsizetype utf16Units(const QByteArray &text, qsizetype from, qsizetype to)
+{
+    qsizetype units = 0;
+    for (qsizetype i = from; i < to; ++i) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        if ((b & 0xC0) != 0x80)
+            units += b >= 0xF0 ? 2 : 1;
+    }
+    return units;
+}
+
+// The end of the tag that starts at text[at] == '<': after its '>', where
+// quotes opened after '=' are skipped. A quote that never closes ends the tag
+// at the first '>' after all; a tag without any ends with its line.
+qsizetype tagEnd(const QByteArray &text, qsizetype at)
+{
+    constexpr qsizetype kLongest = 4096;
+    const qsizetype size = text.size();
+    char quote = 0;
+    char previous = 0;
+    qsizetype firstGt = -1;
+    qsizetype i = at + 1;
+    for (; i < size && i - at < kLongest; ++i) {
+        const char c = text[i];
+        if (quote) {
+            if (c == quote)
+                quote = 0;
+            else if (c == '>' && firstGt < 0)
+                firstGt = i;
+            continue;
+        }
+        if ((c == '"' || c == '\'') && previous == '=')
+            quote = c;
+        else if (c == '>')
+            return i + 1;
+        else if (c == '<')
+            return i;
+        if (!isSpace(c))
+            previous = c;
+    }
+    if (firstGt >= 0)
+        return firstGt + 1;
+    qsizetype end = at + 1;
+    while (end < size && text[end] != '\r' && text[end] != '\n' && end - at < kLongest)
+        ++end;
+    return end;
+}
+
+struct Span
+{
+    qsizetype start = 0;
+    qsizetype end = 0;
+    QByteArray value; // an attribute's value as written, quotes included
+};
+
+// The attributes named `name` (lower case) in the tag [at, end).
+std::vector<Span> attributesNamed(const QByteArray &text, qsizetype at, qsizetype end, const QByteArray &name)
+{
+    std::vector<Span> found;
+    qsizetype i = tagNameEnd(text, at + 1);
+    while (i < end) {
+        while (i < end && (isSpace(text[i]) || text[i] == '/'))
+            ++i;
+        if (i >= end || text[i] == '>')
+            break;
+        const qsizetype nameStart = i;
+        while (i < end && !isSpace(text[i]) && text[i] != '=' && text[i] != '>')
+            ++i;
+        const QByteArray attribute = text.mid(nameStart, i - nameStart).toLower();
+        if (i == nameStart)
+            ++i; // a stray character; step over it
+        qsizetype j = i;
+        while (j < end && isSpace(text[j]))
+            ++j;
+        qsizetype valueStart = -1;
+        if (j < end && text[j] == '=') {
+            ++j;
+            while (j < end && isSpace(text[j]))
+                ++j;
+            valueStart = j;
+            if (j < end && (text[j] == '"' || text[j] == '\'')) {
+                const char quote = text[j];
+                const qsizetype close = text.indexOf(quote, j + 1);
+                j = close < 0 || close >= end ? end : close + 1;
+            } else {
+                while (j < end && !isSpace(text[j]) && text[j] != '>')
+                    ++j;
+            }
+            i = j;
+        }
+        if (attribute == name) {
+            const qsizetype spanEnd = std::min(i, end > at && text[end - 1] == '>' ? end - 1 : end);
+            found.push_back({nameStart, std::max(spanEnd, nameStart + 1),
+                             valueStart < 0 ? QByteArray() : text.mid(valueStart, i - valueStart)});
+        }
+    }
+    return found;
+}
+
+// The tag name in an argument such as "<img>", "</b>" or "b".
+QByteArray elementName(const QByteArray &argument)
+{
+    QByteArray name = argument;
+    if (name.startsWith('<'))
+        name.remove(0, 1);
+    if (name.startsWith('/'))
+        name.remove(0, 1);
+    if (name.endsWith('>'))
+        name.chop(1);
+    return name.toLower();
+}
+
+// The start of the last "<name" at or before `from`, or -1.
+qsizetype lastTagBefore(const QByteArray &text, qsizetype from, const QByteArray &name)
+{
+    const QByteArray open = "<" + name;
+    for (qsizetype i = std::min(from, text.size() - 1); i >= 0; --i) {
+        if (text[i] == '<' && startsWithWord(text, i, open.constData()) &&
+            (i + open.size() >= text.size() || !isNameChar(text[i + open.size()])))
+            return i;
+    }
+    return -1;
+}
+
+QString tagAsTyped(const QByteArray &text, qsizetype at)
+{
+    if (at >= text.size() || text[at] != '<')
+        return {};
+    const qsizetype nameStart = at + 1 < text.size() && text[at + 1] == '/' ? at + 2 : at + 1;
+    return QString::fromUtf8(text.mid(at, tagNameEnd(text, nameStart) - at)) + QLatin1Char('>');
+}
+
+QString arg(const RawMessage &raw, int index) { return QString::fromUtf8(raw.args.value(index)); }
+
+QString messageFor(const RawMessage &raw, const QString &typedTag)
+{
+    switch (raw.code) {
+    case kUnknownAttributeCode: return QStringLiteral("<%1> has no attribute \"%2\"").arg(arg(raw, 0), arg(raw, 1));
+    case MISSING_ENDTAG_FOR: return QStringLiteral("<%1> is not closed: </%1> is missing").arg(arg(raw, 0));
+    case MISSING_ENDTAG_BEFORE:
+        return QStringLiteral("<%1> is not closed before %2: </%1> is missing").arg(arg(raw, 0), arg(raw, 1));
+    case NON_MATCHING_ENDTAG:
+        return QStringLiteral("%1 is still open where </%2> comes: end tags close in the reverse order")
+            .arg(typedTag.isEmpty() ? QStringLiteral("an element") : typedTag, arg(raw, 0));
+    case DISCARDING_UNEXPECTED: return QStringLiteral("%1 is not expected here").arg(arg(raw, 0));
+    case UNKNOWN_ELEMENT:
+    case UNKNOWN_ELEMENT_LOOKS_CUSTOM: return QStringLiteral("%1 is not an HTML element").arg(arg(raw, 0));
+    case MISSING_QUOTEMARK:
+        return QStringLiteral("an attribute value in %1 has no closing quote mark").arg(arg(raw, 0));
+    case MISSING_QUOTEMARK_OPEN:
+        return QStringLiteral("the value of \"%1\" has no opening quote mark").arg(arg(raw, 0));
+    case UNEXPECTED_QUOTEMARK: return QStringLiteral("a quote mark out of place in %1").arg(arg(raw, 0));
+    case UNEXPECTED_END_OF_FILE_ATTR:
+        return QStringLiteral("the page ends inside %1: a closing quote mark or > is missing").arg(arg(raw, 0));
+    case UNEXPECTED_GT: return QStringLiteral("%1 has no closing >").arg(arg(raw, 0));
+    case REPEATED_ATTRIBUTE:
+        return QStringLiteral("%1 has the attribute \"%2\" more than once").arg(arg(raw, 0), arg(raw, 2));
+    case ANCHOR_NOT_UNIQUE:
+        return QStringLiteral("\"%1\" is already the ID or name of an element above").arg(arg(raw, 1));
+    case MISSING_ATTRIBUTE:
+        return QStringLiteral("%1 has no ALT text for those who cannot see the picture").arg(arg(raw, 0));
+    case MALFORMED_COMMENT_EOS: return QStringLiteral("the comment is not closed: --> is missing");
+    default: return raw.tidyText;
+    }
+}
+
+// Tidy drops control characters other than tab and the line breaks: they
+// take no column.
+int columnsOf(char lead) { return static_cast<unsigned char>(lead) < 0x20 && lead != '\t' ? 0 : 1; }
+
+// Walks the text forward from one 1-based line and column to a later one, as
+// Tidy counts them: CR LF, CR and LF each end a line; a column is one character.
+struct Cursor
+{
+    qsizetype byte = 0;
+    qsizetype utf16 = 0;
+    int line = 1;
+    int column = 1;
+
+    void advanceTo(const QByteArray &text, int toLine, int toColumn)
+    {
+        const qsizetype size = text.size();
+        while (byte < size && (line < toLine || (line == toLine && column < toColumn))) {
+            const char c = text[byte];
+            if (c == '\r' || c == '\n') {
+                if (line == toLine)
+                    return; // a column past the end of its line
+                const qsizetype breakBytes = c == '\r' && byte + 1 < size && text[byte + 1] == '\n' ? 2 : 1;
+                byte += breakBytes;
+                utf16 += breakBytes;
+                ++line;
+                column = 1;
+                continue;
+            }
+            const int bytes = codePointBytes(c);
+            byte = std::min(size, byte + bytes);
+            utf16 += bytes == 4 ? 2 : 1;
+            column += columnsOf(c);
+        }
+    }
+};
+
+struct Placed
+{
+    qsizetype start = 0; // bytes
+    qsizetype end = 0;
+    bool keep = true;
+};
+
+bool isAttributeMessage(uint code)
+{
+    return code == kUnknownAttributeCode || code == MISSING_QUOTEMARK_OPEN || code == REPEATED_ATTRIBUTE ||
+           code == INVALID_ATTRIBUTE;
+}
+
+// Which argument of the message names the attribute.
+int attributeArgument(uint code)
+{
+    switch (code) {
+    case MISSING_QUOTEMARK_OPEN: return 0;
+    case REPEATED_ATTRIBUTE: return 2;
+    default: return 1; // ours and INVALID_ATTRIBUTE: the element, then the attribute
+    }
+}
+
+// The 1-based line and column of byte `target`, from a cursor standing elsewhere.
+std::pair<int, int> lineAndColumn(const QByteArray &text, const Cursor &cursor, qsizetype target)
+{
+    auto breaksIn = [&text](qsizetype from, qsizetype to) {
+        int breaks = 0;
+        for (qsizetype i = from; i < to; ++i) {
+            if (text[i] == '\n' || (text[i] == '\r' && (i + 1 >= text.size() || text[i + 1] != '\n')))
+                ++breaks;
+        }
+        return breaks;
+    };
+    const int line = target < cursor.byte ? cursor.line - breaksIn(target, cursor.byte)
+                                          : cursor.line + breaksIn(cursor.byte, target);
+    qsizetype lineStart = target;
+    while (lineStart > 0 && text[lineStart - 1] != '\r' && text[lineStart - 1] != '\n')
+        --lineStart;
+    if (lineStart == 0 && text.startsWith("\xEF\xBB\xBF"))
+        lineStart = std::min<qsizetype>(3, target);
+    int column = 1;
+    for (qsizetype i = lineStart; i < target; i += codePointBytes(text[i]))
+        column += columnsOf(text[i]);
+    return {line, column};
+}
+
+// Where a message belongs in the text, in bytes: the tag or the attribute at
+// Tidy's position; a message that Tidy gives at the end of the page (a quote
+// or a comment left open) goes back to the tag or comment that opened it.
+Placed place(const QByteArray &text, const RawMessage &raw, qsizetype at)
+{
+    const qsizetype size = text.size();
+    if (raw.code == MALFORMED_COMMENT_EOS) {
+        const qsizetype open = text.lastIndexOf("<!--", std::max<qsizetype>(0, std::min(at, size - 1)));
+        if (open >= 0)
+            return {open, open + 4};
+    }
+    if ((at >= size || text[at] != '<') && !raw.args.isEmpty()) {
+        const QByteArray name = elementName(raw.args.first());
+        if (!name.isEmpty() && isLetter(name[0])) {
+            const qsizetype open = lastTagBefore(text, at, name);
+            if (open >= 0)
+                at = open;
+        }
+    }
+    if (raw.code == COERCE_TO_ENDTAG && at < size && text[at] == '<') {
+        // Tidy points at the element; the mistake is the start tag after it that should end it.
+        const QByteArray name = elementName(raw.args.value(0));
+        const qsizetype next = indexOfWord(text, tagEnd(text, at), ("<" + name).constData());
+        if (!name.isEmpty() && next >= 0)
+            at = next;
+    }
+    if (at < size && text[at] == '<') {
+        const qsizetype end = tagEnd(text, at);
+        if (raw.code == ANCHOR_NOT_UNIQUE) {
+            for (const char *attribute : {"id", "name"}) {
+                const std::vector<Span> spans = attributesNamed(text, at, end, attribute);
+                if (!spans.empty())
+                    return {spans.front().start, spans.front().end};
+            }
+        }
+        if (isAttributeMessage(raw.code)) {
+            const QByteArray attribute = raw.args.value(attributeArgument(raw.code)).toLower();
+            const std::vector<Span> spans = attributesNamed(text, at, end, attribute);
+            if (raw.code == MISSING_QUOTEMARK_OPEN) {
+                // An unquoted value is good HTML; one with a quote mark in it lost its opening quote.
+                const bool lostQuote = std::any_of(spans.begin(), spans.end(), [](const Span &s) {
+                    return !s.value.isEmpty() && s.value[0] != '"' && s.value[0] != '\'' &&
+                           (s.value.contains('"') || s.value.contains('\''));
+                });
+                if (!lostQuote)
+                    return {0, 0, false};
+            }
+            if (!spans.empty()) {
+                const Span &span = raw.code == REPEATED_ATTRIBUTE ? spans.back() : spans.front();
+                return {span.start, span.end};
+            }
+        }
+        return {at, end};
+    }
+    // Text, or the very end: the word there, else the last character before the end.
+    if (at >= size) {
+        at = size;
+        while (at > 0 && isSpace(text[at - 1]))
+            --at;
+        if (at == 0)
+            return {0, std::min<qsizetype>(size, 1)};
+        --at;
+        while (at > 0 && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80)
+            --at;
+        return {at, at + codePointBytes(text[at])};
+    }
+    qsizetype end = at;
+    while (end < size && !isSpace(text[end]) && text[end] != '<')
+        end += codePointBytes(text[end]);
+    return {at, std::max(std::min(end, size), std::min(size, at + codePointBytes(text[at])))};
+}
+
+// ---------------------------------------------------------------- Tidy itself
+
+struct TidyRun
+{
+    Collector collector;
+    OwnMarkup own;
+};
+
+void runTidy(QByteArray &text, TidyRun &run)
+{
+    TidyDoc doc = tidyCreate();
+    tidySetAppData(doc, &run.collector);
+    tidySetMessageCallback(doc, onMessage);
+    // Whatever the callback lets through would go here, never to the console.
+    TidyBuffer errors;
+    tidyBufInit(&errors);
+    tidySetErrorBuffer(doc, &errors);
+    tidyOptSetBool(doc, TidyQuiet, yes);
+    tidyOptSetBool(doc, TidyShowWarnings, yes);
+    tidyOptSetBool(doc, TidyShowInfo, yes); // quote marks missing at the start are only "info"
+    tidyOptSetInt(doc, TidyShowErrors, 1000000);
+    tidyOptSetInt(doc, TidyTabSize, 1); // so a column is one character, a tab too
+    // Hyphenated names are HTML's own custom elements.
+    tidyOptSetInt(doc, TidyUseCustomTags, TidyCustomBlocklevel);
+    tidySetInCharEncoding(doc, "utf8");
+
+    TidyBuffer input;
+    tidyBufInit(&input);
+    tidyBufAttach(&input, reinterpret_cast<byte *>(text.data()), uint(text.size()));
+    tidyParseBuffer(doc, &input);
+    tidyBufDetach(&input);
+    walkTree(doc, run.collector, run.own);
+    tidyBufFree(&errors);
+    tidyRelease(doc);
+}
+
+} // namespace
+
+PageCheck::Result PageCheck::check(QByteArray utf8)
+{
+    Result result;
+    if (utf8.size() > kMaxBytes) {
+        result.status = Status::TooLarge;
+        return result;
+    }
+    if (nestingDepth(utf8, kMaxDepth) > kMaxDepth) {
+        result.status = Status::TooDeep;
+        return result;
+    }
+    const QByteArray original = utf8;
+    maskTextContent(utf8);
+    TidyRun run;
+    runTidy(utf8, run);
+    std::vector<RawMessage> &messages = run.collector.messages;
+
+    std::vector<size_t> order(messages.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&messages](size_t a, size_t b) {
+        return std::pair(messages[a].line, messages[a].column) < std::pair(messages[b].line, messages[b].column);
+    });
+
+    // Unknown elements: their end tags are not news.
+    QSet<QByteArray> unknownElements;
+    for (const RawMessage &raw : messages) {
+        if (raw.code == UNKNOWN_ELEMENT || raw.code == UNKNOWN_ELEMENT_LOOKS_CUSTOM)
+            unknownElements.insert(elementName(raw.args.value(0)));
+    }
+
+    const QByteArray &text = original;
+    Cursor cursor;
+    if (text.startsWith("\xEF\xBB\xBF")) {
+        // Tidy reads a byte-order mark as no character at all.
+        cursor.byte = 3;
+        cursor.utf16 = 1;
+    }
+    QSet<std::pair<qsizetype, int>> seen;
+    for (const size_t index : order) {
+        const RawMessage &raw = messages[index];
+        const qint64 key = positionKey(raw.line, raw.column);
+        if (raw.code == MISSING_ATTRIBUTE && (raw.args.value(1).toLower() != "alt" || run.own.bareImages.contains(key)))
+            continue;
+        if (raw.code == MISSING_ENDTAG_FOR && run.own.centresToBodyEnd.contains(key))
+            continue;
+        if (raw.code == DISCARDING_UNEXPECTED && unknownElements.contains(elementName(raw.args.value(0))))
+            continue;
+        cursor.advanceTo(text, raw.line, raw.column);
+        const Placed placed = place(text, raw, cursor.byte);
+        if (!placed.keep)
+            continue;
+        // One problem per kind and place: Tidy may say the same thing twice.
+        if (seen.contains({placed.start, int(raw.kind)}))
+            continue;
+        seen.insert({placed.start, int(raw.kind)});
+        PageProblem problem;
+        problem.start = placed.start <= cursor.byte ? cursor.utf16 - utf16Units(text, placed.start, cursor.byte)
+                                                    : cursor.utf16 + utf16Units(text, cursor.byte, placed.start);
+        problem.length = std::max<qsizetype>(1, utf16Units(text, placed.start, placed.end));
+        if (placed.start == cursor.byte) {
+            problem.line = raw.line;
+            problem.column = raw.column;
+        } else {
+            std::tie(problem.line, problem.column) = lineAndColumn(text, cursor, placed.start);
+        }
+        problem.kind = raw.kind;
+        problem.message = messageFor(raw, tagAsTyped(text, placed.start));
+        result.problems.append(std::move(problem));
+    }
+    std::stable_sort(result.problems.begin(), result.problems.end(),
+                     [](const PageProblem &a, const PageProblem &b) { return a.start < b.start; });
+    if (result.problems.size() > kMaxProblems)
+        result.problems.resize(kMaxProblems);
+    return result;
+}
+
+PageCheck::Result PageCheck::check(const QString &text) { return check(text.toUtf8()); }
