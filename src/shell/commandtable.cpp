@@ -40,6 +40,9 @@ const std::vector<Command> &commands()
         // The Help entry is hidden; toolbar button 20 runs it.
         {O::ShowHelp,       &F::ShowHelp,            u"MnuHelp"_s, u"MnuHelpHelp"_s,   u"&Help"_s,           {},        u"MnuHelpSep"_s,  false, 20, u"Help!"_s,              18, {}},
         {O::About,          &F::MnuHelpAbout_Click,  u"MnuHelp"_s, u"MnuHelpAbout"_s,  u"&About"_s,          {},        {},              true,  0,  {},                      0, {}},
+        // Keys alone: the caret to the next and previous mistake the page check found.
+        {O::NextProblem,    &F::NextProblem,         {},           {},                 {},                   {},        {},              true,  0,  {},                      0, u"F8"_s},
+        {O::PreviousProblem, &F::PreviousProblem,    {},           {},                 {},                   {},        {},              true,  0,  {},                      0, u"Shift+F8"_s},
     };
     // clang-format on
     return table;

@@ -31,6 +31,8 @@ enum class Operation {
     ShowWizard,
     ShowHelp,
     About,
+    NextProblem,
+    PreviousProblem,
 };
 
 // One row per command: what the menu bar, the toolbar and the keyboard show of

@@ -5,6 +5,7 @@
 #include "document/filecommands.h"
 #include "document/findreplace.h"
 #include "document/markupcommands.h"
+#include "document/pagechecker.h"
 #include "document/recoverycopy.h"
 #include "core/module1.h"
 #include "core/pagetemplates.h"
@@ -62,6 +63,7 @@ FrmCode::FrmCode(UserPrompts &prompts, UserSettings settings, QWidget *parent)
                                                activateWindow();
                                                raise();
                                            }))
+    , m_pageChecker(std::make_unique<PageChecker>(*m_document))
     , m_filePanel(new FilePanel(m_client, *m_document, prompts, [this] {
         return FilePanelPieces::Page{m_files->pageFile(), PageFile::isUnicode(m_files->pageFormat())};
     }))
@@ -401,6 +403,8 @@ void FrmCode::ShowHelp() { MarkupCommands::ShowHelp(m_prompts); }
 void FrmCode::MnuHelpAbout_Click() { MarkupCommands::AboutMessage(m_prompts); }
 
 void FrmCode::ShowFind() { m_find->ShowFind(); }
+void FrmCode::NextProblem() { m_pageChecker->NextProblem(); }
+void FrmCode::PreviousProblem() { m_pageChecker->PreviousProblem(); }
 
 void FrmCode::FindAgain()
 {

@@ -14,6 +14,7 @@ class EditorDocument;
 class FilePanel;
 class FileCommands;
 class FindReplace;
+class PageChecker;
 class RecoveryCopy;
 class UserPrompts;
 class QAction;
@@ -46,6 +47,7 @@ public:
 
     EditorDocument &document() const { return *m_document; }
     FileCommands &files() const { return *m_files; }
+    PageChecker &pageChecker() const { return *m_pageChecker; }
     FilePanel &filePanel() const { return *m_filePanel; }
     RecoveryCopy &recovery() const { return *m_recovery; }
     qint16 Saved() const;
@@ -85,6 +87,8 @@ public:
     void MnuFileExit_Click();
     void MnuEditSelect_Click();
     void MnuHelpAbout_Click();
+    void NextProblem();
+    void PreviousProblem();
 
     void run(Operation operation);
     void Toolbar1_ButtonClick(int number);
@@ -118,6 +122,7 @@ private:
     std::unique_ptr<FileCommands> m_files;
     std::unique_ptr<RecoveryCopy> m_recovery;
     std::unique_ptr<FindReplace> m_find;
+    std::unique_ptr<PageChecker> m_pageChecker;
     FilePanel *m_filePanel;
     QToolBar *m_toolbar1 = nullptr;
     QHash<Operation, QAction *> m_actions;

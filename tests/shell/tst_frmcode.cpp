@@ -7,6 +7,8 @@
 #include "document/editordocument.h"
 #include "document/filecommands.h"
 #include "document/screendpi.h"
+#include "document/pagechecker.h"
+#include "shell/filepanel.h"
 #include "shell/commandtable.h"
 #include "shell/frmcode.h"
 #include "support/scriptedprompts.h"
@@ -16,6 +18,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMenu>
+#include <QListView>
 #include <QMenuBar>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -232,6 +235,31 @@ private Q_SLOTS:
         document.SetSelectionLength(5);
         QTest::keyClick(document.Text1(), Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("world"));
+    }
+
+    // F8 and Shift+F8 walk the page check's problems from anywhere in the
+    // window, with no menu entry of their own.
+    void problemKeys()
+    {
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        EditorDocument &document = m_window->document();
+        QSignalSpy checked(&m_window->pageChecker(), &PageChecker::checked);
+        document.SetDocumentText(QStringLiteral("<P FOO=\"1\">a</P>\r\n<BLINKY>b</BLINKY>\r\n"));
+        QVERIFY(checked.wait(5000));
+        QCOMPARE(m_window->pageChecker().problems().size(), 2);
+        m_window->filePanel().File1()->setFocus();
+        QTest::keyClick(m_window.get(), Qt::Key_F8);
+        QCOMPARE(document.SelectionStart(), 3);
+        QTRY_VERIFY(document.Text1()->hasFocus());
+        QTest::keyClick(document.Text1(), Qt::Key_F8);
+        QCOMPARE(document.SelectionStart(), 18);
+        QTest::keyClick(document.Text1(), Qt::Key_F8, Qt::ShiftModifier);
+        QCOMPARE(document.SelectionStart(), 3);
+        for (const QMenu *menu : m_window->menuBar()->findChildren<QMenu *>()) {
+            for (const QAction *action : menu->actions())
+                QVERIFY(!action->shortcut().toString().contains(QLatin1String("F8")));
+        }
     }
 
     void layoutRule_data()

@@ -1,0 +1,269 @@
+#include "document/pagechecker.h"
+
+#include "document/editordocument.h"
+
+#include <Qsci/qsciscintilla.h>
+
+#include <QFontMetrics>
+#include <QToolTip>
+
+#include <algorithm>
+
+using B = QsciScintillaBase;
+
+PageChecker::PageChecker(EditorDocument &document, QObject *parent)
+    : QObject(parent)
+    , m_document(document)
+    , m_editor(document.Text1())
+    , m_worker(new QObject)
+{
+    m_indicator = m_editor->indicatorDefine(QsciScintilla::SquiggleIndicator);
+    m_editor->setIndicatorForegroundColor(QColor(0xd0, 0x10, 0x10), m_indicator);
+    m_marker = m_editor->markerDefine(QsciScintilla::Circle);
+    m_editor->setMarkerBackgroundColor(QColor(0xd0, 0x10, 0x10), m_marker);
+    m_editor->setMarkerForegroundColor(QColor(0x80, 0x00, 0x00), m_marker);
+
+    // A narrow margin that is always there, so the text does not move when
+    // the first problem appears or the last one goes.
+    m_editor->setMarginType(kMarkerMargin, QsciScintilla::SymbolMargin);
+    m_editor->setMarginMarkerMask(kMarkerMargin, 1 << m_marker);
+    m_editor->setMarginWidth(kMarkerMargin, QFontMetrics(m_editor->font()).height());
+    m_editor->setMarginType(kNoteMargin, QsciScintilla::TextMargin);
+    m_editor->setMarginMarkerMask(kNoteMargin, 0);
+    m_editor->setMarginWidth(kNoteMargin, 0);
+
+    send(B::SCI_SETMOUSEDWELLTIME, kDwellMs);
+    connect(m_editor, &QsciScintillaBase::SCN_DWELLSTART, this, [this](int, int x, int y) {
+        const QString text = toolTipAt(x, y);
+        if (!text.isEmpty())
+            QToolTip::showText(m_editor->viewport()->mapToGlobal(QPoint(x, y)), text, m_editor->viewport());
+    });
+    connect(m_editor, &QsciScintillaBase::SCN_DWELLEND, this, [] { QToolTip::hideText(); });
+
+    // Large pages get only the notifications before a change, which is all
+    // that is needed here: the check runs well after the change is made.
+    connect(m_editor, &QsciScintillaBase::SCN_MODIFIED, this, [this](int, int type) {
+        if (type & (B::SC_MOD_INSERTTEXT | B::SC_MOD_DELETETEXT | B::SC_MOD_BEFOREINSERT | B::SC_MOD_BEFOREDELETE))
+            textChanged();
+    });
+
+    m_delay.setSingleShot(true);
+    m_delay.setInterval(kDelayMs);
+    connect(&m_delay, &QTimer::timeout, this, &PageChecker::startCheck);
+
+    m_thread.setObjectName(QStringLiteral("Page check"));
+    m_thread.setStackSize(uint(PageCheck::kStackBytes));
+    m_worker->moveToThread(&m_thread);
+    connect(&m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
+    m_thread.start(QThread::LowPriority);
+
+    // The text may already be there.
+    m_delay.start();
+}
+
+PageChecker::~PageChecker()
+{
+    // A check under way finishes first; the worker goes with the thread.
+    m_thread.quit();
+    m_thread.wait();
+}
+
+QString PageChecker::tooLargeText()
+{
+    return QStringLiteral("This page is larger than %1 MB, so it is not checked for mistakes.")
+        .arg(PageCheck::kMaxBytes / (1024 * 1024));
+}
+
+QString PageChecker::tooDeepText()
+{
+    return QStringLiteral("This page nests its elements too deeply to be checked for mistakes.");
+}
+
+long PageChecker::send(unsigned int message, unsigned long wParam, long lParam) const
+{
+    return m_editor->SendScintilla(message, wParam, lParam);
+}
+
+void PageChecker::textChanged() { m_delay.start(); }
+
+void PageChecker::checkNow()
+{
+    m_delay.stop();
+    startCheck();
+}
+
+void PageChecker::startCheck()
+{
+    if (m_running) {
+        m_again = true;
+        return;
+    }
+    const quint64 generation = m_document.textChangeCount();
+    const QByteArrayView text = m_document.utf8Text();
+    if (text.size() > PageCheck::kMaxBytes) {
+        // No copy and no thread for a page that is not checked anyway.
+        showResult(generation, {PageCheck::Status::TooLarge, {}});
+        return;
+    }
+    m_running = true;
+    QMetaObject::invokeMethod(
+        m_worker,
+        [this, generation, snapshot = text.toByteArray()]() mutable {
+            const PageCheck::Result result = PageCheck::check(std::move(snapshot));
+            QMetaObject::invokeMethod(
+                this,
+                [this, generation, result] {
+                    m_running = false;
+                    showResult(generation, result);
+                    if (m_again) {
+                        m_again = false;
+                        startCheck();
+                    }
+                },
+                Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
+}
+
+void PageChecker::showResult(quint64 generation, const PageCheck::Result &result)
+{
+    // The user has typed on since the copy was taken: that page is gone, and
+    // the change that made it go has started the delay for the next check.
+    if (generation != m_document.textChangeCount())
+        return;
+    clearShown();
+    m_status = result.status;
+    m_problems = result.problems;
+    if (m_status == PageCheck::Status::TooLarge)
+        showNote(tooLargeText());
+    else if (m_status == PageCheck::Status::TooDeep)
+        showNote(tooDeepText());
+    send(B::SCI_SETINDICATORCURRENT, m_indicator);
+    long markedLine = -1;
+    for (qsizetype i = 0; i < m_problems.size(); ++i) {
+        const PageProblem &problem = m_problems[i];
+        const long start = long(m_document.bytePosition(problem.start));
+        const long end = long(m_document.bytePosition(problem.start + problem.length));
+        // The value says which problem the underline belongs to, wherever edits move it.
+        send(B::SCI_SETINDICATORVALUE, long(i + 1));
+        send(B::SCI_INDICATORFILLRANGE, start, std::max(1L, end - start));
+        const long line = send(B::SCI_LINEFROMPOSITION, start);
+        if (line != markedLine)
+            send(B::SCI_MARKERADD, line, m_marker);
+        markedLine = line;
+    }
+    emit checked();
+}
+
+void PageChecker::clearShown()
+{
+    send(B::SCI_SETINDICATORCURRENT, m_indicator);
+    send(B::SCI_INDICATORCLEARRANGE, 0, send(B::SCI_GETLENGTH));
+    send(B::SCI_MARKERDELETEALL, m_marker);
+    if (!m_note.isEmpty()) {
+        m_note.clear();
+        m_editor->clearMarginText();
+        m_editor->setMarginWidth(kNoteMargin, 0);
+    }
+}
+
+// Once, on the first line, in a margin of its own that is there only then.
+void PageChecker::showNote(const QString &note)
+{
+    m_note = note;
+    m_editor->setMarginText(0, notCheckedText(), B::STYLE_LINENUMBER);
+    const QByteArray text = notCheckedText().toUtf8();
+    const long width = m_editor->SendScintilla(B::SCI_TEXTWIDTH, B::STYLE_LINENUMBER, text.constData());
+    m_editor->setMarginWidth(kNoteMargin, int(width) + QFontMetrics(m_editor->font()).averageCharWidth() * 2);
+}
+
+std::vector<long> PageChecker::problemStarts() const
+{
+    std::vector<long> starts;
+    const long length = send(B::SCI_GETLENGTH);
+    long position = 0;
+    while (position < length) {
+        const long end = send(B::SCI_INDICATOREND, m_indicator, position);
+        if (send(B::SCI_INDICATORVALUEAT, m_indicator, position) != 0)
+            starts.push_back(position);
+        if (end <= position)
+            break;
+        position = end;
+    }
+    return starts;
+}
+
+void PageChecker::NextProblem() { goTo(true); }
+void PageChecker::PreviousProblem() { goTo(false); }
+
+void PageChecker::goTo(bool forward)
+{
+    const std::vector<long> starts = problemStarts();
+    if (starts.empty())
+        return;
+    const long caret = send(B::SCI_GETCURRENTPOS);
+    long target;
+    if (forward) {
+        const auto next = std::upper_bound(starts.begin(), starts.end(), caret);
+        target = next == starts.end() ? starts.front() : *next;
+    } else {
+        const auto previous = std::lower_bound(starts.begin(), starts.end(), caret);
+        target = previous == starts.begin() ? starts.back() : *std::prev(previous);
+    }
+    m_document.FocusEditor();
+    send(B::SCI_GOTOPOS, target);
+    // The message where the caret now is, for those who came by keyboard.
+    const QString message = messageAt(target);
+    if (message.isEmpty())
+        return;
+    const QPoint at(int(send(B::SCI_POINTXFROMPOSITION, 0, target)),
+                    int(send(B::SCI_POINTYFROMPOSITION, 0, target) + send(B::SCI_TEXTHEIGHT, 0)));
+    QToolTip::showText(m_editor->viewport()->mapToGlobal(at), message, m_editor->viewport());
+}
+
+QString PageChecker::messageAt(long bytePosition) const
+{
+    const long value = send(B::SCI_INDICATORVALUEAT, m_indicator, bytePosition);
+    if (value < 1 || value > m_problems.size())
+        return {};
+    return m_problems[value - 1].message;
+}
+
+QString PageChecker::messagesOnLine(long line) const
+{
+    const long from = send(B::SCI_POSITIONFROMLINE, line);
+    const long to = send(B::SCI_GETLINEENDPOSITION, line);
+    QStringList messages;
+    long position = from;
+    while (position <= to) {
+        const QString message = messageAt(position);
+        if (!message.isEmpty() && !messages.contains(message))
+            messages << message;
+        const long end = send(B::SCI_INDICATOREND, m_indicator, position);
+        if (end <= position)
+            break;
+        position = end;
+    }
+    return messages.join(QLatin1Char('\n'));
+}
+
+QString PageChecker::toolTipAt(int x, int y) const
+{
+    int left = 0;
+    for (int margin = 0; margin <= kNoteMargin; ++margin) {
+        const int width = m_editor->marginWidth(margin);
+        if (x >= left && x < left + width) {
+            const long line = send(B::SCI_LINEFROMPOSITION, send(B::SCI_POSITIONFROMPOINT, 0, y));
+            if (margin == kNoteMargin)
+                return line == 0 ? m_note : QString();
+            if (margin == kMarkerMargin)
+                return messagesOnLine(line);
+            return {};
+        }
+        left += width;
+    }
+    const long position = send(B::SCI_CHARPOSITIONFROMPOINTCLOSE, x, y);
+    if (position < 0)
+        return {};
+    return messageAt(position);
+}

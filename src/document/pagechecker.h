@@ -1,0 +1,94 @@
+#pragma once
+
+#include "core/pagecheck.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QThread>
+#include <QTimer>
+
+#include <vector>
+
+class EditorDocument;
+class QsciScintilla;
+
+// Checks the page as it is typed and shows what it finds on the editor: an
+// underline on each problem's range, a marker in the margin of its line, its
+// message when the pointer rests there, and the caret moved from one problem
+// to the next by NextProblem and PreviousProblem. Nothing goes into the text:
+// the modified state and the undo history stay as they are.
+//
+// A check runs a short while after the last edit (and after a page is
+// opened), on a copy of the text, in a worker thread of its own, one at a
+// time. A result for a text that has changed since is dropped; the next check
+// follows. Pages over PageCheck::kMaxBytes are not checked, and the margin
+// says so.
+class PageChecker : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit PageChecker(EditorDocument &document, QObject *parent = nullptr);
+    ~PageChecker() override;
+
+    static constexpr int kDelayMs = 400;
+    static constexpr int kDwellMs = 500;
+
+    // The caret to the start of the next (previous) problem, round past the
+    // end; its message is shown there. Nothing happens when there is none.
+    void NextProblem();
+    void PreviousProblem();
+
+    // Starts a check now instead of after the delay.
+    void checkNow();
+
+    // What the last result shown found, and whether a check is under way.
+    PageCheck::Status status() const { return m_status; }
+    const QList<PageProblem> &problems() const { return m_problems; }
+    bool isChecking() const { return m_running; }
+
+    // The tool tip for a point of the editor's viewport: a problem's message
+    // over its range or its line's marker, the note over the margin's note.
+    QString toolTipAt(int x, int y) const;
+
+    int indicator() const { return m_indicator; }
+    int marker() const { return m_marker; }
+    static constexpr int kMarkerMargin = 1;
+    static constexpr int kNoteMargin = 2;
+
+    // The margin's note for a page that is not checked, and its explanation.
+    static QString notCheckedText() { return QStringLiteral("Not checked"); }
+    static QString tooLargeText();
+    static QString tooDeepText();
+
+Q_SIGNALS:
+    // A result has been shown (problems, none, or the page not checked).
+    void checked();
+
+private:
+    void textChanged();
+    void startCheck();
+    void showResult(quint64 generation, const PageCheck::Result &result);
+    void clearShown();
+    void showNote(const QString &note);
+    void goTo(bool forward);
+    // Where each problem's underline starts, in bytes, as the editor holds it now.
+    std::vector<long> problemStarts() const;
+    QString messagesOnLine(long line) const;
+    QString messageAt(long bytePosition) const;
+    long send(unsigned int message, unsigned long wParam = 0, long lParam = 0) const;
+
+    EditorDocument &m_document;
+    QsciScintilla *m_editor;
+    QTimer m_delay;
+    QThread m_thread;
+    QObject *m_worker;
+    bool m_running = false;
+    bool m_again = false;
+    int m_indicator = -1;
+    int m_marker = -1;
+    PageCheck::Status m_status = PageCheck::Status::Checked;
+    QList<PageProblem> m_problems;
+    QString m_note;
+};

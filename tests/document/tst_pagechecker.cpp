@@ -1,0 +1,265 @@
+// The page check on the real editor: underlines, margin markers and tool
+// tips where the problems are, nothing written into the text, stale results
+// dropped, the F8 walk, and the note for pages too large to check.
+#include "core/filepanelpieces.h"
+#include "core/pagetemplates.h"
+#include "document/editordocument.h"
+#include "document/markupcommands.h"
+#include "document/pagechecker.h"
+
+#include <Qsci/qsciscintilla.h>
+
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTest>
+#include <QToolTip>
+#include <QWidget>
+
+using B = QsciScintillaBase;
+
+namespace {
+
+// The start-up page with `body` in place of its empty body lines.
+QString pageWith(const QString &body)
+{
+    QString page = PageTemplates::StartupPage();
+    const QString bodyTag = QStringLiteral("<BODY>\r\n");
+    page.insert(page.indexOf(bodyTag) + bodyTag.size(), body + QStringLiteral("\r\n"));
+    return page;
+}
+
+} // namespace
+
+class TstPageChecker : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void init()
+    {
+        m_window = std::make_unique<QWidget>();
+        m_window->resize(900, 600);
+        m_document = new EditorDocument(m_window.get());
+        m_document->Text1()->setGeometry(0, 0, 900, 600);
+        m_checker = std::make_unique<PageChecker>(*m_document);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    }
+    void cleanup()
+    {
+        m_checker.reset();
+        m_window.reset();
+    }
+
+    // The page as a user would open it, and the check that follows by itself.
+    void openAndWait(const QString &text)
+    {
+        QSignalSpy checked(m_checker.get(), &PageChecker::checked);
+        m_document->StartDocumentText(text);
+        QVERIFY(checked.wait(5000));
+    }
+
+    long send(unsigned int message, unsigned long wParam = 0, long lParam = 0)
+    {
+        return m_document->Text1()->SendScintilla(message, wParam, lParam);
+    }
+    bool underlined(qsizetype index)
+    {
+        return send(B::SCI_INDICATORVALUEAT, m_checker->indicator(), long(m_document->bytePosition(index))) != 0;
+    }
+    bool marked(long line) { return (send(B::SCI_MARKERGET, line) & (1 << m_checker->marker())) != 0; }
+
+    // The underline covers the problem's range exactly, the margin marks its
+    // line and no other, and neither the text, nor its modified state, nor the
+    // undo history know of it.
+    void shownWhereTheProblemIs()
+    {
+        const QString page = pageWith(u"<P>caf\u00e9 \U0001F33B <BLINKY>x</BLINKY></P>"_qs);
+        openAndWait(page);
+        QCOMPARE(m_checker->status(), PageCheck::Status::Checked);
+        QCOMPARE(m_checker->problems().size(), 1);
+        const qsizetype start = page.indexOf(u"<BLINKY>"_qs);
+        QVERIFY(!underlined(start - 1));
+        QVERIFY(underlined(start));
+        QVERIFY(underlined(start + 7));
+        QVERIFY(!underlined(start + 8));
+        const long line = send(B::SCI_LINEFROMPOSITION, long(m_document->bytePosition(start)));
+        QVERIFY(marked(line));
+        QVERIFY(!marked(line - 1));
+        QVERIFY(!marked(line + 1));
+        QCOMPARE(m_document->GetDocumentText(), page);
+        QVERIFY(!m_document->IsModified());
+        QVERIFY(!send(B::SCI_CANUNDO));
+        QVERIFY(m_document->Text1()->marginWidth(PageChecker::kMarkerMargin) > 0);
+        QCOMPARE(m_document->Text1()->marginWidth(PageChecker::kNoteMargin), 0);
+    }
+
+    // A typed mistake is found after the pause, and one undo takes the typing
+    // back: the check added no step of its own.
+    void typedMistakeAndUndo()
+    {
+        const QString page = PageTemplates::StartupPage();
+        openAndWait(page);
+        QVERIFY(m_checker->problems().isEmpty());
+        m_document->SetSelectionStart(page.indexOf(u"</BODY>"_qs));
+        QSignalSpy checked(m_checker.get(), &PageChecker::checked);
+        m_document->Text1()->setFocus();
+        QTest::keyClicks(m_document->Text1(), QStringLiteral("<FONTT>"));
+        QVERIFY(checked.wait(5000));
+        QCOMPARE(m_checker->problems().size(), 1);
+        QCOMPARE(m_checker->problems()[0].kind, PageProblem::Kind::UnknownElement);
+        QVERIFY(m_document->IsModified());
+        while (send(B::SCI_CANUNDO))
+            m_document->Text1()->undo();
+        QCOMPARE(m_document->GetDocumentText(), page);
+        QVERIFY(!m_document->IsModified());
+    }
+
+    // Whatever the commands put into the program's own page is never underlined.
+    void insertedPiecesStayClean()
+    {
+        openAndWait(PageTemplates::StartupPage());
+        const qsizetype body = PageTemplates::StartupPage().indexOf(u"<BODY>\r\n"_qs) + 8;
+        m_document->SetSelectionStart(body);
+        MarkupCommands::InsertBold(*m_document);
+        MarkupCommands::InsertItalics(*m_document);
+        MarkupCommands::InsertCentre(*m_document);
+        m_document->ReplaceSelection(FilePanelPieces::pieceFor(1, QStringLiteral("/home/u/my picture.jpg"), {}));
+        m_document->ReplaceSelection(FilePanelPieces::pieceFor(2, QStringLiteral("/home/u/caf\u00e9.html"), {}));
+        m_document->ReplaceSelection(FilePanelPieces::pieceFor(3, QStringLiteral("/home/u/a \"b\".txt"), {}));
+        QSignalSpy checked(m_checker.get(), &PageChecker::checked);
+        QVERIFY(checked.wait(5000));
+        QVERIFY2(m_checker->problems().isEmpty(), qPrintable(m_checker->problems().value(0).message));
+        for (qsizetype i = 0; i < m_document->TextLength(); ++i)
+            QVERIFY(!underlined(i));
+    }
+
+    // An edit made while a check runs: its result is for a page that no
+    // longer exists, so it is never shown, and the check of the new text follows.
+    void editDuringACheck()
+    {
+        openAndWait(pageWith(u"<BLINKY>old</BLINKY>"_qs));
+        QCOMPARE(m_checker->problems().size(), 1);
+        QStringList shown;
+        connect(m_checker.get(), &PageChecker::checked, this, [this, &shown] {
+            shown << (m_checker->problems().isEmpty() ? QString() : m_checker->problems()[0].message);
+        });
+        // A mistake of its own for the copy being checked, then an edit before
+        // its result can arrive (it comes through the event loop).
+        m_document->SetSelectionStart(m_document->GetDocumentText().indexOf(u"<BLINKY>"_qs));
+        m_document->ReplaceSelection(QStringLiteral("<P FOO=\"1\">x</P>"));
+        m_checker->checkNow();
+        QVERIFY(m_checker->isChecking());
+        m_document->SetDocumentText(pageWith(u"<TABLE BORDER=\"1\"><TR><TD>x"_qs));
+        QSignalSpy checked(m_checker.get(), &PageChecker::checked);
+        QVERIFY(checked.wait(5000));
+        QCOMPARE(shown, QStringList{QStringLiteral("<table> is not closed: </table> is missing")});
+        QVERIFY(!m_checker->isChecking());
+        QCOMPARE(m_checker->problems()[0].kind, PageProblem::Kind::UnclosedElement);
+    }
+
+    // F8 and Shift+F8 go from one problem to the next and round, from where
+    // the underlines are now: text typed above them moves them along.
+    void walkThroughProblems()
+    {
+        const QString body = u"<P FOO=\"1\">a</P>\r\n<BLINKY>b</BLINKY>\r\n<IMG SRC=\"x.gif\" BORDER=\"0\">"_qs;
+        openAndWait(pageWith(body));
+        QCOMPARE(m_checker->problems().size(), 3);
+        m_document->SetSelectionStart(0);
+        const QString typed = QStringLiteral("<!-- \U0001F33B -->\r\n");
+        m_document->ReplaceSelection(typed); // no pause: the next check has not come yet
+        const QString text = m_document->GetDocumentText();
+        const QList<qsizetype> starts{text.indexOf(u"FOO=\"1\""_qs), text.indexOf(u"<BLINKY>"_qs),
+                                      text.indexOf(u"<IMG"_qs)};
+        m_document->SetSelectionStart(0);
+        for (const qsizetype expected : {starts[0], starts[1], starts[2], starts[0]}) {
+            m_checker->NextProblem();
+            QCOMPARE(m_document->SelectionStart(), expected);
+            QCOMPARE(m_document->SelectionLength(), 0);
+        }
+        for (const qsizetype expected : {starts[2], starts[1], starts[0], starts[2]}) {
+            m_checker->PreviousProblem();
+            QCOMPARE(m_document->SelectionStart(), expected);
+        }
+        // From inside a problem, the next one and the start of this one.
+        m_document->SetSelectionStart(starts[1] + 3);
+        m_checker->NextProblem();
+        QCOMPARE(m_document->SelectionStart(), starts[2]);
+        m_document->SetSelectionStart(starts[1] + 3);
+        m_checker->PreviousProblem();
+        QCOMPARE(m_document->SelectionStart(), starts[1]);
+        QVERIFY(m_document->Text1()->hasFocus());
+        QTRY_VERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), QStringLiteral("<blinky> is not an HTML element"));
+    }
+
+    void walkWithoutProblems()
+    {
+        openAndWait(PageTemplates::StartupPage());
+        m_document->SetSelectionStart(30);
+        m_checker->NextProblem();
+        QCOMPARE(m_document->SelectionStart(), 30);
+        m_checker->PreviousProblem();
+        QCOMPARE(m_document->SelectionStart(), 30);
+    }
+
+    // The message over the underline and over its line's marker; nothing elsewhere.
+    void toolTips()
+    {
+        const QString page = pageWith(u"<P>one</P>\r\n<P FOO=\"1\">two</P>"_qs);
+        openAndWait(page);
+        QsciScintilla *editor = m_document->Text1();
+        const long at = long(m_document->bytePosition(page.indexOf(u"FOO"_qs) + 1));
+        const int x = int(send(B::SCI_POINTXFROMPOSITION, 0, at)) + 2;
+        const int y = int(send(B::SCI_POINTYFROMPOSITION, 0, at)) + int(send(B::SCI_TEXTHEIGHT, 0)) / 2;
+        const QString message = QStringLiteral("<p> has no attribute \"foo\"");
+        QCOMPARE(m_checker->toolTipAt(x, y), message);
+        QCOMPARE(m_checker->toolTipAt(editor->marginWidth(0) + 2, y), message);
+        const int lineAbove = y - int(send(B::SCI_TEXTHEIGHT, 0));
+        QCOMPARE(m_checker->toolTipAt(x, lineAbove), QString());
+        QCOMPARE(m_checker->toolTipAt(editor->marginWidth(0) + 2, lineAbove), QString());
+
+        // The pointer resting there shows it.
+        QTest::mouseMove(editor->viewport(), QPoint(x, y));
+        QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible() && QToolTip::text() == message, 5000);
+    }
+
+    // Too large to check: nothing underlined, and a note in the margin, once;
+    // back under the limit, the note goes and the check comes back.
+    void tooLargeToCheck()
+    {
+        QString page = pageWith(u"<BLINKY>x</BLINKY>"_qs);
+        const QString filler = QStringLiteral("<P>%1</P>\r\n").arg(QString(70, u'x'));
+        QString large = page;
+        large.insert(large.indexOf(u"</BODY>"_qs), filler.repeated(PageCheck::kMaxBytes / filler.size() + 1));
+        openAndWait(large);
+        QCOMPARE(m_checker->status(), PageCheck::Status::TooLarge);
+        QVERIFY(m_checker->problems().isEmpty());
+        QVERIFY(!underlined(large.indexOf(u"<BLINKY>"_qs)));
+        QsciScintilla *editor = m_document->Text1();
+        const int noteWidth = editor->marginWidth(PageChecker::kNoteMargin);
+        QVERIFY(noteWidth > 0);
+        char note[64] = {};
+        QVERIFY(send(B::SCI_MARGINGETTEXT, 0, long(reinterpret_cast<quintptr>(note))) > 0);
+        QCOMPARE(QString::fromUtf8(note), PageChecker::notCheckedText());
+        QCOMPARE(send(B::SCI_MARGINGETTEXT, 1, 0), 0);
+        const int noteX = editor->marginWidth(0) + editor->marginWidth(PageChecker::kMarkerMargin) + 2;
+        QCOMPARE(m_checker->toolTipAt(noteX, 2), PageChecker::tooLargeText());
+        QVERIFY(!m_document->IsModified());
+
+        openAndWait(page);
+        QCOMPARE(m_checker->status(), PageCheck::Status::Checked);
+        QCOMPARE(m_checker->problems().size(), 1);
+        QCOMPARE(editor->marginWidth(PageChecker::kNoteMargin), 0);
+        QCOMPARE(send(B::SCI_MARGINGETTEXT, 0, 0), 0);
+    }
+
+private:
+    std::unique_ptr<QWidget> m_window;
+    EditorDocument *m_document = nullptr;
+    std::unique_ptr<PageChecker> m_checker;
+};
+
+QTEST_MAIN(TstPageChecker)
+#include "tst_pagechecker.moc"
