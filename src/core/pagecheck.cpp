@@ -29,6 +29,10 @@ struct RawMessage
     QString tidyText;
 };
 
+// Enough for kMaxProblems after the filters; a page full of mistakes would
+// otherwise collect without end.
+constexpr size_t kMaxCollected = 2 * size_t(PageCheck::kMaxProblems);
+
 struct Collector
 {
     std::vector<RawMessage> messages;
@@ -98,8 +102,7 @@ Bool TIDY_CALL onMessage(TidyMessage message)
     auto *collector = static_cast<Collector *>(tidyGetAppData(tidyGetMessageDoc(message)));
     const uint code = tidyGetMessageCode(message);
     const std::optional<Kind> kind = kindOfCode(code, tidyGetMessageLevel(message));
-    // A page full of mistakes would otherwise collect without end.
-    if (kind && tidyGetMessageLine(message) > 0 && collector->messages.size() < size_t(2 * PageCheck::kMaxProblems)) {
+    if (kind && tidyGetMessageLine(message) > 0 && collector->messages.size() < kMaxCollected) {
         RawMessage raw;
         raw.code = code;
         raw.kind = *kind;
@@ -304,7 +307,7 @@ void walkTree(TidyDoc doc, Collector &collector, OwnMarkup &own)
                 const char *name = tidyAttrName(attr);
                 // data-* attributes are the page's own by design.
                 if (tidyAttrGetId(attr) != TidyAttr_UNKNOWN || !name || qstrncmp(name, "data-", 5) == 0 || line <= 0 ||
-                    collector.messages.size() >= size_t(2 * PageCheck::kMaxProblems))
+                    collector.messages.size() >= kMaxCollected)
                     continue;
                 RawMessage raw;
                 raw.code = kUnknownAttributeCode;

@@ -6,10 +6,10 @@
 #include "core/twips.h"
 #include "document/editordocument.h"
 #include "document/filecommands.h"
-#include "document/screendpi.h"
 #include "document/pagechecker.h"
-#include "shell/filepanel.h"
+#include "document/screendpi.h"
 #include "shell/commandtable.h"
+#include "shell/filepanel.h"
 #include "shell/frmcode.h"
 #include "support/scriptedprompts.h"
 
@@ -17,8 +17,8 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QMenu>
 #include <QListView>
+#include <QMenu>
 #include <QMenuBar>
 #include <QSignalSpy>
 #include <QStandardPaths>
