@@ -15,6 +15,7 @@
 #include "document/editordocument.h"
 #include "document/filecommands.h"
 #include "document/findreplace.h"
+#include "document/pagechecker.h"
 #include "document/recoverycopy.h"
 #include "shell/frmfind.h"
 #include "core/pagefile.h"
@@ -525,6 +526,27 @@ int runTimes(const QString &path, int runs)
         row("recovery copy: written and synced (own thread)", write);
         recovery.finish();
     }
+
+    // ---- the same keystroke with the page check on (the check itself runs
+    // after a pause, in a thread of its own; pages over its limit get none)
+    document.SetSelectionStart(length - 20);
+    painted(editor);
+    const auto keystroke = [&] {
+        return medianOf(std::max(runs, 7), [&] {
+            QElapsedTimer timer;
+            timer.start();
+            QTest::keyClick(editor, Qt::Key_X);
+            editor->repaint();
+            const double ms = msSince(timer);
+            settle();
+            return ms;
+        });
+    };
+    const double checkOff = keystroke();
+    PageChecker checker(document);
+    const double checkOn = keystroke();
+    row("keystroke at the end, page check on | off", checkOn, checkOff,
+        editor->SendScintilla(B::SCI_GETLENGTH) > PageCheck::kMaxBytes ? "page over the check's limit" : "");
     return 0;
 }
 

@@ -31,14 +31,17 @@ struct Result
     QList<PageProblem> problems; // ordered by start
 };
 
-// Tidy's time and memory grow with the page (about 60 ms and 5 MB for each MB
-// here); above this a check would arrive late and hold a lot of memory.
+// Tidy's time and memory grow with the page (about 70 ms and 5 MB for each MB
+// of page here); above this a check would take over 150 ms and the problems
+// would come late.
 inline constexpr qsizetype kMaxBytes = 2 * 1024 * 1024;
 
-// Tidy's parser recurses once for each open element and slows down with the
-// square of the depth. Pages whose elements (by a quick count that closes
-// what HTML closes by itself) nest deeper than this are not checked.
-inline constexpr int kMaxDepth = 5000;
+// Tidy's parser recurses once for each open element, and every tag costs it
+// time in proportion to how many are open (a 1 MB page inside 1000 open DIVs
+// takes about 0.2 s, inside 4000 a second). Pages whose elements, by a quick
+// count that closes what HTML closes by itself, nest deeper than this are not
+// checked; hand-written pages nest a few dozen deep.
+inline constexpr int kMaxDepth = 1000;
 
 // The stack a thread needs to check any page of up to kMaxBytes: Tidy takes
 // at most about 90 bytes for each nested element and an element takes at

@@ -4,6 +4,7 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QToolTip>
 
@@ -48,7 +49,8 @@ PageChecker::PageChecker(EditorDocument &document, QObject *parent)
     });
 
     m_delay.setSingleShot(true);
-    m_delay.setInterval(kDelayMs);
+    // A coarse timer may fire a twentieth late, which a 1 MB page cannot spare.
+    m_delay.setTimerType(Qt::PreciseTimer);
     connect(&m_delay, &QTimer::timeout, this, &PageChecker::startCheck);
 
     m_thread.setObjectName(QStringLiteral("Page check"));
@@ -58,7 +60,7 @@ PageChecker::PageChecker(EditorDocument &document, QObject *parent)
     m_thread.start(QThread::LowPriority);
 
     // The text may already be there.
-    m_delay.start();
+    m_delay.start(delayMs());
 }
 
 PageChecker::~PageChecker()
@@ -84,7 +86,9 @@ long PageChecker::send(unsigned int message, unsigned long wParam, long lParam) 
     return m_editor->SendScintilla(message, wParam, lParam);
 }
 
-void PageChecker::textChanged() { m_delay.start(); }
+int PageChecker::delayMs() const { return std::max(kMinDelayMs, kShownAfterMs - m_lastCheckMs); }
+
+void PageChecker::textChanged() { m_delay.start(delayMs()); }
 
 void PageChecker::checkNow()
 {
@@ -109,11 +113,15 @@ void PageChecker::startCheck()
     QMetaObject::invokeMethod(
         m_worker,
         [this, generation, snapshot = text.toByteArray()]() mutable {
+            QElapsedTimer timer;
+            timer.start();
             const PageCheck::Result result = PageCheck::check(std::move(snapshot));
+            const int ms = int(timer.elapsed());
             QMetaObject::invokeMethod(
                 this,
-                [this, generation, result] {
+                [this, generation, result, ms] {
                     m_running = false;
+                    m_lastCheckMs = ms;
                     showResult(generation, result);
                     if (m_again) {
                         m_again = false;

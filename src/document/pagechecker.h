@@ -32,7 +32,12 @@ public:
     explicit PageChecker(EditorDocument &document, QObject *parent = nullptr);
     ~PageChecker() override;
 
-    static constexpr int kDelayMs = 400;
+    // Problems appear about kShownAfterMs after the last edit: the pause
+    // before a check is that less the time the last check took, but never
+    // shorter than kMinDelayMs, so typing at an ordinary pace starts none.
+    static constexpr int kShownAfterMs = 400;
+    static constexpr int kMinDelayMs = 250;
+    int delayMs() const;
     static constexpr int kDwellMs = 500;
 
     // The caret to the start of the next (previous) problem, round past the
@@ -86,6 +91,7 @@ private:
     QObject *m_worker;
     bool m_running = false;
     bool m_again = false;
+    int m_lastCheckMs = 0;
     int m_indicator = -1;
     int m_marker = -1;
     PageCheck::Status m_status = PageCheck::Status::Checked;
