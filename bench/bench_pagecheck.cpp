@@ -42,8 +42,9 @@ double medianOf(int runs, const std::function<double()> &run)
     for (int i = 0; i < runs; ++i)
         values.push_back(run());
     std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values.size() % 2 ? values[values.size() / 2]
-                                                  : (values[values.size() / 2 - 1] + values[values.size() / 2]) / 2;
+    return values.empty()      ? 0
+           : values.size() % 2 ? values[values.size() / 2]
+                               : (values[values.size() / 2 - 1] + values[values.size() / 2]) / 2;
 }
 
 void settle()
@@ -141,9 +142,9 @@ int measureOne(int index)
         PageCheck::check(page);
         return msSince(timer);
     });
-    const char *status = result.status == PageCheck::Status::TooLarge ? "  (over the size limit: not checked)"
+    const char *status = result.status == PageCheck::Status::TooLarge  ? "  (over the size limit: not checked)"
                          : result.status == PageCheck::Status::TooDeep ? "  (nested too deeply: not checked)"
-                                                                         : "";
+                                                                       : "";
     std::printf("  %-34s %10lld %10.1f %10.1f %9lld%s\n", sized.what, qlonglong(page.size()), ms, peak,
                 qlonglong(result.problems.size()), status);
     return 0;
@@ -210,7 +211,9 @@ void typing(const char *what, const QByteArray &page)
         offTimes.push_back(off.keystroke());
         onTimes.push_back(on.keystroke());
     }
-    auto median = [](std::vector<double> values) { return medianOf(int(values.size()), [&values, i = size_t(0)]() mutable { return values[i++]; }); };
+    auto median = [](std::vector<double> values) {
+        return medianOf(int(values.size()), [&values, i = size_t(0)]() mutable { return values[i++]; });
+    };
     // Each keystroke right after a check has started, so Tidy runs beside it.
     const double during = medianOf(15, [&] {
         checker.checkNow();

@@ -4,6 +4,7 @@
 #include <tidybuffio.h>
 
 #include <QByteArrayList>
+#include <QHash>
 #include <QSet>
 
 #include <algorithm>
@@ -301,13 +302,15 @@ void walkTree(TidyDoc doc, Collector &collector, OwnMarkup &own)
             const int column = int(tidyNodeColumn(node));
             int attributes = 0;
             bool onlySource = true;
+            // EMBED hands every attribute to its plug-in, so none is unknown there.
+            const bool anyAttribute = id == TidyTag_EMBED || id == TidyTag_UNKNOWN;
             for (TidyAttr attr = tidyAttrFirst(node); attr; attr = tidyAttrNext(attr)) {
                 ++attributes;
                 onlySource = onlySource && tidyAttrGetId(attr) == TidyAttr_SRC;
                 const char *name = tidyAttrName(attr);
                 // data-* attributes are the page's own by design.
-                if (tidyAttrGetId(attr) != TidyAttr_UNKNOWN || !name || qstrncmp(name, "data-", 5) == 0 || line <= 0 ||
-                    collector.messages.size() >= kMaxCollected)
+                if (tidyAttrGetId(attr) != TidyAttr_UNKNOWN || anyAttribute || !name ||
+                    qstrncmp(name, "data-", 5) == 0 || line <= 0 || collector.messages.size() >= kMaxCollected)
                     continue;
                 RawMessage raw;
                 raw.code = kUnknownAttributeCode;
@@ -322,8 +325,10 @@ void walkTree(TidyDoc doc, Collector &collector, OwnMarkup &own)
             if (id == TidyTag_CENTER && tidyNodeGetId(tidyGetParent(node)) == TidyTag_BODY)
                 own.centresToBodyEnd.insert(positionKey(line, column));
         }
-        // The next node in document order, without recursion: the tree may be deep.
-        if (TidyNode child = tidyGetChild(node)) {
+        // The next node in document order, without recursion: the tree may be
+        // deep. SVG and MathML have attributes of their own that Tidy does not know.
+        const bool foreign = tidyNodeGetId(node) == TidyTag_SVG || tidyNodeGetId(node) == TidyTag_MATHML;
+        if (TidyNode child = foreign ? nullptr : tidyGetChild(node)) {
             node = child;
             continue;
         }
@@ -610,6 +615,15 @@ Placed place(const QByteArray &text, const RawMessage &raw, qsizetype at)
                 at = open;
         }
     }
+    if ((raw.code == MISSING_ENDTAG_FOR || raw.code == MISSING_ENDTAG_BEFORE) && at < size) {
+        // Tidy may give the place where it noticed; the mistake is the start tag left open.
+        const QByteArray name = elementName(raw.args.value(0));
+        if (!name.isEmpty() && !startsWithWord(text, at, ("<" + name).constData())) {
+            const qsizetype open = lastTagBefore(text, at, name);
+            if (open >= 0)
+                at = open;
+        }
+    }
     if (raw.code == COERCE_TO_ENDTAG && at < size && text[at] == '<') {
         // Tidy points at the element; the mistake is the start tag after it that should end it.
         const QByteArray name = elementName(raw.args.value(0));
@@ -661,6 +675,65 @@ Placed place(const QByteArray &text, const RawMessage &raw, qsizetype at)
     while (end < size && !isSpace(text[end]) && text[end] != '<')
         end += codePointBytes(text[end]);
     return {at, std::max(std::min(end, size), std::min(size, at + codePointBytes(text[at])))};
+}
+
+// ---------------------------------------------------------------- older habits
+
+// Where the start and end tags of each element name stand, found on demand,
+// to tell an element closed further on from one never closed.
+class TagIndex
+{
+public:
+    explicit TagIndex(const QByteArray &text)
+        : m_text(text)
+    { }
+
+    // Whether more end tags than start tags of `name` follow byte `at`.
+    bool closedAfter(const QByteArray &name, qsizetype at)
+    {
+        const Positions &p = positions(name);
+        const auto after = [at](const std::vector<qsizetype> &list) {
+            return list.end() - std::upper_bound(list.begin(), list.end(), at);
+        };
+        return after(p.closes) > after(p.opens);
+    }
+
+private:
+    struct Positions
+    {
+        std::vector<qsizetype> opens;
+        std::vector<qsizetype> closes;
+    };
+
+    const Positions &positions(const QByteArray &name)
+    {
+        auto it = m_names.find(name);
+        if (it != m_names.end())
+            return *it;
+        Positions found;
+        const QByteArray open = "<" + name;
+        const QByteArray close = "</" + name;
+        for (qsizetype i = m_text.indexOf('<'); i >= 0; i = m_text.indexOf('<', i + 1)) {
+            const bool end = i + 1 < m_text.size() && m_text[i + 1] == '/';
+            const QByteArray &word = end ? close : open;
+            const qsizetype after = i + word.size();
+            if (startsWithWord(m_text, i, word.constData()) && (after >= m_text.size() || !isNameChar(m_text[after])))
+                (end ? found.closes : found.opens).push_back(i);
+        }
+        return *m_names.insert(name, found);
+    }
+
+    const QByteArray &m_text;
+    QHash<QByteArray, Positions> m_names;
+};
+
+// Inline elements that older pages open round whole blocks (a FONT round the
+// page, a B round paragraphs); browsers carry them on into the blocks.
+bool isInline(const QByteArray &name)
+{
+    return isOneOf(name, {"font", "b",      "i",    "u",   "s",    "strike",  "big",  "small", "tt",
+                          "em",   "strong", "span", "sub", "sup",  "blink",   "nobr", "code",  "cite",
+                          "var",  "kbd",    "samp", "dfn", "abbr", "acronym", "q"});
 }
 
 // ---------------------------------------------------------------- Tidy itself
@@ -740,16 +813,34 @@ PageCheck::Result PageCheck::check(QByteArray utf8)
         cursor.utf16 = 1;
     }
     QSet<std::pair<qsizetype, int>> seen;
+    TagIndex tags(utf8);             // as Tidy read it, titles and text areas without tags
+    QSet<QByteArray> wrappingBlocks; // inline elements closed after the blocks they hold
     for (const size_t index : order) {
         const RawMessage &raw = messages[index];
         const qint64 key = positionKey(raw.line, raw.column);
+        cursor.advanceTo(text, raw.line, raw.column);
+        if (raw.code == MISSING_ENDTAG_BEFORE && raw.args.value(1).startsWith('<') &&
+            !raw.args.value(1).startsWith("</")) {
+            // An inline element that a block start "closes", though its own end
+            // tag follows, is the older habit of wrapping blocks in it; one never
+            // closed at all is still a mistake.
+            const QByteArray name = elementName(raw.args.value(0));
+            if (isInline(name) && tags.closedAfter(name, cursor.byte)) {
+                wrappingBlocks.insert(name);
+                continue;
+            }
+        }
+        if (raw.code == DISCARDING_UNEXPECTED && raw.args.value(0).startsWith("</") &&
+            wrappingBlocks.contains(elementName(raw.args.value(0))))
+            continue; // the end tag of such a wrapper, which Tidy had closed early
+        if (raw.code == TAG_NOT_ALLOWED_IN && isInline(elementName(raw.args.value(1))))
+            continue;
         if (raw.code == MISSING_ATTRIBUTE && (raw.args.value(1).toLower() != "alt" || run.own.bareImages.contains(key)))
             continue;
         if (raw.code == MISSING_ENDTAG_FOR && run.own.centresToBodyEnd.contains(key))
             continue;
         if (raw.code == DISCARDING_UNEXPECTED && unknownElements.contains(elementName(raw.args.value(0))))
             continue;
-        cursor.advanceTo(text, raw.line, raw.column);
         const Placed placed = place(text, raw, cursor.byte);
         if (!placed.keep)
             continue;

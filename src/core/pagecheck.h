@@ -14,9 +14,13 @@
 // elements, unknown elements and attributes, quote marks missing or out of
 // place, repeated attributes, duplicate IDs, pictures without ALT). Not
 // reported: the presentational mark-up of older HTML (CENTER, FONT, BGCOLOR,
-// ALIGN, ...), which the program writes itself, and Tidy's notes on what it
-// would repair or tidy (a missing DOCTYPE, implied or empty elements, entities,
-// addresses, attribute values).
+// ALIGN, ...) and its habits (a FONT or B wrapped round blocks and closed
+// after them, any attribute on EMBED), because the program and its users
+// write it; what the program writes itself in a form Tidy frowns on (a bare
+// <IMG SRC="..."> from the file panel or the wizard, the wizard's CENTER left
+// open to the end of the body); attributes inside SVG and MathML; and Tidy's
+// notes on what it would repair or tidy (a missing DOCTYPE, implied or empty
+// elements, entities, addresses, attribute values).
 namespace PageCheck {
 
 enum class Status {

@@ -70,6 +70,8 @@ private Q_SLOTS:
         QTest::newRow("table never closed")
             << u"<TABLE BORDER=\"1\"><TR><TD>cell"_qs << Kind::UnclosedElement << u"<TABLE BORDER=\"1\">"_qs << 0;
         QTest::newRow("bold never closed") << u"<B>bold text"_qs << Kind::UnclosedElement << u"<B>"_qs << 0;
+        QTest::newRow("bold never closed, over paragraphs")
+            << u"<B>bold<P>one</P><P>two</P>"_qs << Kind::UnclosedElement << u"<B>"_qs << 0;
         QTest::newRow("link left open before the next link") << u"<A HREF=\"a.html\">one <A HREF=\"b.html\">two</A>"_qs
                                                              << Kind::UnclosedElement << u"<A HREF=\"a.html\">"_qs << 0;
         QTest::newRow("end tags out of order") << u"<B><I>both</B></I>"_qs << Kind::MisnestedElement << u"<I>"_qs << 0;
@@ -169,8 +171,9 @@ private Q_SLOTS:
         QCOMPARE(result.problems[1].message, QStringLiteral("<blinky> is not an HTML element"));
     }
 
-    // What the program writes itself must never be underlined.
-    void programPagesAreClean_data()
+    // What the program writes itself must never be underlined, nor the older
+    // and the newer HTML that people write by hand.
+    void cleanPages_data()
     {
         QTest::addColumn<QString>("page");
         QTest::newRow("start page") << PageTemplates::StartupPage();
@@ -222,9 +225,28 @@ private Q_SLOTS:
                 "<BLINK>new</BLINK> <NOBR>no break</NOBR> <A HREF=\"a.html\" TARGET=\"_blank\">a</A>\r\n"
                 "<P>Fish &amp; chips & peas, <A HREF=\"my page.html\">spaces</A>, an empty <P></P>"
                 "<LI>a stray item\r\n<P data-note=\"x\" aria-label=\"y\" onclick=\"go()\">own attributes</P>\r\n</BODY></HTML>\r\n"_qs);
+        QTest::newRow("a FONT round the whole page, a B round paragraphs")
+            << (u"<HTML><BODY><FONT FACE=Arial SIZE=2>\r\n<H1 ALIGN=CENTER>Mine</H1><B><P>bold</P><P>too</P></B>\r\n"
+                "<TABLE WIDTH=100% BORDER=0><TR><TD WIDTH=50%>a<TD>b\r\n<TR><TD COLSPAN=2>c\r\n</TABLE>\r\n"
+                "<UL><LI>one<LI>two</UL><I>a<DIV>b</DIV>c</I><A HREF=page2.htm>Next</A><A NAME=bottom></A>\r\n"
+                "<EMBED SRC=\"music.mid\" AUTOSTART=true LOOP=true HIDDEN=true><BGSOUND SRC=\"music.mid\">\r\n"
+                "<MAP NAME=\"m\"><AREA SHAPE=rect COORDS=\"0,0,10,10\" HREF=\"a.htm\" ALT=\"a\"></MAP>\r\n"
+                "<FORM ACTION=\"x\" METHOD=post><INPUT TYPE=text NAME=q SIZE=20><SELECT NAME=s><OPTION>a"
+                "<OPTION SELECTED>b</SELECT><TEXTAREA ROWS=3 COLS=20 WRAP=virtual><B>typed</TEXTAREA></FORM>\r\n"
+                "</FONT></BODY></HTML>\r\n"_qs);
+        QTest::newRow("HTML5")
+            << (u"<!DOCTYPE html>\r\n<html lang=\"en\"><head><meta charset=\"utf-8\"><title>New</title>\r\n"
+                "<style>p > a { color: red; }</style><script>if (a < b) document.write(\"</div>\");</script>"
+                "</head>\r\n<body><header><nav><ul><li><a href=\"/\">Home</a></li></ul></nav></header><main>\r\n"
+                "<section id=\"s1\"><h1>Title</h1><p>Text<br/><img src=\"a.png\" alt=\"a\" /> &copy; &#x2014;</p>\r\n"
+                "<a href=\"x\"><div>block in a link</div></a><figure><img src=\"b.png\" alt=\"\"><figcaption>c"
+                "</figcaption></figure>\r\n<video controls src=\"v.mp4\"></video><input type=\"email\" required>"
+                "<svg width=\"10\" height=\"10\"><circle cx=\"5\" cy=\"5\" r=\"4\"/></svg>\r\n"
+                "<details><summary>s</summary>d</details><my-widget>custom</my-widget><p>open<p>paragraphs\r\n"
+                "</section></main></body></html>\r\n"_qs);
     }
 
-    void programPagesAreClean()
+    void cleanPages()
     {
         QFETCH(QString, page);
         const PageCheck::Result result = PageCheck::check(page);

@@ -253,6 +253,12 @@ private Q_SLOTS:
         QCOMPARE(m_checker->problems().size(), 1);
         QCOMPARE(editor->marginWidth(PageChecker::kNoteMargin), 0);
         QCOMPARE(send(B::SCI_MARGINGETTEXT, 0, 0), 0);
+
+        // Nested too deeply: the same note, with its own reason.
+        openAndWait(pageWith(u"<DIV>"_qs.repeated(PageCheck::kMaxDepth + 10)));
+        QCOMPARE(m_checker->status(), PageCheck::Status::TooDeep);
+        QVERIFY(editor->marginWidth(PageChecker::kNoteMargin) > 0);
+        QCOMPARE(m_checker->toolTipAt(noteX, 2), PageChecker::tooDeepText());
     }
 
 private:
