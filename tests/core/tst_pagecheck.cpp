@@ -206,9 +206,9 @@ private Q_SLOTS:
                                    u"caf\u00e9 \U0001F33B.gif"_qs};
         for (const QString &name : names) {
             QTest::newRow(qPrintable(u"file panel picture: "_qs + name))
-                << pageWith(FilePanelPieces::imagePiece(FilePanelPieces::escapeName(name)));
+                << pageWith(FilePanelPieces::imagePiece(name));
             QTest::newRow(qPrintable(u"file panel link: "_qs + name))
-                << pageWith(FilePanelPieces::linkPiece(FilePanelPieces::escapeName(name), name));
+                << pageWith(FilePanelPieces::linkPiece(name, name));
         }
         // The older HTML this program and its users write: presentational, not wrong.
         QTest::newRow("older presentational mark-up")

@@ -169,7 +169,9 @@ private Q_SLOTS:
             {Operation::Exit, "Ctrl+Q"}};
         QStringList inTable;
         for (const Command &command : CommandTable::commands()) {
-            if (!command.windowShortcut.isEmpty())
+            // F8 and Shift+F8 have no menu entry to compare with; tst_frmcode walks the problems with them.
+            if (!command.windowShortcut.isEmpty() && command.operation != Operation::NextProblem &&
+                command.operation != Operation::PreviousProblem)
                 inTable << command.windowShortcut;
         }
         QCOMPARE(inTable.size(), keys.size());
