@@ -18,7 +18,8 @@ PageChecker::PageChecker(EditorDocument &document, QObject *parent)
     , m_editor(document.Text1())
     , m_worker(new QObject)
 {
-    m_indicator = m_editor->indicatorDefine(QsciScintilla::SquiggleIndicator);
+    // A number of its own: the component's allocation does not know the tag highlight's.
+    m_indicator = m_editor->indicatorDefine(QsciScintilla::SquiggleIndicator, kIndicator);
     m_editor->setIndicatorForegroundColor(QColor(0xd0, 0x10, 0x10), m_indicator);
     m_marker = m_editor->markerDefine(QsciScintilla::Circle);
     m_editor->setMarkerBackgroundColor(QColor(0xd0, 0x10, 0x10), m_marker);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/pagecheck.h"
+#include "document/sourceediting.h"
 
 #include <QList>
 #include <QObject>
@@ -58,6 +59,8 @@ public:
     QString toolTipAt(int x, int y) const;
 
     int indicator() const { return m_indicator; }
+    // The underline's indicator: the one after the tag highlight's.
+    static constexpr int kIndicator = SourceEditing::kTagIndicator + 1;
     int marker() const { return m_marker; }
     static constexpr int kMarkerMargin = 1;
     static constexpr int kNoteMargin = 2;

@@ -205,8 +205,7 @@ private Q_SLOTS:
         const QStringList names = {u"me.jpg"_qs, u"my picture.jpg"_qs, u"a \"quoted\" <name>.gif"_qs,
                                    u"caf\u00e9 \U0001F33B.gif"_qs};
         for (const QString &name : names) {
-            QTest::newRow(qPrintable(u"file panel picture: "_qs + name))
-                << pageWith(FilePanelPieces::imagePiece(name));
+            QTest::newRow(qPrintable(u"file panel picture: "_qs + name)) << pageWith(FilePanelPieces::imagePiece(name));
             QTest::newRow(qPrintable(u"file panel link: "_qs + name))
                 << pageWith(FilePanelPieces::linkPiece(name, name));
         }

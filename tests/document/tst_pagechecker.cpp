@@ -127,7 +127,8 @@ private Q_SLOTS:
         MarkupCommands::InsertCentre(*m_document);
         m_document->ReplaceSelection(FilePanelPieces::pieceFor(1, QStringLiteral("/home/u"), "my picture.jpg", {}));
         m_document->ReplaceSelection(FilePanelPieces::pieceFor(2, QStringLiteral("/home/u"), "caf\xc3\xa9.html", {}));
-        m_document->ReplaceSelection(FilePanelPieces::pieceFor(3, QStringLiteral("/home/u"), "a \"b\" <c>\x01.txt", {}));
+        m_document->ReplaceSelection(
+            FilePanelPieces::pieceFor(3, QStringLiteral("/home/u"), "a \"b\" <c>\x01.txt", {}));
         QSignalSpy checked(m_checker.get(), &PageChecker::checked);
         QVERIFY(checked.wait(5000));
         QVERIFY2(m_checker->problems().isEmpty(), qPrintable(m_checker->problems().value(0).message));
