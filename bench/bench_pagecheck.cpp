@@ -229,7 +229,7 @@ void typing(const char *what, const QByteArray &page)
         waitShown();
         return msSince(timer);
     });
-    const QByteArray snapshot = on.document->utf8Text().toByteArray();
+    const QByteArray snapshot = on.document->utf8Copy();
     const double alone = medianOf(5, [&] {
         QElapsedTimer timer;
         timer.start();

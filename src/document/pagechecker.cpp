@@ -104,8 +104,7 @@ void PageChecker::startCheck()
         return;
     }
     const quint64 generation = m_document.textChangeCount();
-    const QByteArrayView text = m_document.utf8Text();
-    if (text.size() > PageCheck::kMaxBytes) {
+    if (send(B::SCI_GETLENGTH) > PageCheck::kMaxBytes) {
         // No copy and no thread for a page that is not checked anyway.
         showResult(generation, {PageCheck::Status::TooLarge, {}});
         return;
@@ -113,7 +112,9 @@ void PageChecker::startCheck()
     m_running = true;
     QMetaObject::invokeMethod(
         m_worker,
-        [this, generation, snapshot = text.toByteArray()]() mutable {
+        // The copy leaves the editor's buffer as it is, so the next keystroke
+        // does not pay for making it one piece.
+        [this, generation, snapshot = m_document.utf8Copy()]() mutable {
             QElapsedTimer timer;
             timer.start();
             const PageCheck::Result result = PageCheck::check(std::move(snapshot));
