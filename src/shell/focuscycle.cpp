@@ -40,6 +40,8 @@ void FocusCycle::move(int step)
     for (int n = 1; n <= count; ++n) {
         QWidget *candidate = m_stops.at(((current + step * n) % count + count) % count);
         if (candidate && candidate->isVisible() && candidate->isEnabled() && candidate->focusPolicy() != Qt::NoFocus) {
+            // Moved by a key: styles then draw the focus frame, as after Tab.
+            candidate->window()->setAttribute(Qt::WA_KeyboardFocusChange);
             candidate->setFocus(step > 0 ? Qt::TabFocusReason : Qt::BacktabFocusReason);
             return;
         }

@@ -113,6 +113,8 @@ private Q_SLOTS:
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6, Qt::ShiftModifier);
             QCOMPARE(QApplication::focusWidget(), expected);
         }
+        // Moved by a key, so the styles draw the focus frame.
+        QVERIFY(m_window->testAttribute(Qt::WA_KeyboardFocusChange));
         // In the page, F6 is no character: the text is untouched.
         QCOMPARE(m_window->document().IsModified(), false);
     }
