@@ -68,23 +68,21 @@ struct BreakCount
     qsizetype loneLf = 0;
 };
 
+// Through indexOf, which looks at many characters at a time: a large page
+// has few breaks for its length.
 BreakCount countBreaks(QStringView text)
 {
     BreakCount count;
-    const qsizetype size = text.size();
-    const QChar *data = text.data();
-    for (qsizetype i = 0; i < size; ++i) {
-        if (data[i] == kCr) {
-            if (i + 1 < size && data[i + 1] == kLf) {
-                ++count.crLf;
-                ++i;
-            } else {
-                ++count.loneCr;
-            }
-        } else if (data[i] == kLf) {
-            ++count.loneLf;
-        }
+    qsizetype lfs = 0;
+    for (qsizetype at = text.indexOf(kCr); at >= 0; at = text.indexOf(kCr, at + 1)) {
+        if (at + 1 < text.size() && text[at + 1] == kLf)
+            ++count.crLf;
+        else
+            ++count.loneCr;
     }
+    for (qsizetype at = text.indexOf(kLf); at >= 0; at = text.indexOf(kLf, at + 1))
+        ++lfs;
+    count.loneLf = lfs - count.crLf;
     return count;
 }
 
@@ -110,11 +108,9 @@ QString withCrLf(const QString &text, qsizetype lone)
     return result;
 }
 
-// The editor's text with its breaks in the file's style, and the final break.
-QString inFileStyle(const QString &text, LineBreaks style)
+// The editor's text with its breaks in LF style, and the final break.
+QString withLf(const QString &text)
 {
-    if (style == LineBreaks::CrLf)
-        return text + QLatin1String("\r\n");
     QString result = text;
     result.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     result += QLatin1Char('\n');
@@ -288,6 +284,10 @@ std::optional<QString> decodeAs(QByteArrayView body, Kind kind, const QByteArray
 {
     switch (kind) {
     case Kind::Utf8: {
+        // The check stops at the first byte that is not UTF-8, which in an
+        // 8-bit page is near the start: no conversion of the whole page for nothing.
+        if (!isValidUtf8(body))
+            return std::nullopt;
         // Stateless, so a truncated sequence at the end counts as an error
         // instead of being held back; a second byte-order mark is a character.
         QStringDecoder decoder(QStringDecoder::Utf8,
@@ -484,7 +484,17 @@ QByteArray encode(const QString &text, const Format &format)
         name = "UTF-8";
     }
     QByteArray bytes = format.bom ? byteOrderMark(kind) : QByteArray();
-    bytes += encodeBody(inFileStyle(text, format.lineBreaks), kind, name);
+    if (format.lineBreaks == LineBreaks::Lf) {
+        bytes += encodeBody(withLf(text), kind, name);
+    } else if (kind == Kind::Other) {
+        // A converter with a state of its own (ISO-2022-JP) sees the final
+        // break as part of the text.
+        bytes += encodeBody(text + QLatin1String("\r\n"), kind, name);
+    } else {
+        // Without a copy of a large text just for its last two characters.
+        bytes += encodeBody(text, kind, name);
+        bytes += encodeBody(u"\r\n", kind, name);
+    }
     return bytes;
 }
 
