@@ -918,12 +918,13 @@ int main(int argc, char **argv)
             list.append(QString::fromLocal8Bit(argv[i]));
         return list;
     }();
-    if (args.value(0) == QLatin1String("--write-page")) { // --write-page MB PATH, for profiling
+    // --write-page MB PATH, --write-long-line MB PATH: the pages alone, for profiling and outside_bench.
+    if (args.value(0) == QLatin1String("--write-page") || args.value(0) == QLatin1String("--write-long-line")) {
+        const auto bytes = qsizetype(args.value(1).toDouble() * 1'000'000);
         QFile file(args.value(2));
-        return file.open(QIODevice::WriteOnly) &&
-                       file.write(PageGenerator::page(qsizetype(args.value(1).toInt()) * 1'000'000).toUtf8()) > 0
-                   ? 0
-                   : 1;
+        const QString text = args.value(0) == QLatin1String("--write-page") ? PageGenerator::page(bytes)
+                                                                             : PageGenerator::longLine(bytes);
+        return file.open(QIODevice::WriteOnly) && file.write(text.toUtf8()) > 0 ? 0 : 1;
     }
     if (args.value(0) == QLatin1String("--empty-window"))
         return runEmptyWindow(argc, argv);

@@ -110,4 +110,12 @@ inline QString page(qsizetype bytes)
     return text;
 }
 
+// The same mark-up minified: about `bytes` bytes on one line, no line break at all.
+inline QString longLine(qsizetype bytes)
+{
+    QString text = page(bytes + bytes / 40); // what the line breaks took
+    text.remove(QStringLiteral("\r\n"));
+    return text;
+}
+
 } // namespace PageGenerator
