@@ -40,6 +40,14 @@ bench: build
 	@build/$(PRESET)/bin/bench_pages
 	@for b in build/$(PRESET)/bin/bench_*; do [ -x "$$b" ] || continue; [ "$${b##*/}" = bench_pages ] && continue; \
 	  echo "== $$b"; QT_QPA_PLATFORM=offscreen "$$b" || exit 1; done
+	@echo "(What a user sees, measured from outside next to FeatherPad and KWrite: make bench-outside)"
+
+# The real program driven in a private X server and measured from outside,
+# side by side with FeatherPad and KWrite, which only this target installs.
+# Options: make bench-outside OUTSIDE="--runs 5 --pages 20,line5"
+bench-outside: build
+	@scripts/install-bench-peers
+	@build/$(PRESET)/bin/outside_bench $(OUTSIDE)
 
 clean:
 	rm -rf build

@@ -343,6 +343,7 @@ struct Watch
     double busyUntil = -1;   // the later of the last repaint and the end of the last block
     double longestBlock = 0; // the longest wait for a ping's answer
     bool timedOut = false;
+    bool ignored = false; // no repaint at all while the window kept answering
     int damages = 0;
 };
 
@@ -537,8 +538,10 @@ public:
     // Runs until the program has painted (when needDamage) and then stayed idle:
     // no repaint for quietMs and every ping answered promptly meanwhile. `ready`,
     // when given, must hold as well. The watch counts from its start.
+    // With ignoredMs, a step that brings no repaint at all while the window
+    // keeps answering for that long ends there, as `ignored`.
     bool waitIdle(Watch &watch, int quietMs, int timeoutMs, bool needDamage,
-                  const std::function<bool()> &ready = nullptr)
+                  const std::function<bool()> &ready = nullptr, int ignoredMs = 0)
     {
         m_watch = &watch;
         const TimePoint deadline = watch.start + std::chrono::milliseconds(timeoutMs);
@@ -565,6 +568,10 @@ public:
                         break;
                     }
                 }
+            }
+            if (ignoredMs > 0 && watch.damages == 0 && answering && msBetween(calmSince, now) >= ignoredMs) {
+                watch.ignored = true;
+                break;
             }
             if (now >= deadline) {
                 watch.timedOut = true;
@@ -894,7 +901,7 @@ struct Options
 // One figure of one run: milliseconds (or MB) and the longest block during it.
 struct Figure
 {
-    enum State { Missing, Measured, TimedOut, Failed };
+    enum State { Missing, Measured, TimedOut, Ignored, Failed };
     State state = Missing;
     double value = -1;
     double block = -1;
@@ -984,11 +991,17 @@ public:
         return m_probe.waitIdle(watch, quietMs, m_options.timeoutMs, false) && alive(m_pid);
     }
 
+    // Lets ms pass (answering the pings), then settles.
+    bool pause(int ms)
+    {
+        m_probe.waitUntil([] { return false; }, ms);
+        return settle();
+    }
+
     // Memory at rest: idle, then a second more for anything started late.
     Memory restingMemory()
     {
-        settle();
-        m_probe.waitUntil([] { return false; }, 1000);
+        pause(1000);
         return memory();
     }
 
@@ -996,13 +1009,13 @@ public:
     // The figure is the time from the last key press to the last repaint, or
     // to the end of the last block when that came later.
     Figure timed(const std::function<void()> &input, const std::function<bool()> &ready = nullptr,
-                 Watch *seen = nullptr)
+                 Watch *seen = nullptr, int ignoredMs = 0)
     {
         m_probe.drain();
         Watch watch;
         input();
         watch.start = m_probe.lastPress();
-        const bool idle = m_probe.waitIdle(watch, kQuietMs, m_options.timeoutMs, true, ready);
+        const bool idle = m_probe.waitIdle(watch, kQuietMs, m_options.timeoutMs, true, ready, ignoredMs);
         if (seen)
             *seen = watch;
         trace("timed step: %s, until %.1f ms, first repaint %.1f ms, longest block %.1f ms", idle ? "idle" : "NOT IDLE",
@@ -1087,6 +1100,8 @@ public:
 private:
     Figure finish(const Watch &watch, bool idle)
     {
+        if (watch.ignored)
+            return {Figure::Ignored, -1, watch.longestBlock};
         if (!idle)
             return {watch.timedOut ? Figure::TimedOut : Figure::Failed, double(m_options.timeoutMs), watch.longestBlock};
         return Figure::measured(std::max(0.0, watch.busyUntil), watch.longestBlock);
@@ -1114,6 +1129,7 @@ struct Editor
     std::string command;
     std::vector<const char *> openKeys; // the keys that bring up its Open dialog
     bool takesFile = true;              // opens a page given as its argument
+    int noticeMs = 0;                   // how long its passing notices stay (after an open, a Replace All)
     // The steps that go through each program's own find and replace controls.
     std::function<void(Session &, Figures &)> findAgainAfterEdit;
     std::function<void(Session &, Figures &)> replaceAllAndUndo;
@@ -1259,9 +1275,9 @@ struct PeerReplace
     const char *replaceAll;                     // Replace All from there
 };
 
-std::function<void(Session &, Figures &)> peerReplaceAll(PeerReplace keys)
+std::function<void(Session &, Figures &)> peerReplaceAll(PeerReplace keys, int noticeMs)
 {
-    return [keys](Session &session, Figures &figures) {
+    return [keys, noticeMs](Session &session, Figures &figures) {
         figures["replace"] = figures["undo"] = Figure::failed();
         for (const char *combo : keys.show)
             session.probe().key(combo);
@@ -1280,7 +1296,7 @@ std::function<void(Session &, Figures &)> peerReplaceAll(PeerReplace keys)
         // Esc takes the focus back to the text. The notes the Replace All left
         // ("N replacements made") go away on a timer; that is not the Undo's repaint.
         session.probe().key("Escape");
-        if (!session.settle(3000))
+        if (!session.pause(noticeMs))
             return;
         figures["undo"] = session.timed([&] { session.probe().key("ctrl+z"); });
     };
@@ -1293,7 +1309,9 @@ Editor featherPad()
     editor.name = "FeatherPad";
     editor.command = "featherpad";
     editor.openKeys = {"ctrl+o"};
-    editor.replaceAllAndUndo = peerReplaceAll({{"ctrl+r"}, {"Tab"}, "F10"});
+    // Its notices ("Uneditable file(s)!" on a long line) stay about ten seconds.
+    editor.noticeMs = 11'000;
+    editor.replaceAllAndUndo = peerReplaceAll({{"ctrl+r"}, {"Tab"}, "F10"}, editor.noticeMs);
     return editor;
 }
 
@@ -1305,7 +1323,8 @@ Editor kwrite()
     editor.command = "kwrite";
     editor.openKeys = {"ctrl+o"};
     // "Rep&lace:" and "Replace &All" in its search bar.
-    editor.replaceAllAndUndo = peerReplaceAll({{"ctrl+r"}, {"alt+l"}, "alt+a"});
+    editor.noticeMs = 3000;
+    editor.replaceAllAndUndo = peerReplaceAll({{"ctrl+r"}, {"alt+l"}, "alt+a"}, editor.noticeMs);
     return editor;
 }
 
@@ -1359,11 +1378,13 @@ Figures runOnce(XProbe &probe, const Options &options, const Editor &editor, con
             return figures;
     }
     figures["peak"] = Figure::measured(session.memory().peak);
+    if (!session.pause(editor.noticeMs))
+        return figures;
 
     // Where the open leaves the caret (the top) is where the jump starts from.
-    const Figure end = session.timed([&] { probe.key("ctrl+End"); });
+    const Figure end = session.timed([&] { probe.key("ctrl+End"); }, nullptr, nullptr, 3000);
     figures["end"] = end;
-    if (!end.ok() || !session.settle())
+    if (end.state == Figure::TimedOut || end.state == Figure::Failed || !session.settle())
         return figures;
 
     // A few keystrokes at the end: the time to the first repaint of each.
@@ -1371,8 +1392,10 @@ Figures runOnce(XProbe &probe, const Options &options, const Editor &editor, con
     double keyBlock = 0;
     for (int i = 0; i < 5; ++i) {
         Watch watch;
-        const Figure key = session.timed([&] { probe.key("x"); }, nullptr, &watch);
+        // A program that opened the page read-only shows nothing for the key.
+        const Figure key = session.timed([&] { probe.key("x"); }, nullptr, &watch, 3000);
         if (!key.ok()) {
+            session.snapshot(editor.key + "-keystroke");
             figures["key"] = key;
             return figures;
         }
@@ -1432,14 +1455,14 @@ double median(std::vector<double> values)
 std::string cell(const std::vector<Figures> &runs, const Row &row, int timeoutMs)
 {
     std::vector<double> values, blocks;
-    int failed = 0;
+    int failed = 0, ignored = 0;
     for (const Figures &figures : runs) {
         const auto it = figures.find(row.key);
         if (it == figures.end())
             continue;
         const Figure &figure = it->second;
-        if (figure.state == Figure::Failed) {
-            ++failed;
+        if (figure.state == Figure::Failed || figure.state == Figure::Ignored) {
+            ++(figure.state == Figure::Failed ? failed : ignored);
             continue;
         }
         values.push_back(figure.state == Figure::TimedOut ? 1e300 : figure.value);
@@ -1447,7 +1470,7 @@ std::string cell(const std::vector<Figures> &runs, const Row &row, int timeoutMs
             blocks.push_back(figure.state == Figure::TimedOut ? 1e300 : figure.block);
     }
     if (values.empty())
-        return failed ? "failed" : "–";
+        return ignored ? "ignored" : failed ? "failed" : "–";
     char text[64];
     const double value = median(values);
     if (value >= 1e299) {
@@ -1510,19 +1533,23 @@ void printTable(const Page &page, const std::vector<Editor> &editors,
 
 void printMethod(const Options &options, bool byArgument)
 {
-    std::printf("Measured from outside the programs: a private Xvfb (1280 x 1024, 24 bit) with openbox; keys through\n"
-                "XTest; a repaint is any drawing the X DAMAGE extension reports on the screen (a small one that\n"
-                "changes nothing or only a caret-wide sliver, a caret's blink, left out); idle is %d ms without a repaint while\n"
-                "_NET_WM_PING, sent every %d ms, is answered within 50 ms. A step's time runs from its key press\n"
-                "to its last repaint (or the end of its last block, when later); [n] is the longest time a ping\n"
-                "waited for its answer: how long the window was blocked. Memory from /proc: VmRSS at rest, VmHWM\n"
-                "(the peak) after the step. Each program starts afresh for each run, with an empty home and no\n"
-                "session bus; the runs of the programs alternate. The page is opened %s.\n"
-                "A step that takes over %d s is stopped there (\"> %d s\") and ends its run.\n",
-                kQuietMs, 4,
-                byArgument ? "by naming it on the command line (open = start with the page)"
-                           : "through the program's own Open dialog, the path typed (open = from the Enter)",
-                options.timeoutMs / 1000, options.timeoutMs / 1000);
+    std::printf(
+        "Quillmere measured from outside, next to other editors in the same run\n"
+        "Method: a private Xvfb (1280 x 1024, 24 bit) with openbox, every main window maximised; keys go in\n"
+        "through XTest. A repaint is any drawing the X DAMAGE extension reports on the screen, compared pixel\n"
+        "by pixel with what was there: one that changes nothing or only a caret-wide column (a blinking\n"
+        "caret) is left out. Idle: %d ms without a repaint while _NET_WM_PING, sent %d ms after each answer,\n"
+        "is answered within 50 ms. A step's time runs from its key press to its last repaint, or to the end of\n"
+        "its last block when that came later; [n] is the longest a ping waited for its answer: how long the\n"
+        "window was blocked. A keystroke counts to its first repaint (median of 5). Memory from /proc: VmRSS at\n"
+        "rest, VmHWM (the peak) after the step. Each run starts each program afresh (empty home, no session\n"
+        "bus); the programs take turns. The page is opened %s.\n"
+        "\"> %d s\": stopped there, which ends the run; \"ignored\": the key changed nothing on the screen while\n"
+        "the window kept answering (a program that made the page read-only); \"–\": not a step of that program.\n",
+        kQuietMs, 4,
+        byArgument ? "by naming it on the command line (open = start with the page until idle)"
+                   : "through each program's own Open dialog, the path typed (open = from the Enter)",
+        options.timeoutMs / 1000);
 }
 
 // ---------------------------------------------------------------- set-up
