@@ -1,9 +1,11 @@
 // The hot paths of the program on large pages, each next to its floor: what
 // the same work costs with Qt and the editor component alone.
 //
-//   bench_pages              all sizes (1, 20, 100 MB) and the start-up; prints the table
+//   bench_pages              all sizes (1, 20, 100 MB), the long lines and the start-up; prints the table
 //   bench_pages --sizes 1,20 only these sizes (MB); --no-startup leaves the start-up out,
 //   bench_pages --only-startup measures only that
+//   bench_pages --long-lines 0.5,5   pages of one line of these sizes (MB; default 0.5, 5, 50 when
+//                            no --sizes is given); each size is stopped after a cap ("> N s")
 //
 // Each page size runs in child processes of its own (the program runs itself
 // again), so one size's memory and caches do not colour another's, and so the
@@ -37,6 +39,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <xcb/xcb.h>
 
@@ -115,6 +118,44 @@ void painted(QWidget *widget)
     settle();
 }
 
+// The longest time the UI thread stayed away from its event loop while `work`
+// ran (posted to the loop), until `done` holds and then 100 ms more: a precise
+// 1 ms timer notes each turn of the loop, and the largest gap between two
+// turns is the longest a user would find the window frozen. Work that runs to
+// its end in one call counts whole; work handed to other threads counts only
+// for what it leaves on the UI thread.
+double longestBlock(const std::function<void()> &work, const std::function<bool()> &done = nullptr)
+{
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = 0;
+    qint64 longest = 0;
+    QTimer tick;
+    tick.setTimerType(Qt::PreciseTimer);
+    tick.setInterval(1);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        longest = std::max(longest, now - last);
+        last = now;
+    });
+    bool ran = false;
+    QTimer::singleShot(0, [&] {
+        work();
+        ran = true;
+    });
+    tick.start();
+    last = clock.nsecsElapsed();
+    while (!ran || (done && !done()))
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    QElapsedTimer after;
+    after.start();
+    while (after.elapsed() < 100)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    tick.stop();
+    longest = std::max(longest, clock.nsecsElapsed() - last);
+    return double(longest) / 1e6;
+}
+
 // The peak resident set of this process, from the kernel's high-water mark.
 // (getrusage's ru_maxrss would also count the parent's size at the fork.)
 double peakRssMb()
@@ -129,6 +170,26 @@ double peakRssMb()
     rusage usage = {};
     getrusage(RUSAGE_SELF, &usage);
     return double(usage.ru_maxrss) / 1024.0; // KiB on Linux
+}
+
+// The resident set of this process now (VmRSS), in MB.
+double rssMb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith("VmRSS:"))
+                return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+        }
+    }
+    return -1;
+}
+
+// Said before a step that may not end in time, so the parent can name it when it stops the child.
+void step(const char *what)
+{
+    std::printf("STEP\t%s\n", what);
+    std::fflush(stdout);
 }
 
 // One line of the table, handed from a child to the parent on stdout.
@@ -214,6 +275,36 @@ int runTimes(const QString &path, int runs)
             return text.isEmpty() ? -1 : msSince(timer);
         });
         row("open (painted, idle)", open, openFloor);
+        {
+            QFile file(path);
+            file.open(QIODevice::ReadOnly);
+            const QByteArray bytes = file.readAll();
+            // Each run opens the page afresh, so the jump finds nothing styled yet.
+            const double jump = medianOf(runs, [&] {
+                files.OpenDocument();
+                painted(editor);
+                QElapsedTimer timer;
+                timer.start();
+                QTest::keyClick(editor, Qt::Key_End, Qt::ControlModifier);
+                painted(editor);
+                return msSince(timer);
+            });
+            const double jumpFloor = medianOf(runs, [&] {
+                bare->SendScintilla(B::SCI_SETTEXT, bytes.constData());
+                painted(bare);
+                QElapsedTimer timer;
+                timer.start();
+                QTest::keyClick(bare, Qt::Key_End, Qt::ControlModifier);
+                painted(bare);
+                return msSince(timer);
+            });
+            row("first jump to the end (Ctrl+End, painted)", jump, jumpFloor);
+            const qsizetype length = document.TextLength();
+            const double block = medianOf(std::min(runs, 3), [&] {
+                return longestBlock([&] { files.OpenDocument(); }, [&] { return document.TextLength() == length; });
+            });
+            row("  longest UI-thread block during open", block);
+        }
         {
             QByteArray bytes;
             PageFile::Decoded decoded;
@@ -316,6 +407,8 @@ int runTimes(const QString &path, int runs)
                 SafeSave::writeFile(prompts.savePath, encoded);
                 return msSince(timer);
             });
+            const double block = medianOf(std::min(runs, 3), [&] { return longestBlock([&] { files.SaveDocument(); }); });
+            row("  longest UI-thread block during save", block);
             row("  get the text", get);
             row("  encode", encode);
             row("  safe write with sync", write, saveFloor);
@@ -417,6 +510,17 @@ int runTimes(const QString &path, int runs)
                                     (right ? "" : ", WRONG RESULT OR NOT ONE UNDO STEP");
             row(caseSensitive ? "Replace All, case on" : "Replace All, case off", all, floor, note.constData());
             row("    the press alone (edit applied, no repaint)", median(presses));
+            const double block = medianOf(std::max(3, runs / 2), [&] {
+                press(dialog->FindButton());
+                find.ShowFind();
+                const int before = prompts.messages;
+                const double ms = longestBlock([&] { dialog->ReplaceAllButton()->click(); },
+                                               [&] { return prompts.messages > before; });
+                editor->undo();
+                painted(editor);
+                return ms;
+            });
+            row("    longest UI-thread block during it", block);
             const qsizetype firstWord = text.indexOf(word, 0, cs);
             Search::TextEdit edit;
             const double compute = medianOf(3, [&] {
@@ -550,6 +654,82 @@ int runTimes(const QString &path, int runs)
     return 0;
 }
 
+// ---------------------------------------------------------------- one long line, timed
+
+// A page that is one line of minified mark-up: open, jump to its end, type
+// there. With `floors`, each next to the bare component doing the same.
+int runLongLine(const QString &path, int runs, bool floors)
+{
+    Windows windows(floors);
+    EditorDocument &document = *windows.document;
+    QsciScintilla *editor = document.Text1();
+    QsciScintilla *bare = windows.bare;
+    BenchPrompts prompts;
+    prompts.openPath = path;
+    FileCommands files(document, prompts);
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    const QByteArray bytes = file.readAll();
+    auto floorOf = [&](const std::function<double()> &run) { return floors ? medianOf(runs, run) : -1; };
+
+    step("open (painted, idle)");
+    const double open = medianOf(runs, [&] {
+        QElapsedTimer timer;
+        timer.start();
+        files.OpenDocument();
+        painted(editor);
+        return msSince(timer);
+    });
+    const double openFloor = floorOf([&] {
+        QElapsedTimer timer;
+        timer.start();
+        bare->SendScintilla(B::SCI_SETTEXT, bytes.constData());
+        painted(bare);
+        return msSince(timer);
+    });
+    row("open (painted, idle)", open, openFloor);
+
+    step("first jump to the end (Ctrl+End, painted)");
+    auto jumpIn = [](QsciScintilla *widget) {
+        QElapsedTimer timer;
+        timer.start();
+        QTest::keyClick(widget, Qt::Key_End, Qt::ControlModifier);
+        painted(widget);
+        return msSince(timer);
+    };
+    // One run: the page is open once more only when there are several.
+    const double jump = medianOf(runs, [&] {
+        if (runs > 1) {
+            files.OpenDocument();
+            painted(editor);
+        }
+        return jumpIn(editor);
+    });
+    const double jumpFloor = floorOf([&] {
+        bare->SendScintilla(B::SCI_SETTEXT, bytes.constData());
+        painted(bare);
+        return jumpIn(bare);
+    });
+    row("first jump to the end (Ctrl+End, painted)", jump, jumpFloor);
+
+    step("keystroke at the end (applied, painted)");
+    auto keyIn = [](QsciScintilla *widget) {
+        QElapsedTimer timer;
+        timer.start();
+        QTest::keyClick(widget, Qt::Key_X);
+        widget->repaint();
+        const double ms = msSince(timer);
+        settle();
+        return ms;
+    };
+    editor->setFocus();
+    const double key = medianOf(runs, [&] { return keyIn(editor); });
+    const double keyFloor = floorOf([&] { return keyIn(bare); });
+    row("keystroke at the end (applied, painted)", key, keyFloor);
+    row("peak memory (MB)", peakRssMb());
+    return 0;
+}
+
 // ---------------------------------------------------------------- one page, memory
 
 // A session on the page as a user would have it: open, find, save, type.
@@ -566,6 +746,12 @@ int runMemory(const QString &path)
     FindReplace find(document, FrmFind::creator(prompts), [] {});
     if (path == QLatin1String("-")) {
         row("peak memory, empty page (MB)", peakRssMb());
+        // At rest: a second of an idle event loop first.
+        QElapsedTimer rest;
+        rest.start();
+        while (rest.elapsed() < 1000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        row("memory at rest, empty page (VmRSS, MB)", rssMb());
         return 0;
     }
     files.OpenDocument();
@@ -819,7 +1005,9 @@ struct Row
     QString note;
 };
 
-QList<Row> runChild(const QString &self, const QStringList &args, const QString &runtimeDir)
+// Runs a child and collects its rows. With capMs, a child still running then
+// is stopped, and the step it was in shows as taking longer than the cap.
+QList<Row> runChild(const QString &self, const QStringList &args, const QString &runtimeDir, int capMs = -1)
 {
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -829,16 +1017,27 @@ QList<Row> runChild(const QString &self, const QStringList &args, const QString 
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir);
     child.setProcessEnvironment(env);
     child.start(self, args);
-    child.waitForFinished(-1);
+    const bool stopped = !child.waitForFinished(capMs);
+    if (stopped) {
+        child.kill();
+        child.waitForFinished(-1);
+    }
     QList<Row> rows;
+    QString inStep;
     for (const QByteArray &line : child.readAllStandardOutput().split('\n')) {
         const QList<QByteArray> fields = line.split('\t');
+        if (fields.size() == 2 && fields[0] == "STEP")
+            inStep = QString::fromUtf8(fields[1]);
         if (fields.size() < 5 || fields[0] != "ROW")
             continue;
         rows.append(
             {QString::fromUtf8(fields[1]), fields[2].toDouble(), fields[3].toDouble(), QString::fromUtf8(fields[4])});
+        inStep.clear();
     }
-    if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+    if (stopped)
+        rows.append({inStep.isEmpty() ? QStringLiteral("(the rest)") : inStep, -1, -1,
+                     QStringLiteral("> %1 s, stopped there").arg(capMs / 1000)});
+    else if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
         rows.append({QStringLiteral("(child %1 failed)").arg(args.join(u' ')), -1, -1, {}});
     return rows;
 }
@@ -846,7 +1045,9 @@ QList<Row> runChild(const QString &self, const QStringList &args, const QString 
 void printRow(const Row &r)
 {
     const QByteArray what = r.what.toUtf8();
-    if (r.floor > 0 && r.real >= 0)
+    if (r.real < 0)
+        std::printf("  %-46s %10s %10s %8s  %s\n", what.constData(), "", "", "", r.note.toUtf8().constData());
+    else if (r.floor > 0)
         std::printf("  %-46s %10.1f %10.1f %7.2fx  %s\n", what.constData(), r.real, r.floor, r.real / r.floor,
                     r.note.toUtf8().constData());
     else
@@ -869,6 +1070,12 @@ int runAll(int argc, char **argv)
     const bool onlyStartup = args.contains(QStringLiteral("--only-startup"));
     if (onlyStartup)
         sizes.clear();
+    QStringList longLines;
+    const qsizetype longAt = args.indexOf(QStringLiteral("--long-lines"));
+    if (longAt >= 0 && longAt + 1 < args.size())
+        longLines = args[longAt + 1].split(u',', Qt::SkipEmptyParts);
+    else if (sizesAt < 0 && !onlyStartup)
+        longLines = {QStringLiteral("0.5"), QStringLiteral("5"), QStringLiteral("50")};
 
     QTemporaryDir dir;
     std::printf("Quillmere on large pages: milliseconds (medians), the program next to its floor\n");
@@ -885,6 +1092,28 @@ int runAll(int argc, char **argv)
         for (const Row &r : runChild(self, {QStringLiteral("--times"), path, QString::number(runs)}, dir.path()))
             printRow(r);
         for (const Row &r : runChild(self, {QStringLiteral("--memory"), path}, dir.path()))
+            printRow(r);
+        std::fflush(stdout);
+        QFile::remove(path);
+    }
+    for (const QString &mb : longLines) {
+        const QString path = dir.filePath(QStringLiteral("line-%1.html").arg(mb));
+        if (QProcess::execute(self, {QStringLiteral("--write-long-line"), mb, path}) != 0)
+            return 1;
+        // Today a keystroke in a long line lays out the whole line: runs and a
+        // cap that keep `make bench` within minutes; floors only where they are quick.
+        const double size = mb.toDouble();
+        const int runs = size < 1 ? 3 : 1;
+        const int capMs = size < 1 ? 120'000 : size < 10 ? 300'000 : 60'000;
+        const bool floors = size < 1;
+        std::printf("\n%s MB on one line (%lld bytes of minified mark-up, no line break), %d run%s each, "
+                    "stopped after %d s\n",
+                    mb.toUtf8().constData(), qlonglong(QFileInfo(path).size()), runs, runs == 1 ? "" : "s",
+                    capMs / 1000);
+        std::fflush(stdout);
+        const QStringList childArgs = {QStringLiteral("--long-line"), path, QString::number(runs),
+                                       floors ? QStringLiteral("floors") : QStringLiteral("-")};
+        for (const Row &r : runChild(self, childArgs, dir.path(), capMs))
             printRow(r);
         std::fflush(stdout);
         QFile::remove(path);
@@ -928,7 +1157,8 @@ int main(int argc, char **argv)
     }
     if (args.value(0) == QLatin1String("--empty-window"))
         return runEmptyWindow(argc, argv);
-    if (args.value(0) == QLatin1String("--times") || args.value(0) == QLatin1String("--memory")) {
+    if (args.value(0) == QLatin1String("--times") || args.value(0) == QLatin1String("--memory") ||
+        args.value(0) == QLatin1String("--long-line")) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
         qInstallMessageHandler(quietMessages);
@@ -936,6 +1166,8 @@ int main(int argc, char **argv)
         QStandardPaths::setTestModeEnabled(true);
         if (args.value(0) == QLatin1String("--times"))
             return runTimes(args.value(1), std::max(1, args.value(2).toInt()));
+        if (args.value(0) == QLatin1String("--long-line"))
+            return runLongLine(args.value(1), std::max(1, args.value(2).toInt()), args.value(3) == "floors");
         return runMemory(args.value(1));
     }
     return runAll(argc, argv);

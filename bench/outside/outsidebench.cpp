@@ -344,7 +344,22 @@ struct Watch
     double longestBlock = 0; // the longest wait for a ping's answer
     bool timedOut = false;
     bool ignored = false; // no repaint at all while the window kept answering
+    bool interrupted = false;
     int damages = 0;
+    int largestDamage = 0; // in pixels
+};
+
+constexpr int kQuietMs = 300; // idle means this long without a repaint: below the caret's half-second blink
+
+// What a wait for idle waits for.
+struct Until
+{
+    int quietMs = kQuietMs;
+    int timeoutMs = 60'000;
+    int needArea = 1;                // a repaint of at least this many pixels first (0: none needed)
+    std::function<bool()> ready;     // must hold as well, once idle
+    std::function<bool()> interrupt; // ends the wait early (the watch says `interrupted`)
+    int ignoredMs = 0;               // no repaint at all this long while the window answers: `ignored`
 };
 
 int g_xErrors = 0;
@@ -535,20 +550,18 @@ public:
         m_nextPing = Clock::now();
     }
 
-    // Runs until the program has painted (when needDamage) and then stayed idle:
-    // no repaint for quietMs and every ping answered promptly meanwhile. `ready`,
-    // when given, must hold as well. The watch counts from its start.
-    // With ignoredMs, a step that brings no repaint at all while the window
-    // keeps answering for that long ends there, as `ignored`.
-    bool waitIdle(Watch &watch, int quietMs, int timeoutMs, bool needDamage,
-                  const std::function<bool()> &ready = nullptr, int ignoredMs = 0)
+    // Runs until the program has painted (a repaint of at least until.needArea
+    // pixels) and then stayed idle: no repaint for quietMs and every ping
+    // answered promptly meanwhile; until.ready must hold as well. The watch
+    // counts from its start. True when idle was reached.
+    bool waitIdle(Watch &watch, const Until &until)
     {
         m_watch = &watch;
-        const TimePoint deadline = watch.start + std::chrono::milliseconds(timeoutMs);
+        const TimePoint deadline = watch.start + std::chrono::milliseconds(until.timeoutMs);
         TimePoint calmSince = watch.start; // the last repaint or the end of the last block
         m_calmSince = &calmSince;
         bool done = false;
-        TimePoint lastReadyCheck;
+        TimePoint lastCheck; // the callbacks may ask the server about windows: not on every round
         TimePoint lastAbortCheck = watch.start;
         for (;;) {
             const TimePoint now = Clock::now();
@@ -559,17 +572,20 @@ public:
             }
             servicePing(now);
             const bool answering = !m_pingTarget || !m_pingOutstanding || msBetween(m_pingSent, now) < kSlowAnswerMs;
-            if ((!needDamage || watch.damages > 0) && answering && msBetween(calmSince, now) >= quietMs) {
-                // `ready` may ask the server about windows; not on every round.
-                if (!ready || msBetween(lastReadyCheck, now) >= 20) {
-                    lastReadyCheck = now;
-                    if (!ready || ready()) {
-                        done = true;
-                        break;
-                    }
-                }
+            const bool check = msBetween(lastCheck, now) >= 20;
+            if (check)
+                lastCheck = now;
+            if (check && until.interrupt && until.interrupt()) {
+                watch.interrupted = true;
+                break;
             }
-            if (ignoredMs > 0 && watch.damages == 0 && answering && msBetween(calmSince, now) >= ignoredMs) {
+            if (watch.largestDamage >= until.needArea && answering && msBetween(calmSince, now) >= until.quietMs &&
+                (!until.ready || (check && until.ready()))) {
+                done = true;
+                break;
+            }
+            if (until.ignoredMs > 0 && watch.damages == 0 && answering &&
+                msBetween(calmSince, now) >= until.ignoredMs) {
                 watch.ignored = true;
                 break;
             }
@@ -609,6 +625,8 @@ public:
         pump(0);
         m_watch = watch;
     }
+
+    int screenArea() const { return m_width * m_height; }
 
     Window activeWindow()
     {
@@ -822,13 +840,14 @@ private:
             std::memcpy(shadowRow(left, y), row(left, y), size_t(right - left) * 4);
         XDestroyImage(image);
         for (const auto &[at, area] : counted)
-            countDamage(at);
+            countDamage(at, int(area.width) * int(area.height));
     }
 
-    void countDamage(TimePoint at)
+    void countDamage(TimePoint at, int area)
     {
         if (!m_watch || at < m_watch->start)
             return;
+        m_watch->largestDamage = std::max(m_watch->largestDamage, area);
         const double ms = msBetween(m_watch->start, at);
         if (m_watch->firstDamage < 0)
             m_watch->firstDamage = ms;
@@ -883,7 +902,6 @@ private:
 
 // ---------------------------------------------------------------- the steps
 
-constexpr int kQuietMs = 300; // idle means this long without a repaint: below the caret's half-second blink
 
 struct Options
 {
@@ -913,6 +931,14 @@ struct Figure
 
 using Figures = std::map<std::string, Figure>;
 
+// How a program shows that a page it opens is there, and how it is answered
+// when it asks on the way.
+struct OpenSigns
+{
+    std::function<bool()> opened;     // besides the repaint and idle; empty: nothing more
+    std::vector<const char *> answer; // the keys that go on past a question
+};
+
 // One program, started for one run, with a home of its own.
 class Session
 {
@@ -929,8 +955,9 @@ public:
     ~Session() { stop(); }
 
     // Starts the program and waits until its main window has painted and is
-    // idle; `startup` gets the time from the start.
-    bool start(const std::vector<std::string> &argv, Figure &startup)
+    // idle; `startup` gets the time from the start. With `page` (the program
+    // was given a page to open), until that page is on the screen.
+    bool start(const std::vector<std::string> &argv, Figure &startup, const OpenSigns *page = nullptr)
     {
         const TimePoint started = Clock::now();
         m_pid = spawnProcess(argv,
@@ -966,8 +993,50 @@ public:
         m_probe.setPingTarget(m_main);
         Watch watch;
         watch.start = started;
-        startup = finish(watch, m_probe.waitIdle(watch, kQuietMs, m_options.timeoutMs, true));
+        startup = page ? waitOpened(watch, *page, windows()) : finish(watch, m_probe.waitIdle(watch, until()));
         return startup.ok();
+    }
+
+    // A page being opened is on the screen and idle: a repaint of 40 % of the
+    // screen or more (the text), the program's own sign when it has one, then
+    // quiet. A question asked on the way (KWrite: "Opening Large File") is
+    // answered; the time it stood waiting for the user is left out. `known`:
+    // the windows that are not such a question.
+    Figure waitOpened(Watch &watch, const OpenSigns &signs, std::set<Window> known)
+    {
+        double beforeQuestions = 0;
+        double block = 0;
+        for (int questions = 0;; ++questions) {
+            Window question = 0;
+            Until until = this->until();
+            until.needArea = m_probe.screenArea() * 2 / 5;
+            until.ready = signs.opened;
+            until.interrupt = [&] {
+                for (const Window window : windows())
+                    if (!known.count(window))
+                        question = window;
+                return question != 0;
+            };
+            const bool idle = m_probe.waitIdle(watch, until);
+            block = std::max(block, watch.longestBlock);
+            trace("open: %s, until %.1f ms, longest block %.1f ms", idle ? "idle" : watch.interrupted ? "a question" : "NOT IDLE",
+                  watch.busyUntil, watch.longestBlock);
+            if (!watch.interrupted || signs.answer.empty() || questions == 2) {
+                Figure figure = finish(watch, idle);
+                if (figure.ok())
+                    figure = Figure::measured(beforeQuestions + figure.value, block);
+                return figure;
+            }
+            beforeQuestions += msBetween(watch.start, Clock::now());
+            known.insert(question);
+            if (!settle())
+                return Figure::failed();
+            for (const char *combo : signs.answer)
+                m_probe.key(combo);
+            const TimePoint answered = m_probe.lastPress();
+            watch = Watch();
+            watch.start = answered;
+        }
     }
 
     void stop()
@@ -981,6 +1050,14 @@ public:
 
     pid_t pid() const { return m_pid; }
     Window mainWindow() const { return m_main; }
+
+    std::string mainTitle()
+    {
+        for (const Client &client : m_probe.clients())
+            if (client.window == m_main)
+                return client.title;
+        return {};
+    }
     Memory memory() const { return memoryOf(m_pid); }
 
     // Untimed: until the program has been idle for quietMs.
@@ -988,7 +1065,10 @@ public:
     {
         Watch watch;
         watch.start = Clock::now();
-        return m_probe.waitIdle(watch, quietMs, m_options.timeoutMs, false) && alive(m_pid);
+        Until until = this->until();
+        until.quietMs = quietMs;
+        until.needArea = 0;
+        return m_probe.waitIdle(watch, until) && alive(m_pid);
     }
 
     // Lets ms pass (answering the pings), then settles.
@@ -1005,22 +1085,47 @@ public:
         return memory();
     }
 
-    // Sends `input` (keys) and waits until painted and idle (and `ready`).
-    // The figure is the time from the last key press to the last repaint, or
-    // to the end of the last block when that came later.
-    Figure timed(const std::function<void()> &input, const std::function<bool()> &ready = nullptr,
-                 Watch *seen = nullptr, int ignoredMs = 0)
+    // What a step waits for, by default: a repaint, then idle, within the timeout.
+    Until until() const
+    {
+        Until until;
+        until.timeoutMs = m_options.timeoutMs;
+        return until;
+    }
+
+    // Sends `input` (keys) and waits as `until` says. The figure is the time
+    // from the last key press to the last repaint, or to the end of the last
+    // block when that came later.
+    Figure timed(const std::function<void()> &input, const Until &until, Watch *seen = nullptr)
     {
         m_probe.drain();
         Watch watch;
         input();
         watch.start = m_probe.lastPress();
-        const bool idle = m_probe.waitIdle(watch, kQuietMs, m_options.timeoutMs, true, ready, ignoredMs);
+        const bool idle = m_probe.waitIdle(watch, until);
         if (seen)
             *seen = watch;
         trace("timed step: %s, until %.1f ms, first repaint %.1f ms, longest block %.1f ms", idle ? "idle" : "NOT IDLE",
               watch.busyUntil, watch.firstDamage, watch.longestBlock);
         return finish(watch, idle);
+    }
+
+    Figure timed(const std::function<void()> &input) { return timed(input, until()); }
+
+    // A step the program may refuse (a read-only page): no repaint at all
+    // while the window keeps answering for 3 s ends it as `ignored`.
+    Figure timedOrIgnored(const std::function<void()> &input, Watch *seen = nullptr)
+    {
+        Until until = this->until();
+        until.ignoredMs = 3000;
+        return timed(input, until, seen);
+    }
+
+    Figure timedUntil(const std::function<void()> &input, const std::function<bool()> &ready)
+    {
+        Until until = this->until();
+        until.ready = ready;
+        return timed(input, until);
     }
 
     std::set<Window> windows()
@@ -1130,10 +1235,23 @@ struct Editor
     std::vector<const char *> openKeys; // the keys that bring up its Open dialog
     bool takesFile = true;              // opens a page given as its argument
     int noticeMs = 0;                   // how long its passing notices stay (after an open, a Replace All)
+    bool titleNamesPage = false;        // its window title shows the page's name once the page is there
+    std::vector<const char *> openAnswer; // the keys that go on when it asks before opening a large page
     // The steps that go through each program's own find and replace controls.
     std::function<void(Session &, Figures &)> findAgainAfterEdit;
     std::function<void(Session &, Figures &)> replaceAllAndUndo;
 };
+
+OpenSigns openSigns(Session &session, const Editor &editor, const fs::path &path)
+{
+    OpenSigns signs;
+    signs.answer = editor.openAnswer;
+    if (editor.titleNamesPage)
+        signs.opened = [&session, name = path.filename().string()] {
+            return session.mainTitle().find(name) != std::string::npos;
+        };
+    return signs;
+}
 
 // Opens `path` through the program's Open dialog, typed as a user would; the
 // figure counts from the Enter that confirms the dialog.
@@ -1157,8 +1275,14 @@ Figure openThroughDialog(Session &session, const Editor &editor, const fs::path 
         if (!session.probe().viewable(dialog))
             return Figure::failed();
     }
-    return session.timed([&] { session.probe().key("Return"); },
-                         [&] { return !session.probe().viewable(dialog); });
+    OpenSigns signs = openSigns(session, editor, path);
+    signs.opened = [&, opened = signs.opened] { return !session.probe().viewable(dialog) && (!opened || opened()); };
+    const std::set<Window> known = session.windows();
+    session.probe().drain();
+    session.probe().key("Return");
+    Watch watch;
+    watch.start = session.probe().lastPress();
+    return session.waitOpened(watch, signs, known);
 }
 
 Editor quillmere(const fs::path &binDir, bool takesFile)
@@ -1219,7 +1343,7 @@ Editor quillmere(const fs::path &binDir, bool takesFile)
             return;
         const std::set<Window> before = session.windows();
         Window other = 0; // "String not found" instead of the match
-        const Figure findAgain = session.timed([&] { session.probe().key("Return"); }, [&] {
+        const Figure findAgain = session.timedUntil([&] { session.probe().key("Return"); }, [&] {
             for (const Window window : session.windows())
                 if (!before.count(window))
                     other = window;
@@ -1243,7 +1367,7 @@ Editor quillmere(const fs::path &binDir, bool takesFile)
         const std::set<Window> before = session.windows();
         Window done = 0;
         // It ends with "Done replacing" in a message box.
-        const Figure replace = session.timed([&] { session.probe().key("Return"); }, [&] {
+        const Figure replace = session.timedUntil([&] { session.probe().key("Return"); }, [&] {
             for (const Window window : session.windows())
                 if (!before.count(window))
                     done = window;
@@ -1311,6 +1435,7 @@ Editor featherPad()
     editor.openKeys = {"ctrl+o"};
     // Its notices ("Uneditable file(s)!" on a long line) stay about ten seconds.
     editor.noticeMs = 11'000;
+    editor.titleNamesPage = true; // it reads a page on a thread of its own, then shows it
     editor.replaceAllAndUndo = peerReplaceAll({{"ctrl+r"}, {"Tab"}, "F10"}, editor.noticeMs);
     return editor;
 }
@@ -1324,6 +1449,8 @@ Editor kwrite()
     editor.openKeys = {"ctrl+o"};
     // "Rep&lace:" and "Replace &All" in its search bar.
     editor.noticeMs = 3000;
+    editor.titleNamesPage = true;
+    editor.openAnswer = {"alt+o"}; // "C&ontinue" in "Opening Large File"
     editor.replaceAllAndUndo = peerReplaceAll({{"ctrl+r"}, {"alt+l"}, "alt+a"}, editor.noticeMs);
     return editor;
 }
@@ -1360,7 +1487,8 @@ Figures runOnce(XProbe &probe, const Options &options, const Editor &editor, con
             figures["rest"] = Figure::measured(empty.restingMemory().rss);
         }
         Figure open;
-        session.start({editor.command, page.path.string()}, open);
+        const OpenSigns signs = openSigns(session, editor, page.path);
+        session.start({editor.command, page.path.string()}, open, &signs);
         figures["open"] = open;
         if (!open.ok())
             return figures;
@@ -1382,7 +1510,7 @@ Figures runOnce(XProbe &probe, const Options &options, const Editor &editor, con
         return figures;
 
     // Where the open leaves the caret (the top) is where the jump starts from.
-    const Figure end = session.timed([&] { probe.key("ctrl+End"); }, nullptr, nullptr, 3000);
+    const Figure end = session.timedOrIgnored([&] { probe.key("ctrl+End"); });
     figures["end"] = end;
     if (end.state == Figure::TimedOut || end.state == Figure::Failed || !session.settle())
         return figures;
@@ -1393,7 +1521,7 @@ Figures runOnce(XProbe &probe, const Options &options, const Editor &editor, con
     for (int i = 0; i < 5; ++i) {
         Watch watch;
         // A program that opened the page read-only shows nothing for the key.
-        const Figure key = session.timed([&] { probe.key("x"); }, nullptr, &watch, 3000);
+        const Figure key = session.timedOrIgnored([&] { probe.key("x"); }, &watch);
         if (!key.ok()) {
             session.snapshot(editor.key + "-keystroke");
             figures["key"] = key;
@@ -1649,10 +1777,6 @@ int main(int argc, char **argv)
     const bool quillmereTakesFile =
         readCommand({quillmereCommand, "--help"}, 10'000).find("FILE") != std::string::npos;
     const bool byArgument = options.openBy.empty() ? quillmereTakesFile : options.openBy == "argument";
-    if (byArgument && !quillmereTakesFile) {
-        std::fprintf(stderr, "outside_bench: quillmere takes no FILE argument yet; use --open-by dialog\n");
-        return 2;
-    }
 
     std::vector<Editor> editors;
     for (const std::string &key : options.programs) {
@@ -1662,6 +1786,11 @@ int main(int argc, char **argv)
                                               : Editor{};
         if (editor.key.empty())
             return usage();
+        if (byArgument && !editor.takesFile) {
+            std::fprintf(stderr, "outside_bench: %s takes no page on its command line yet; use --open-by dialog\n",
+                         editor.name.c_str());
+            return 2;
+        }
         if (installed(editor.command))
             editors.push_back(editor);
         else
