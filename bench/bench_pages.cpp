@@ -14,15 +14,15 @@
 // Times are medians of several runs, in milliseconds. It measures; it never fails.
 #include "pagegenerator.h"
 
+#include "core/pagefile.h"
+#include "core/safesave.h"
 #include "document/editordocument.h"
 #include "document/filecommands.h"
 #include "document/findreplace.h"
 #include "document/pagechecker.h"
 #include "document/recoverycopy.h"
-#include "shell/frmfind.h"
-#include "core/pagefile.h"
-#include "core/safesave.h"
 #include "document/userprompts.h"
+#include "shell/frmfind.h"
 
 #include <Qsci/qsciscintilla.h>
 
@@ -407,7 +407,8 @@ int runTimes(const QString &path, int runs)
                 SafeSave::writeFile(prompts.savePath, encoded);
                 return msSince(timer);
             });
-            const double block = medianOf(std::min(runs, 3), [&] { return longestBlock([&] { files.SaveDocument(); }); });
+            const double block =
+                medianOf(std::min(runs, 3), [&] { return longestBlock([&] { files.SaveDocument(); }); });
             row("  longest UI-thread block during save", block);
             row("  get the text", get);
             row("  encode", encode);
@@ -1152,7 +1153,7 @@ int main(int argc, char **argv)
         const auto bytes = qsizetype(args.value(1).toDouble() * 1'000'000);
         QFile file(args.value(2));
         const QString text = args.value(0) == QLatin1String("--write-page") ? PageGenerator::page(bytes)
-                                                                             : PageGenerator::longLine(bytes);
+                                                                            : PageGenerator::longLine(bytes);
         return file.open(QIODevice::WriteOnly) && file.write(text.toUtf8()) > 0 ? 0 : 1;
     }
     if (args.value(0) == QLatin1String("--empty-window"))

@@ -2,22 +2,25 @@
 // in the same run.
 //
 // A private X server (Xvfb, 1280 x 1024) with a window manager (openbox) runs
-// the real executables. Keys go in through XTest; a repaint is seen through
-// the X DAMAGE extension on the root window (every pixel any program puts on
-// the screen); whether the window answers is seen through _NET_WM_PING, the
-// window manager's "are you alive" message, sent every few milliseconds while
-// a step runs: the longest wait for an answer is the longest time the window
-// was blocked. Memory is read from /proc (VmRSS now, VmHWM the peak).
+// the real executables. Keys go in through XTest. A repaint is seen through
+// the X DAMAGE extension on the root window (all drawing of every program),
+// compared pixel by pixel with what the screen showed before, so a blinking
+// caret is not taken for work. Whether the window answers is seen through
+// _NET_WM_PING, the window manager's "are you alive" message, sent every few
+// milliseconds while a step runs: the longest wait for an answer is the longest
+// time the window was blocked. Memory is read from /proc (VmRSS, VmHWM).
 //
 //   outside_bench                       Quillmere, FeatherPad and KWrite (those installed)
-//   --runs N                            runs of each program on the 20 MB page (default 3)
+//   --runs N                            runs of each program on an ordinary page (default 3;
+//                                       one on single-line pages of 5 MB and more)
 //   --pages 20,line0.5,line5,line50     pages: MB of ordinary lines, or "line" MB of one line
 //   --programs quillmere,featherpad,kwrite
 //   --timeout S                         longest wait for one step (default 60 s)
-//   --open-by dialog|argument           how a page is opened (default: the argument where
-//                                       `quillmere --help` mentions FILE, else the dialog)
+//   --open-by dialog|argument           how a page is opened (default: on the command line once
+//                                       `quillmere --help` mentions FILE, else through the dialog)
 //   --smoke                             one quick run on a 1 MB page, Quillmere only
-//   --trace                             every event on stderr, for finding a broken step
+//   --trace                             the events on stderr, and with a failed step a picture
+//                                       of the screen in /tmp/outside-bench-shots
 //
 // It measures; it never fails a build. It exits non-zero only when it could
 // not run at all (no X server, no program), or with --smoke when a step failed.
@@ -32,9 +35,9 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
-#include <cstdio>
 #include <cstdarg>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
@@ -42,6 +45,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <poll.h>
@@ -98,6 +102,18 @@ void killStartedGroups()
             ::kill(-g_groups[i], SIGKILL);
 }
 
+// A fixed table, so the signal handler can walk it; slots of ended groups are used again.
+void rememberGroup(pid_t pid)
+{
+    for (int i = 0; i < g_groupCount; ++i)
+        if (g_groups[i] <= 0) {
+            g_groups[i] = pid;
+            return;
+        }
+    if (g_groupCount < int(std::size(g_groups)))
+        g_groups[g_groupCount++] = pid;
+}
+
 void forgetGroup(pid_t pid)
 {
     for (int i = 0; i < g_groupCount; ++i)
@@ -145,13 +161,19 @@ void reapChildren(const std::set<pid_t> &keep)
         ::waitpid(pid, nullptr, 0);
     }
     // Zombies of processes already ended.
-    while (::waitpid(-1, nullptr, WNOHANG) > 0) {
-    }
+    while (::waitpid(-1, nullptr, WNOHANG) > 0) { }
 }
+
+char g_workDir[256] = {}; // removed on Ctrl+C as well
 
 void onSignal(int)
 {
+    // Only what is safe in a signal handler: kill, fork, exec.
     killStartedGroups();
+    if (g_workDir[0] && ::fork() == 0) {
+        ::execl("/bin/rm", "rm", "-rf", g_workDir, static_cast<char *>(nullptr));
+        ::_exit(1);
+    }
     ::_exit(130);
 }
 
@@ -195,8 +217,8 @@ pid_t spawnProcess(const std::vector<std::string> &argv, const std::vector<std::
         pid = -1;
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
-    if (pid > 0 && g_groupCount < int(std::size(g_groups)))
-        g_groups[g_groupCount++] = pid;
+    if (pid > 0)
+        rememberGroup(pid);
     trace("started %s as %d", argv[0].c_str(), int(pid));
     return pid;
 }
@@ -287,10 +309,10 @@ struct XServer
             return false;
         display = ":" + std::to_string(std::atoi(buffer));
         maximiseNormalWindows(home / "config" / "openbox");
-        windowManager = spawnProcess({"openbox", "--sm-disable"},
-                                     {"DISPLAY=" + display, "HOME=" + home.string(),
-                                      "XDG_CONFIG_HOME=" + (home / "config").string()},
-                                     (logs / "openbox.log").string());
+        windowManager = spawnProcess(
+            {"openbox", "--sm-disable"},
+            {"DISPLAY=" + display, "HOME=" + home.string(), "XDG_CONFIG_HOME=" + (home / "config").string()},
+            (logs / "openbox.log").string());
         return windowManager > 0;
     }
 
@@ -330,8 +352,6 @@ struct Client
     std::string title;
     bool transient = false;
     bool viewable = false;
-    int width = 0;
-    int height = 0;
 };
 
 // What one timed step saw, in milliseconds from its input.
@@ -339,7 +359,6 @@ struct Watch
 {
     TimePoint start;
     double firstDamage = -1;
-    double lastDamage = -1;
     double busyUntil = -1;   // the later of the last repaint and the end of the last block
     double longestBlock = 0; // the longest wait for a ping's answer
     bool timedOut = false;
@@ -362,11 +381,9 @@ struct Until
     int ignoredMs = 0;               // no repaint at all this long while the window answers: `ignored`
 };
 
-int g_xErrors = 0;
 int onXError(Display *, XErrorEvent *)
 {
     // Windows come and go while they are looked at; such a request fails and is ignored.
-    ++g_xErrors;
     return 0;
 }
 
@@ -401,12 +418,16 @@ public:
         }
         // Raw rectangles: one event per drawing, each with its own area.
         m_damage = XDamageCreate(m_display, m_root, XDamageReportRawRectangles);
-        XSelectInput(m_display, m_root, StructureNotifyMask | SubstructureNotifyMask | PropertyChangeMask);
-        for (const char *name : {"WM_PROTOCOLS", "_NET_WM_PING", "_NET_CLIENT_LIST", "_NET_WM_PID", "_NET_WM_WINDOW_TYPE",
-                                 "_NET_WM_NAME", "UTF8_STRING", "_NET_SUPPORTING_WM_CHECK", "_NET_ACTIVE_WINDOW"})
+        // The answers to pings come to the root window: Qt sends them for
+        // StructureNotify listeners, other toolkits for SubstructureNotify.
+        XSelectInput(m_display, m_root, StructureNotifyMask | SubstructureNotifyMask);
+        for (const char *name :
+             {"WM_PROTOCOLS", "_NET_WM_PING", "_NET_CLIENT_LIST", "_NET_WM_PID", "_NET_WM_WINDOW_TYPE", "_NET_WM_NAME",
+              "UTF8_STRING", "_NET_SUPPORTING_WM_CHECK", "_NET_ACTIVE_WINDOW"})
             m_atoms[name] = XInternAtom(m_display, name, False);
-        // The pointer rests in a corner, away from every window, so no hover effect repaints.
-        XTestFakeMotionEvent(m_display, -1, 1279, 1023, CurrentTime);
+        // The pointer rests on the middle of the title bar of a maximised window,
+        // where nothing highlights or shows a tool tip.
+        XTestFakeMotionEvent(m_display, -1, 640, 8, CurrentTime);
         XSync(m_display, False);
         if (!initShadow()) {
             std::fprintf(stderr, "outside_bench: the screen is not 32 bits a pixel\n");
@@ -458,11 +479,8 @@ public:
             client.transient = XGetTransientForHint(m_display, client.window, &transientFor) && transientFor != 0;
             client.title = windowTitle(client.window);
             XWindowAttributes attributes = {};
-            if (XGetWindowAttributes(m_display, client.window, &attributes)) {
+            if (XGetWindowAttributes(m_display, client.window, &attributes))
                 client.viewable = attributes.map_state == IsViewable;
-                client.width = attributes.width;
-                client.height = attributes.height;
-            }
             result.push_back(client);
         }
         return result;
@@ -641,8 +659,8 @@ public:
     }
 
 private:
-    static constexpr double kSlowAnswerMs = 50;  // a ping answered later than this: the window was blocked
-    static constexpr int kPingGapMs = 4;         // between an answer and the next ping
+    static constexpr double kSlowAnswerMs = 50;    // a ping answered later than this: the window was blocked
+    static constexpr int kPingGapMs = 4;           // between an answer and the next ping
     static constexpr long kPingMagic = 0x51554c4c; // marks this program's pings
 
     Atom atom(const char *name) { return m_atoms[name]; }
@@ -720,7 +738,6 @@ private:
         XFlush(m_display);
         m_pingSent = Clock::now();
         m_pingOutstanding = true;
-        trace("ping %ld to 0x%lx", m_pingSequence, m_pingTarget);
     }
 
     // Reads what the server has sent, waiting up to waitMs for the first of it.
@@ -737,12 +754,8 @@ private:
             if (event.type == m_damageEvent + XDamageNotify) {
                 const auto &damage = reinterpret_cast<const XDamageNotifyEvent &>(event);
                 onDamage(now, damage.area);
-            } else if (event.type == ClientMessage) {
-                trace("client message type %lu l0 %ld l3 %ld l4 %ld", event.xclient.message_type, event.xclient.data.l[0], event.xclient.data.l[3], event.xclient.data.l[4]);
-            }
-            if (event.type == ClientMessage && event.xclient.message_type == atom("WM_PROTOCOLS") &&
-                       Atom(event.xclient.data.l[0]) == atom("_NET_WM_PING") &&
-                       event.xclient.data.l[4] == kPingMagic) {
+            } else if (event.type == ClientMessage && event.xclient.message_type == atom("WM_PROTOCOLS") &&
+                       Atom(event.xclient.data.l[0]) == atom("_NET_WM_PING") && event.xclient.data.l[4] == kPingMagic) {
                 if (m_pingOutstanding && event.xclient.data.l[3] == m_pingSequence)
                     onPong(now);
             }
@@ -759,8 +772,8 @@ private:
         m_width = attributes.width;
         m_height = attributes.height;
         m_shadow.assign(size_t(m_width) * size_t(m_height), 0);
-        m_pending.push_back({Clock::now(), {0, 0, static_cast<unsigned short>(m_width),
-                                            static_cast<unsigned short>(m_height)}});
+        m_pending.push_back(
+            {Clock::now(), {0, 0, static_cast<unsigned short>(m_width), static_cast<unsigned short>(m_height)}});
         judgePending();
         return m_pixelBytes == 4;
     }
@@ -802,14 +815,14 @@ private:
         }
         std::vector<std::pair<TimePoint, XRectangle>> pending;
         pending.swap(m_pending);
-        XImage *image = XGetImage(m_display, m_root, left, top, unsigned(right - left), unsigned(bottom - top),
-                                  AllPlanes, ZPixmap);
+        XImage *image =
+            XGetImage(m_display, m_root, left, top, unsigned(right - left), unsigned(bottom - top), AllPlanes, ZPixmap);
         if (!image)
             return;
         m_pixelBytes = image->bits_per_pixel / 8;
         auto row = [&](int x, int y) {
-            return reinterpret_cast<const std::uint32_t *>(image->data + size_t(y - top) * size_t(image->bytes_per_line) +
-                                                           size_t(x - left) * 4);
+            return reinterpret_cast<const std::uint32_t *>(
+                image->data + size_t(y - top) * size_t(image->bytes_per_line) + size_t(x - left) * 4);
         };
         auto shadowRow = [&](int x, int y) { return &m_shadow[size_t(y) * size_t(m_width) + size_t(x)]; };
         std::vector<std::pair<TimePoint, XRectangle>> counted;
@@ -851,7 +864,6 @@ private:
         const double ms = msBetween(m_watch->start, at);
         if (m_watch->firstDamage < 0)
             m_watch->firstDamage = ms;
-        m_watch->lastDamage = std::max(m_watch->lastDamage, ms);
         m_watch->busyUntil = std::max(m_watch->busyUntil, ms);
         ++m_watch->damages;
         if (m_calmSince)
@@ -899,9 +911,7 @@ private:
     std::vector<std::pair<TimePoint, XRectangle>> m_pending; // repaints read, not yet judged
 };
 
-
 // ---------------------------------------------------------------- the steps
-
 
 struct Options
 {
@@ -960,16 +970,15 @@ public:
     bool start(const std::vector<std::string> &argv, Figure &startup, const OpenSigns *page = nullptr)
     {
         const TimePoint started = Clock::now();
-        m_pid = spawnProcess(argv,
-                             {"DISPLAY=" + m_options.display, "QT_QPA_PLATFORM=xcb", "HOME=" + m_home.string(),
-                              "XDG_CONFIG_HOME=" + (m_home / "config").string(),
-                              "XDG_DATA_HOME=" + (m_home / "data").string(),
-                              "XDG_CACHE_HOME=" + (m_home / "cache").string(),
-                              "XDG_RUNTIME_DIR=" + (m_home / "runtime").string(),
-                              // No session bus: no single-instance hand-over, no services started on the side.
-                              "DBUS_SESSION_BUS_ADDRESS=unix:path=" + (m_home / "no-bus").string(),
-                              "QT_SCALE_FACTOR=", "QT_SCREEN_SCALE_FACTORS=", "QT_AUTO_SCREEN_SCALE_FACTOR="},
-                             (m_home / "program.log").string());
+        m_pid = spawnProcess(
+            argv,
+            {"DISPLAY=" + m_options.display, "QT_QPA_PLATFORM=xcb", "HOME=" + m_home.string(),
+             "XDG_CONFIG_HOME=" + (m_home / "config").string(), "XDG_DATA_HOME=" + (m_home / "data").string(),
+             "XDG_CACHE_HOME=" + (m_home / "cache").string(), "XDG_RUNTIME_DIR=" + (m_home / "runtime").string(),
+             // No session bus: no single-instance hand-over, no services started on the side.
+             "DBUS_SESSION_BUS_ADDRESS=unix:path=" + (m_home / "no-bus").string(),
+             "QT_SCALE_FACTOR=", "QT_SCREEN_SCALE_FACTORS=", "QT_AUTO_SCREEN_SCALE_FACTOR="},
+            (m_home / "program.log").string());
         if (m_pid <= 0)
             return false;
         m_probe.setAbort([pid = m_pid] { return !alive(pid); });
@@ -1019,7 +1028,10 @@ public:
             };
             const bool idle = m_probe.waitIdle(watch, until);
             block = std::max(block, watch.longestBlock);
-            trace("open: %s, until %.1f ms, longest block %.1f ms", idle ? "idle" : watch.interrupted ? "a question" : "NOT IDLE",
+            trace("open: %s, until %.1f ms, longest block %.1f ms",
+                  idle                ? "idle"
+                  : watch.interrupted ? "a question"
+                                      : "NOT IDLE",
                   watch.busyUntil, watch.longestBlock);
             if (!watch.interrupted || signs.answer.empty() || questions == 2) {
                 Figure figure = finish(watch, idle);
@@ -1187,6 +1199,9 @@ public:
 
     XProbe &probe() { return m_probe; }
 
+    // Windows a program's steps keep track of across steps (its Find dialog), for this run only.
+    std::map<std::string, Window> remembered;
+
     // With --trace, a picture of the screen in /tmp/outside-bench-shots, to see where a step went wrong.
     void snapshot(const std::string &name)
     {
@@ -1208,7 +1223,8 @@ private:
         if (watch.ignored)
             return {Figure::Ignored, -1, watch.longestBlock};
         if (!idle)
-            return {watch.timedOut ? Figure::TimedOut : Figure::Failed, double(m_options.timeoutMs), watch.longestBlock};
+            return {watch.timedOut ? Figure::TimedOut : Figure::Failed, double(m_options.timeoutMs),
+                    watch.longestBlock};
         return Figure::measured(std::max(0.0, watch.busyUntil), watch.longestBlock);
     }
 
@@ -1232,10 +1248,10 @@ struct Editor
     std::string key;  // as given to --programs
     std::string name; // in the table
     std::string command;
-    std::vector<const char *> openKeys; // the keys that bring up its Open dialog
-    bool takesFile = true;              // opens a page given as its argument
-    int noticeMs = 0;                   // how long its passing notices stay (after an open, a Replace All)
-    bool titleNamesPage = false;        // its window title shows the page's name once the page is there
+    std::vector<const char *> openKeys;   // the keys that bring up its Open dialog
+    bool takesFile = true;                // opens a page given as its argument
+    int noticeMs = 0;                     // how long its passing notices stay (after an open, a Replace All)
+    bool titleNamesPage = false;          // its window title shows the page's name once the page is there
     std::vector<const char *> openAnswer; // the keys that go on when it asks before opening a large page
     // The steps that go through each program's own find and replace controls.
     std::function<void(Session &, Figures &)> findAgainAfterEdit;
@@ -1317,20 +1333,9 @@ Editor quillmere(const fs::path &binDir, bool takesFile)
         dialog = 0;
         return showFind(session, dialog);
     };
-    auto dialog = std::make_shared<Window>(0);
-
     editor.findAgainAfterEdit = [=](Session &session, Figures &figures) {
         figures["findAgain"] = Figure::failed();
-        struct Shot
-        {
-            Session &session;
-            Figures &figures;
-            ~Shot()
-            {
-                if (!figures["findAgain"].ok())
-                    session.snapshot("quillmere-find-again");
-            }
-        } shot{session, figures};
+        Window *dialog = &session.remembered["find"];
         // Find selects the first of the two, near the top; the edit goes after it.
         if (!freshFind(session, *dialog) || !session.typed(kNeedle))
             return;
@@ -1343,17 +1348,19 @@ Editor quillmere(const fs::path &binDir, bool takesFile)
             return;
         const std::set<Window> before = session.windows();
         Window other = 0; // "String not found" instead of the match
-        const Figure findAgain = session.timedUntil([&] { session.probe().key("Return"); }, [&] {
-            for (const Window window : session.windows())
-                if (!before.count(window))
-                    other = window;
-            return other != 0 || !session.probe().viewable(*dialog);
-        });
+        const Figure findAgain = session.timedUntil([&] { session.probe().key("Return"); },
+                                                    [&] {
+                                                        for (const Window window : session.windows())
+                                                            if (!before.count(window))
+                                                                other = window;
+                                                        return other != 0 || !session.probe().viewable(*dialog);
+                                                    });
         figures["findAgain"] = other ? Figure::failed() : findAgain;
     };
 
     editor.replaceAllAndUndo = [=](Session &session, Figures &figures) {
         figures["replace"] = figures["undo"] = Figure::failed();
+        Window *dialog = &session.remembered["find"];
         if (!freshFind(session, *dialog) || !session.typed(kWord) || !session.keys({"Tab"}) ||
             !session.typed(kReplacement))
             return;
@@ -1367,14 +1374,14 @@ Editor quillmere(const fs::path &binDir, bool takesFile)
         const std::set<Window> before = session.windows();
         Window done = 0;
         // It ends with "Done replacing" in a message box.
-        const Figure replace = session.timedUntil([&] { session.probe().key("Return"); }, [&] {
-            for (const Window window : session.windows())
-                if (!before.count(window))
-                    done = window;
-            return done != 0;
-        });
+        const Figure replace = session.timedUntil([&] { session.probe().key("Return"); },
+                                                  [&] {
+                                                      for (const Window window : session.windows())
+                                                          if (!before.count(window))
+                                                              done = window;
+                                                      return done != 0;
+                                                  });
         figures["replace"] = replace;
-        session.snapshot("quillmere-replaced");
         if (!replace.ok())
             return;
         figures["peakReplace"] = Figure::measured(session.memory().peak);
@@ -1394,9 +1401,9 @@ Editor quillmere(const fs::path &binDir, bool takesFile)
 // The find text is typed over whatever the field held (Ctrl+A first).
 struct PeerReplace
 {
-    std::vector<const char *> show;             // shows the replace controls, focus in the find text
-    std::vector<const char *> toReplacement;    // from the find text to the replacement text
-    const char *replaceAll;                     // Replace All from there
+    std::vector<const char *> show;          // shows the replace controls, focus in the find text
+    std::vector<const char *> toReplacement; // from the find text to the replacement text
+    const char *replaceAll;                  // Replace All from there
 };
 
 std::function<void(Session &, Figures &)> peerReplaceAll(PeerReplace keys, int noticeMs)
@@ -1413,7 +1420,6 @@ std::function<void(Session &, Figures &)> peerReplaceAll(PeerReplace keys, int n
             return;
         const Figure replace = session.timed([&] { session.probe().key(keys.replaceAll); });
         figures["replace"] = replace;
-        session.snapshot("peer-replaced");
         if (!replace.ok())
             return;
         figures["peakReplace"] = Figure::measured(session.memory().peak);
@@ -1464,16 +1470,14 @@ struct Page
     fs::path path;
     bool oneLine = false;
     int runs = 1;
+    long matches = 0; // of the word Replace All replaces
 };
 
 // One program on one page: started, the page opened, then the steps in turn.
 // A step that fails or times out ends the run; the later figures stay missing.
-Figures runOnce(XProbe &probe, const Options &options, const Editor &editor, const Page &page, bool byArgument,
-                int run)
+void runSteps(Session &session, Figures &figures, XProbe &probe, const Options &options, const Editor &editor,
+              const Page &page, bool byArgument, const fs::path &home)
 {
-    Figures figures;
-    const fs::path home = options.work / (editor.key + "-" + page.key + "-" + std::to_string(run));
-    Session session(probe, options, home);
     if (byArgument) {
         // At rest: the same program started without a page, in a session of its own.
         {
@@ -1481,7 +1485,7 @@ Figures runOnce(XProbe &probe, const Options &options, const Editor &editor, con
             Figure start;
             if (!empty.start({editor.command}, start)) {
                 figures["start"] = start;
-                return figures;
+                return;
             }
             figures["start"] = start;
             figures["rest"] = Figure::measured(empty.restingMemory().rss);
@@ -1491,29 +1495,29 @@ Figures runOnce(XProbe &probe, const Options &options, const Editor &editor, con
         session.start({editor.command, page.path.string()}, open, &signs);
         figures["open"] = open;
         if (!open.ok())
-            return figures;
+            return;
     } else {
         Figure start;
         if (!session.start({editor.command}, start)) {
             figures["start"] = start;
-            return figures;
+            return;
         }
         figures["start"] = start;
         figures["rest"] = Figure::measured(session.restingMemory().rss);
         const Figure open = openThroughDialog(session, editor, page.path);
         figures["open"] = open;
         if (!open.ok())
-            return figures;
+            return;
     }
     figures["peak"] = Figure::measured(session.memory().peak);
     if (!session.pause(editor.noticeMs))
-        return figures;
+        return;
 
     // Where the open leaves the caret (the top) is where the jump starts from.
     const Figure end = session.timedOrIgnored([&] { probe.key("ctrl+End"); });
     figures["end"] = end;
     if (end.state == Figure::TimedOut || end.state == Figure::Failed || !session.settle())
-        return figures;
+        return;
 
     // A few keystrokes at the end: the time to the first repaint of each.
     std::vector<double> keys;
@@ -1523,30 +1527,42 @@ Figures runOnce(XProbe &probe, const Options &options, const Editor &editor, con
         // A program that opened the page read-only shows nothing for the key.
         const Figure key = session.timedOrIgnored([&] { probe.key("x"); }, &watch);
         if (!key.ok()) {
-            session.snapshot(editor.key + "-keystroke");
             figures["key"] = key;
-            return figures;
+            return;
         }
         keys.push_back(watch.firstDamage);
         keyBlock = std::max(keyBlock, watch.longestBlock);
         if (!session.settle())
-            return figures;
+            return;
     }
     std::sort(keys.begin(), keys.end());
     figures["key"] = Figure::measured(keys[keys.size() / 2], keyBlock);
     if (page.oneLine || options.smoke)
-        return figures;
+        return;
 
     if (editor.findAgainAfterEdit) {
         session.keys({"ctrl+Home"});
         editor.findAgainAfterEdit(session, figures);
         if (!figures["findAgain"].ok())
-            return figures;
+            return;
     }
     if (editor.replaceAllAndUndo) {
         session.keys({"ctrl+Home"});
         editor.replaceAllAndUndo(session, figures);
     }
+}
+
+Figures runOnce(XProbe &probe, const Options &options, const Editor &editor, const Page &page, bool byArgument, int run)
+{
+    Figures figures;
+    const fs::path home = options.work / (editor.key + "-" + page.key + "-" + std::to_string(run));
+    Session session(probe, options, home);
+    runSteps(session, figures, probe, options, editor, page, byArgument, home);
+    for (const auto &[key, figure] : figures)
+        if (figure.state == Figure::Failed || figure.state == Figure::TimedOut) {
+            session.snapshot(editor.key + "-" + page.key + "-" + key);
+            break;
+        }
     return figures;
 }
 
@@ -1567,7 +1583,7 @@ const Row kRows[] = {
     {"end", "first Ctrl+End", true},
     {"key", "keystroke at the end (to first repaint)", true},
     {"findAgain", "Find Again, first press after an edit", true},
-    {"replace", "Replace All, all matches", true},
+    {"replace", "Replace All", true},
     {"undo", "  its Undo", true},
     {"peakReplace", "peak memory after Replace All (MB)", false},
 };
@@ -1651,7 +1667,9 @@ void printTable(const Page &page, const std::vector<Editor> &editors,
         }
         if (!any)
             continue;
-        std::printf("  %s", padded(row.label, 42, false).c_str());
+        const std::string label =
+            std::string(row.key) == "replace" ? "Replace All, " + std::to_string(page.matches) + " matches" : row.label;
+        std::printf("  %s", padded(label, 42, false).c_str());
         for (const std::string &text : cells)
             std::printf("%s", padded(text, 18, true).c_str());
         std::printf("\n");
@@ -1716,8 +1734,11 @@ bool writePage(const Options &options, Page &page)
     page.title = oneLine ? mb + " MB of mark-up on one line" : mb + " MB page of CR LF lines";
     const std::string generator = (options.binDir / "bench_pages").string();
     readCommand({generator, oneLine ? "--write-long-line" : "--write-page", mb, page.path.string()}, 120'000);
-    std::error_code error;
-    return fs::file_size(page.path, error) > 0 && !error;
+    std::ifstream in(page.path, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (size_t at = text.find(kWord); at != std::string::npos; at = text.find(kWord, at + 1))
+        ++page.matches;
+    return !text.empty();
 }
 
 int usage()
@@ -1774,8 +1795,7 @@ int main(int argc, char **argv)
         return 2;
     }
     // The program takes a page on its command line once its help says so.
-    const bool quillmereTakesFile =
-        readCommand({quillmereCommand, "--help"}, 10'000).find("FILE") != std::string::npos;
+    const bool quillmereTakesFile = readCommand({quillmereCommand, "--help"}, 10'000).find("FILE") != std::string::npos;
     const bool byArgument = options.openBy.empty() ? quillmereTakesFile : options.openBy == "argument";
 
     std::vector<Editor> editors;
@@ -1803,6 +1823,7 @@ int main(int argc, char **argv)
         return 2;
     }
     options.work = pattern;
+    std::strncpy(g_workDir, pattern, sizeof g_workDir - 1);
     int status = 0;
     {
         XServer x;
