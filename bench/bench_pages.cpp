@@ -373,6 +373,9 @@ int runTimes(const QString &path, int runs)
             files.SaveDocument();
             return msSince(timer);
         });
+        // Before anything else writes the file: a save onto a changed file would ask first.
+        const double saveBlock =
+            medianOf(std::min(runs, 3), [&] { return longestBlock([&] { files.SaveDocument(); }); });
         const QByteArray encoded = PageFile::encode(text, PageFile::Format());
         const double saveFloor = medianOf(runs, [&] {
             QElapsedTimer timer;
@@ -388,6 +391,7 @@ int runTimes(const QString &path, int runs)
             saved.open(QIODevice::ReadOnly);
             row("save (safe, synced | plain write)", save, saveFloor, saved.readAll() == encoded ? "" : "WRONG BYTES");
         }
+        row("  longest UI-thread block during save", saveBlock);
         {
             const double get = medianOf(runs, [&] {
                 QElapsedTimer timer;
@@ -407,9 +411,6 @@ int runTimes(const QString &path, int runs)
                 SafeSave::writeFile(prompts.savePath, encoded);
                 return msSince(timer);
             });
-            const double block =
-                medianOf(std::min(runs, 3), [&] { return longestBlock([&] { files.SaveDocument(); }); });
-            row("  longest UI-thread block during save", block);
             row("  get the text", get);
             row("  encode", encode);
             row("  safe write with sync", write, saveFloor);

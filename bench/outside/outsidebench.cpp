@@ -1787,7 +1787,11 @@ int main(int argc, char **argv)
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
     std::signal(SIGHUP, onSignal);
+    std::signal(SIGALRM, onSignal);
     std::signal(SIGPIPE, SIG_IGN);
+    // The smoke run ends itself, and all it started, well before CTest would give up on it.
+    if (options.smoke)
+        ::alarm(100);
 
     const std::string quillmereCommand = (options.binDir / "quillmere").string();
     if (!installed(quillmereCommand)) {
