@@ -1496,6 +1496,8 @@ void runSteps(Session &session, Figures &figures, XProbe &probe, const Options &
         figures["open"] = open;
         if (!open.ok())
             return;
+        // The start-up is in the open here; this run's start without a page, taken off, leaves the open.
+        figures["openAlone"] = Figure::measured(open.value - figures["start"].value);
     } else {
         Figure start;
         if (!session.start({editor.command}, start)) {
@@ -1579,6 +1581,7 @@ const Row kRows[] = {
     {"start", "start-up until painted and idle", true},
     {"rest", "memory at rest before opening (MB)", false},
     {"open", "open until painted and idle", true},
+    {"openAlone", "  less the start-up without a page", true},
     {"peak", "peak memory after opening (MB)", false},
     {"end", "first Ctrl+End", true},
     {"key", "keystroke at the end (to first repaint)", true},
