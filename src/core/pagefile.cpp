@@ -165,18 +165,16 @@ bool windows1252Holds(char32_t codePoint) { return codePoint <= 0xFFFF && window
 QByteArray encodeWindows1252(QStringView text)
 {
     const auto &toByte = windows1252().toByte;
-    QString escaped;
-    for (const QChar c : text) {
-        if (toByte[c.unicode()] < 0) {
-            escaped = CharacterEscapes::escaped(text, windows1252Holds);
-            text = escaped;
-            break;
-        }
-    }
+    // One pass in the common case; a character the code page lacks sends the
+    // whole text through the escapes (which need its context) once.
     QByteArray bytes(text.size(), Qt::Uninitialized);
     char *out = bytes.data();
-    for (const QChar c : text)
-        *out++ = char(toByte[c.unicode()]);
+    for (const QChar c : text) {
+        const qint16 byte = toByte[c.unicode()];
+        if (byte < 0)
+            return encodeWindows1252(CharacterEscapes::escaped(text, windows1252Holds));
+        *out++ = char(byte);
+    }
     return bytes;
 }
 
