@@ -54,9 +54,15 @@ void ReplaceButton_Click(State &state, Editor &editor, Dialog &dialog, const Pre
 
 void ReplaceAllButton_Click(State &state, Editor &editor, Dialog &dialog, const Press &press)
 {
-    const TextEdit edit = replaceAllEdit(editor.text(), editor.selectionStart(), editor.selectionLength(),
-                                         state.SearchPos, press.findText, press.replacement, press.cs);
-    editor.applyEdit(edit);
+    const std::optional<TextEdit> edit = replaceAllEdit(
+        editor.text(), editor.selectionStart(), editor.selectionLength(), state.SearchPos, press.findText,
+        press.replacement, press.cs, [&editor](const ReplaceAllSize &size) { return editor.canHold(size); });
+    if (!edit) {
+        // Nothing changes, not even the buttons or SearchPos.
+        dialog.showMessage(Texts::replaceAllTooLarge());
+        return;
+    }
+    editor.applyEdit(*edit);
     // The loop ends only when a search finds nothing.
     state.SearchPos = 0;
     dialog.setReplaceButtonsEnabled(false);

@@ -21,6 +21,10 @@ inline QString cancel() { return QStringLiteral("Cancel"); }
 inline QString caseSensitive() { return QStringLiteral("Case sensitive"); }
 inline QString notFound() { return QStringLiteral("String not found"); }
 inline QString doneReplacing() { return QStringLiteral("Done replacing"); }
+inline QString replaceAllTooLarge()
+{
+    return QStringLiteral("Replace All would make the page too large to hold in memory. Nothing was replaced.");
+}
 } // namespace Texts
 
 // The editor as the buttons see it.
@@ -39,6 +43,15 @@ public:
     virtual void select(qsizetype start, qsizetype length) = 0;
     virtual void focusEditor() = 0;
     virtual void activateMainWindow() = 0;
+    // Whether a Replace All result of this size can be held, with the copies
+    // the editor makes of it; asked before any of it is built.
+    virtual bool canHold(const ReplaceAllSize &size)
+    {
+        (void)size;
+        return true;
+    }
+    // A press ran out of memory: the page is to be kept safe and the user told.
+    virtual void outOfMemory() { }
 };
 
 // The dialog as the buttons see it.

@@ -171,13 +171,31 @@ struct Replaced
     qsizetype caret = 0;
 };
 
-Replaced replaceAllText(QStringView text, qsizetype selectionStart, qsizetype selectionLength, qsizetype searchPos,
-                        QStringView findText, QStringView replacement, Qt::CaseSensitivity cs)
+// The longest string a QString can be, with room for its terminator.
+constexpr qint64 kMaxUnits = (std::numeric_limits<qsizetype>::max() - 64) / qint64(sizeof(char16_t));
+
+// start + count * (replacement - found), or kTooLarge past what a string holds.
+qint64 resultUnits(qint64 start, qint64 count, qint64 replacementSize, qint64 findSize)
+{
+    qint64 grown = 0;
+    qint64 units = 0;
+    if (__builtin_mul_overflow(count, replacementSize - findSize, &grown) ||
+        __builtin_add_overflow(start, grown, &units) || units > kMaxUnits)
+        return kTooLarge;
+    return units;
+}
+
+std::optional<Replaced> replaceAllText(QStringView text, qsizetype selectionStart, qsizetype selectionLength,
+                                       qsizetype searchPos, QStringView findText, QStringView replacement,
+                                       Qt::CaseSensitivity cs,
+                                       const std::function<bool(const ReplaceAllSize &)> &canHold)
 {
     const qsizetype selStart = std::clamp<qsizetype>(selectionStart, 0, text.size());
     const qsizetype selEnd = selStart + std::clamp<qsizetype>(selectionLength, 0, text.size() - selStart);
 
     // The first replacement takes whatever is selected.
+    if (canHold && resultUnits(text.size(), 1, replacement.size(), selEnd - selStart) == kTooLarge)
+        return std::nullopt;
     QString first;
     first.reserve(text.size() - (selEnd - selStart) + replacement.size());
     first.append(text.first(selStart)).append(replacement).append(text.sliced(selEnd));
@@ -188,8 +206,18 @@ Replaced replaceAllText(QStringView text, qsizetype selectionStart, qsizetype se
     auto next = [&](qsizetype start) { return searchWith(finder, start, first, findText); };
 
     qsizetype pos = next(searchPos + 1);
+    // Counted before anything is built: a result that cannot be held (an empty
+    // find text puts the replacement before every character) is refused
+    // before it takes the memory.
+    if (canHold) {
+        qint64 matches = 0;
+        for (qsizetype p = pos; p > 0; p = next(p - 1 + findText.size() + 2))
+            ++matches;
+        if (!canHold({matches + 1, resultUnits(first.size(), matches, replacement.size(), findText.size())}))
+            return std::nullopt;
+    }
     if (pos == 0)
-        return {first, caret};
+        return Replaced{first, caret};
 
     // Everything after an inserted replacement is still untouched text of
     // `first`, so each later search can run on `first` itself: a search that the
@@ -206,7 +234,7 @@ Replaced replaceAllText(QStringView text, qsizetype selectionStart, qsizetype se
         pos = next(copied + 2);
     }
     out.append(QStringView(first).sliced(copied));
-    return {out, caret};
+    return Replaced{out, caret};
 }
 
 } // namespace
@@ -214,7 +242,19 @@ Replaced replaceAllText(QStringView text, qsizetype selectionStart, qsizetype se
 TextEdit replaceAllEdit(QStringView text, qsizetype selectionStart, qsizetype selectionLength, qsizetype searchPos,
                         QStringView findText, QStringView replacement, Qt::CaseSensitivity cs)
 {
-    Replaced result = replaceAllText(text, selectionStart, selectionLength, searchPos, findText, replacement, cs);
+    return *replaceAllEdit(text, selectionStart, selectionLength, searchPos, findText, replacement, cs, {});
+}
+
+std::optional<TextEdit> replaceAllEdit(QStringView text, qsizetype selectionStart, qsizetype selectionLength,
+                                       qsizetype searchPos, QStringView findText, QStringView replacement,
+                                       Qt::CaseSensitivity cs,
+                                       const std::function<bool(const ReplaceAllSize &)> &canHold)
+{
+    std::optional<Replaced> replaced =
+        replaceAllText(text, selectionStart, selectionLength, searchPos, findText, replacement, cs, canHold);
+    if (!replaced)
+        return std::nullopt;
+    Replaced &result = *replaced;
     const QStringView out(result.text);
 
     // Keep the edit to the changed span: fewer bytes for the editor to take in

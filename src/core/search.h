@@ -3,6 +3,10 @@
 #include <QString>
 #include <QStringView>
 
+#include <functional>
+#include <limits>
+#include <optional>
+
 // The plain-text search engine behind the Find dialog: the finder, the
 // 1-based search and the one-pass Replace All, apart from any widget.
 //
@@ -69,5 +73,20 @@ struct TextEdit
 // (never splitting a surrogate pair or a CR LF); it is empty when nothing changes.
 TextEdit replaceAllEdit(QStringView text, qsizetype selectionStart, qsizetype selectionLength, qsizetype searchPos,
                         QStringView findText, QStringView replacement, Qt::CaseSensitivity cs);
+
+// How large Replace All's result would be, known before any of it is built.
+struct ReplaceAllSize
+{
+    qint64 replacements = 0; // the selection's and those of the loop
+    qint64 units = 0;        // the resulting text's length in UTF-16 units; kTooLarge when it would not fit a string
+};
+inline constexpr qint64 kTooLarge = std::numeric_limits<qint64>::max();
+
+// The same, but the result's length is counted first and nothing is built
+// (nothing returned) when canHold says it cannot be held.
+std::optional<TextEdit> replaceAllEdit(QStringView text, qsizetype selectionStart, qsizetype selectionLength,
+                                       qsizetype searchPos, QStringView findText, QStringView replacement,
+                                       Qt::CaseSensitivity cs,
+                                       const std::function<bool(const ReplaceAllSize &)> &canHold);
 
 } // namespace Search

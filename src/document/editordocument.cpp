@@ -155,6 +155,8 @@ qsizetype EditorDocument::indexOfBytePosition(qsizetype bytePosition) const
 
 qsizetype EditorDocument::TextLength() const { return indexOfBytePosition(send(QsciScintillaBase::SCI_GETLENGTH)); }
 
+qsizetype EditorDocument::byteLength() const { return send(QsciScintillaBase::SCI_GETLENGTH); }
+
 QByteArrayView EditorDocument::utf8Text() const
 {
     const long length = send(QsciScintillaBase::SCI_GETLENGTH);
@@ -190,11 +192,63 @@ QString EditorDocument::GetDocumentText() const
     return QString::fromUtf8(data, length);
 }
 
+namespace {
+
+// Sends a message pair around an edit, the second however the edit ends (it
+// throws when memory runs out), so the editor is never left mid-group.
+class Bracket
+{
+public:
+    Bracket(QsciScintilla *editor, unsigned int open, long openValue, unsigned int close, long closeValue)
+        : m_editor(editor)
+        , m_close(close)
+        , m_closeValue(closeValue)
+    {
+        m_editor->SendScintilla(open, openValue);
+    }
+    ~Bracket() { m_editor->SendScintilla(m_close, m_closeValue); }
+    Bracket(const Bracket &) = delete;
+    Bracket &operator=(const Bracket &) = delete;
+
+private:
+    QsciScintilla *m_editor;
+    unsigned int m_close;
+    long m_closeValue;
+};
+
+Bracket undoGroup(QsciScintilla *editor)
+{
+    return {editor, QsciScintillaBase::SCI_BEGINUNDOACTION, 0, QsciScintillaBase::SCI_ENDUNDOACTION, 0};
+}
+
+// Edits above this size take their memory before they change anything.
+constexpr qsizetype kReserveBytes = 1 << 20;
+
+} // namespace
+
 void EditorDocument::replaceBytes(qsizetype byteStart, qsizetype byteEnd, const QByteArray &utf8)
 {
     using B = QsciScintillaBase;
     // Decide before the change, so a big paste or load is not itself reported.
     const qsizetype resultBytes = send(B::SCI_GETLENGTH) - (byteEnd - byteStart) + utf8.size();
+    // The editor component is not safe against running out of memory in the
+    // middle of an edit: it removes the old span before it grows its buffers
+    // for the new text, and a failed growth leaves them broken. So a large
+    // edit first takes, all at once, what the component will ask for (its
+    // text and style buffers grown by its own rule, the undo history's copies
+    // of the old span and the new text) and gives it back: a failure then
+    // throws here, with nothing changed.
+    if (utf8.size() >= kReserveBytes) {
+        const qsizetype length = send(B::SCI_GETLENGTH);
+        const qsizetype grown = length + utf8.size() + length / 3 + kReserveBytes;
+        const bool undo = send(B::SCI_GETUNDOCOLLECTION) != 0;
+        const QByteArray text(grown, Qt::Uninitialized);
+        const QByteArray styles(grown, Qt::Uninitialized);
+        const QByteArray undoCopies(undo ? (byteEnd - byteStart) + utf8.size() : 0, Qt::Uninitialized);
+        Q_UNUSED(text);
+        Q_UNUSED(styles);
+        Q_UNUSED(undoCopies);
+    }
     updateNotificationMask(std::max<qsizetype>(resultBytes, send(B::SCI_GETLENGTH)));
     send(B::SCI_SETTARGETRANGE, byteStart, long(byteEnd));
     // With an explicit length, so a NUL inside the text is kept.
@@ -205,9 +259,10 @@ void EditorDocument::replaceBytes(qsizetype byteStart, qsizetype byteEnd, const 
 void EditorDocument::SetDocumentText(const QString &text)
 {
     using B = QsciScintillaBase;
-    send(B::SCI_BEGINUNDOACTION);
-    replaceBytes(0, send(B::SCI_GETLENGTH), text.toUtf8());
-    send(B::SCI_ENDUNDOACTION);
+    {
+        const Bracket group = undoGroup(m_text1);
+        replaceBytes(0, send(B::SCI_GETLENGTH), text.toUtf8());
+    }
     send(B::SCI_GOTOPOS, 0);
 }
 
@@ -216,9 +271,10 @@ void EditorDocument::StartDocumentText(const QString &text) { StartDocumentUtf8(
 void EditorDocument::StartDocumentUtf8(const QByteArray &utf8)
 {
     using B = QsciScintillaBase;
-    send(B::SCI_SETUNDOCOLLECTION, 0);
-    replaceBytes(0, send(B::SCI_GETLENGTH), utf8);
-    send(B::SCI_SETUNDOCOLLECTION, 1);
+    {
+        const Bracket noUndo(m_text1, B::SCI_SETUNDOCOLLECTION, 0, B::SCI_SETUNDOCOLLECTION, 1);
+        replaceBytes(0, send(B::SCI_GETLENGTH), utf8);
+    }
     send(B::SCI_EMPTYUNDOBUFFER);
     m_markedUnsaved = false;
     send(B::SCI_SETSAVEPOINT);
@@ -270,9 +326,10 @@ void EditorDocument::ReplaceSelection(const QString &text)
     const long end = send(B::SCI_GETSELECTIONEND);
     if (text.isEmpty() && start == end)
         return;
-    send(B::SCI_BEGINUNDOACTION);
-    replaceBytes(start, end, text.toUtf8());
-    send(B::SCI_ENDUNDOACTION);
+    {
+        const Bracket group = undoGroup(m_text1);
+        replaceBytes(start, end, text.toUtf8());
+    }
     send(B::SCI_GOTOPOS, send(B::SCI_GETTARGETEND));
 }
 
@@ -284,9 +341,10 @@ void EditorDocument::replaceRange(qsizetype start, qsizetype end, QStringView te
     end = std::clamp<qsizetype>(end, start, length);
     if (text.isEmpty() && start == end)
         return;
-    send(B::SCI_BEGINUNDOACTION);
-    replaceBytes(bytePosition(start), bytePosition(end), text.toUtf8());
-    send(B::SCI_ENDUNDOACTION);
+    {
+        const Bracket group = undoGroup(m_text1);
+        replaceBytes(bytePosition(start), bytePosition(end), text.toUtf8());
+    }
     send(B::SCI_GOTOPOS, send(B::SCI_GETTARGETEND));
 }
 

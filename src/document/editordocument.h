@@ -37,6 +37,8 @@ public:
     qsizetype SelectionStart() const;
     qsizetype SelectionLength() const;
     qsizetype TextLength() const;
+    // The text's length in the editor's own UTF-8 bytes.
+    qsizetype byteLength() const;
 
     // Starts the text afresh: no undo history, and the save point is here.
     // Used for templates and for opened files, which the user cannot undo into.

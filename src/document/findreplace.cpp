@@ -2,12 +2,17 @@
 
 #include "document/editordocument.h"
 
+#include "core/systemmemory.h"
+
 #include <QWidget>
+
+#include <algorithm>
 
 FindReplace::FindReplace(EditorDocument &document, DialogFactory createDialog, std::function<void()> activateMainWindow)
     : m_document(document)
     , m_createDialog(std::move(createDialog))
     , m_activateMainWindow(std::move(activateMainWindow))
+    , m_memoryAvailable(&SystemMemory::available)
 { }
 
 FindReplace::~FindReplace() { closeDialog(); }
@@ -68,4 +73,26 @@ void FindReplace::activateMainWindow()
 {
     if (m_activateMainWindow)
         m_activateMainWindow();
+}
+
+bool FindReplace::canHold(const Search::ReplaceAllSize &size)
+{
+    if (size.units == Search::kTooLarge)
+        return false;
+    // The result's UTF-8 size, at the page's present bytes per character.
+    const double units = double(size.units);
+    const double pageUnits = double(std::max<qsizetype>(m_document.TextLength(), 1));
+    const double pageBytes = double(m_document.byteLength());
+    const double bytes = units * std::clamp(pageBytes / pageUnits, 1.0, 3.0);
+    // Held at once: the result as UTF-16, its UTF-8 for the editor, the
+    // editor's text and style buffers grown to take it, its undo copy; and
+    // the undo copy of the old text the edit replaces.
+    const double needed = 2 * units + 5 * bytes + pageBytes;
+    return needed < double(m_memoryAvailable());
+}
+
+void FindReplace::outOfMemory()
+{
+    if (m_outOfMemory)
+        m_outOfMemory();
 }

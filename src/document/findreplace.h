@@ -30,6 +30,11 @@ public:
     // The main window is ending: the dialog goes with it.
     void closeDialog();
 
+    // What a press that ran out of memory does (keep the page safe, tell the user).
+    void setOutOfMemoryHandler(std::function<void()> handler) { m_outOfMemory = std::move(handler); }
+    // The memory a Replace All may still take; the system's by default.
+    void setMemoryAvailable(std::function<qint64()> available) { m_memoryAvailable = std::move(available); }
+
     // The dialog window while it exists (shown or hidden), else null.
     QWidget *dialog() const;
     qsizetype SearchPos() const { return m_state.SearchPos; }
@@ -43,10 +48,14 @@ private:
     void select(qsizetype start, qsizetype length) override;
     void focusEditor() override;
     void activateMainWindow() override;
+    bool canHold(const Search::ReplaceAllSize &size) override;
+    void outOfMemory() override;
 
     EditorDocument &m_document;
     DialogFactory m_createDialog;
     std::function<void()> m_activateMainWindow;
+    std::function<void()> m_outOfMemory;
+    std::function<qint64()> m_memoryAvailable;
     Search::State m_state;
     QPointer<QWidget> m_dialog;
 

@@ -75,6 +75,7 @@ FrmCode::FrmCode(UserPrompts &prompts, UserSettings settings, QWidget *parent)
             m_pageSaved(path);
     });
     setObjectName(QStringLiteral("FrmCode"));
+    m_find->setOutOfMemoryHandler([this] { outOfMemory(); });
     setWindowTitle(AppIdentity::title());
     setWindowIcon(QIcon(QStringLiteral(":/quillmere.svg")));
     setCentralWidget(m_client);
@@ -367,7 +368,24 @@ void FrmCode::Form_Terminate()
 void FrmCode::run(Operation operation)
 {
     if (const Command *command = CommandTable::command(operation))
-        (this->*command->handler)();
+        guarded(command->handler);
+}
+
+void FrmCode::guarded(void (FrmCode::*procedure)())
+{
+    // The command's edge: running out of memory ends the command, not the program.
+    try {
+        (this->*procedure)();
+    } catch (const std::bad_alloc &) {
+        outOfMemory();
+    }
+}
+
+void FrmCode::outOfMemory()
+{
+    // What is unsaved goes to disk first, from the editor's own bytes.
+    m_recovery->writeNow();
+    m_prompts.showMessage(outOfMemoryMessage());
 }
 
 void FrmCode::Toolbar1_ButtonClick(int number)

@@ -91,6 +91,13 @@ public:
     void PreviousProblem();
 
     void run(Operation operation);
+    // Runs one procedure as a command: running out of memory stops it, keeps
+    // the page (and its recovery copy) and says so.
+    void guarded(void (FrmCode::*procedure)());
+    static QString outOfMemoryMessage()
+    {
+        return QStringLiteral("There was not enough memory to finish the command. Your page is as it was.");
+    }
     void Toolbar1_ButtonClick(int number);
 
     QAction *menuAction(const QString &name) const;
@@ -113,6 +120,7 @@ private:
     void placeControls();
     void Form_Resize();
     void Form_Terminate();
+    void outOfMemory();
     QRect clientRect(const QRect &twips) const;
 
     UserPrompts &m_prompts;

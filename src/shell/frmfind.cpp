@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include <new>
+
 namespace {
 
 // Client area and control places, in twips.
@@ -149,13 +151,23 @@ Search::Press FrmFind::press() const
     return {m_text1->text(), m_text2->text(), m_check1->isChecked() ? Qt::CaseSensitive : Qt::CaseInsensitive};
 }
 
-void FrmFind::FindButton_Click() { Search::FindButton_Click(m_state, m_editor, *this, press()); }
+void FrmFind::guarded(void (*button)(Search::State &, Search::Editor &, Search::Dialog &, const Search::Press &))
+{
+    // Each press is a command of its own: running out of memory ends it, not the program.
+    try {
+        button(m_state, m_editor, *this, press());
+    } catch (const std::bad_alloc &) {
+        m_editor.outOfMemory();
+    }
+}
 
-void FrmFind::FindNextButton_Click() { Search::FindNextButton_Click(m_state, m_editor, *this, press()); }
+void FrmFind::FindButton_Click() { guarded(&Search::FindButton_Click); }
 
-void FrmFind::ReplaceButton_Click() { Search::ReplaceButton_Click(m_state, m_editor, *this, press()); }
+void FrmFind::FindNextButton_Click() { guarded(&Search::FindNextButton_Click); }
 
-void FrmFind::ReplaceAllButton_Click() { Search::ReplaceAllButton_Click(m_state, m_editor, *this, press()); }
+void FrmFind::ReplaceButton_Click() { guarded(&Search::ReplaceButton_Click); }
+
+void FrmFind::ReplaceAllButton_Click() { guarded(&Search::ReplaceAllButton_Click); }
 
 void FrmFind::Command5_Click() { hide(); }
 

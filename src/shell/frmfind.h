@@ -56,6 +56,7 @@ private:
     void setReplaceButtonsEnabled(bool enabled) override;
     void hideDialog() override;
 
+    void guarded(void (*button)(Search::State &, Search::Editor &, Search::Dialog &, const Search::Press &));
     // The find text, the replacement and the comparison, read once per press.
     Search::Press press() const;
 

@@ -42,6 +42,11 @@ public:
     }
     void focusEditor() override { log << QStringLiteral("focus editor"); }
     void activateMainWindow() override { log << QStringLiteral("activate main"); }
+    bool canHold(const ReplaceAllSize &size) override
+    {
+        log << QStringLiteral("can hold %1").arg(size.units);
+        return size.units <= maxUnits;
+    }
 
     void showMessage(const QString &text) override { log << QStringLiteral("message ") + text; }
     void setReplaceButtonsEnabled(bool enabled) override
@@ -63,6 +68,7 @@ public:
     qsizetype m_selStart = 0;
     qsizetype m_selLength = 0;
     bool replaceEnabled = false;
+    qint64 maxUnits = kTooLarge - 1;
     int edits = 0;
     QStringList log;
 };
@@ -111,6 +117,8 @@ private Q_SLOTS:
     void replaceAllButton_data();
     void replaceAllButton();
     void replaceAllWithTheCaretMoved();
+    void replaceAllRefusedWhenTooLarge();
+    void oversizedResultCountedNotBuilt();
 
     void onePassMatchesTheLoop_data();
     void onePassMatchesTheLoop();
@@ -345,8 +353,61 @@ void TestSearch::replaceAllButton()
     QCOMPARE(editor.m_text, expected);
     // One edit, no hiding, no focus move, no "String not found".
     QCOMPARE(editor.edits, 1);
-    QCOMPARE(editor.takeLog(), QStringList({"disable", "message Done replacing"}));
+    QCOMPARE(editor.takeLog(),
+             QStringList({QStringLiteral("can hold %1").arg(expected.size()), "disable", "message Done replacing"}));
     QCOMPARE(state.SearchPos, 0);
+}
+
+// A result the editor cannot hold is refused before it is built: a message,
+// and nothing else changes (text, selection, SearchPos, buttons).
+void TestSearch::replaceAllRefusedWhenTooLarge()
+{
+    FakeEditor editor(QStringLiteral("cat cat cat"));
+    State state;
+    FindButton_Click(state, editor, editor, press(QStringLiteral("cat")));
+    editor.takeLog();
+    editor.maxUnits = 14;
+    ReplaceAllButton_Click(state, editor, editor, press(QStringLiteral("cat"), QStringLiteral("lion")));
+    QCOMPARE(editor.takeLog(),
+             QStringList({"can hold 14" /* 11 + 3 * 1, fits */, "disable", "message Done replacing"}));
+    QCOMPARE(editor.m_text, QStringLiteral("lion lion lion"));
+
+    editor.m_text = QStringLiteral("cat cat cat");
+    FindButton_Click(state, editor, editor, press(QStringLiteral("cat")));
+    const qsizetype searchPos = state.SearchPos;
+    editor.takeLog();
+    editor.edits = 0;
+    ReplaceAllButton_Click(state, editor, editor, press(QStringLiteral("cat"), QStringLiteral("tiger")));
+    QCOMPARE(editor.takeLog(), QStringList({"can hold 17", "message Replace All would make the page too large to hold "
+                                                           "in memory. Nothing was replaced."}));
+    QCOMPARE(editor.m_text, QStringLiteral("cat cat cat"));
+    QCOMPARE(editor.edits, 0);
+    QCOMPARE(editor.m_selStart, 0);
+    QCOMPARE(editor.m_selLength, 3);
+    QCOMPARE(state.SearchPos, searchPos);
+    QVERIFY(editor.replaceEnabled);
+}
+
+// An empty find text puts the replacement before every character: on a
+// megabyte page with a 32 767-character replacement, 64 GB of UTF-16. The
+// size is counted, exactly, without building anything (a sanitizer build
+// would abort on the allocation).
+void TestSearch::oversizedResultCountedNotBuilt()
+{
+    const QString page(1 << 20, u'p');
+    const QString replacement(32767, u'r');
+    qint64 counted = -1;
+    qint64 replacements = -1;
+    const std::optional<TextEdit> edit =
+        replaceAllEdit(page, 0, 0, 0, QString(), replacement, Qt::CaseSensitive, [&](const ReplaceAllSize &size) {
+            counted = size.units;
+            replacements = size.replacements;
+            return false;
+        });
+    QVERIFY(!edit);
+    // At least one replacement before every character of the page.
+    QVERIFY(replacements > qint64(1 << 20));
+    QCOMPARE(counted, qint64(1 << 20) + replacements * 32767);
 }
 
 void TestSearch::replaceAllWithTheCaretMoved()
@@ -422,6 +483,18 @@ void TestSearch::onePassMatchesTheLoop()
     const TextEdit edit = replaceAllEdit(text, selStart, selLength, searchPos, find, replacement, p.cs);
     QCOMPARE(applied(text, edit), reference.m_text);
     QCOMPARE(edit.caret, reference.m_selStart);
+
+    // Counted first, the size is the result's; and allowed, the same edit.
+    ReplaceAllSize counted;
+    const std::optional<TextEdit> checked =
+        replaceAllEdit(text, selStart, selLength, searchPos, find, replacement, p.cs, [&](const ReplaceAllSize &size) {
+            counted = size;
+            return true;
+        });
+    QVERIFY(checked);
+    QCOMPARE(counted.units, reference.m_text.size());
+    QCOMPARE(counted.replacements, reference.edits);
+    QCOMPARE(applied(text, *checked), reference.m_text);
 }
 
 void TestSearch::onePassMatchesTheLoopOnRandomTexts()

@@ -7,10 +7,23 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <QAccessible>
+#include <QFile>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
 #include <QWidget>
+
+#include <new>
+#include <sys/resource.h>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUILLMERE_HAS_ASAN 1
+#endif
+#endif
+#ifndef QUILLMERE_HAS_ASAN
+#define QUILLMERE_HAS_ASAN 0
+#endif
 
 class TestEditorDocument : public QObject
 {
@@ -203,6 +216,59 @@ private Q_SLOTS:
         QCOMPARE(copy, m_document->GetDocumentText().toUtf8());
         m_document->SetDocumentText(QString());
         QCOMPARE(m_document->utf8Copy(), QByteArray());
+    }
+
+    // A large edit that runs out of memory fails before it changes anything:
+    // the text, the undo history and its grouping stay as they were. Run
+    // under an address-space limit, which sanitizer builds cannot take.
+    void largeEditOutOfMemoryLeavesTheText()
+    {
+#if defined(__SANITIZE_ADDRESS__) || QUILLMERE_HAS_ASAN
+        QSKIP("an address-space limit does not go with the sanitizer's shadow memory");
+#else
+        using B = QsciScintillaBase;
+        QsciScintilla *text1 = m_document->Text1();
+        m_document->StartDocumentText(QStringLiteral("start"));
+        m_document->SetSelectionStart(5);
+        // Lines of mark-up length: one line of megabytes is slow to lay out.
+        const QString line = QString(78, u'a') + QStringLiteral("\r\n");
+        m_document->ReplaceSelection(line.repeated(250'000));
+        const QByteArray page = m_document->utf8Text().toByteArray();
+        const QString big = QString(78, u'b').append(QStringLiteral("\r\n")).repeated(250'000);
+
+        struct rlimit before = {};
+        QCOMPARE(::getrlimit(RLIMIT_AS, &before), 0);
+        QFile status(QStringLiteral("/proc/self/status"));
+        QVERIFY(status.open(QIODevice::ReadOnly));
+        qint64 vmSize = 0;
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith("VmSize:"))
+                vmSize = line.mid(7).trimmed().split(' ').value(0).toLongLong() * 1024;
+        }
+        QVERIFY(vmSize > 0);
+        // Room for the new text's UTF-8 (Qt asks for three bytes a
+        // character first) and a little more, not for the editor's grown
+        // buffers.
+        struct rlimit limited = before;
+        limited.rlim_cur = rlim_t(vmSize + 75'000'000);
+        QCOMPARE(::setrlimit(RLIMIT_AS, &limited), 0);
+        bool threw = false;
+        try {
+            m_document->replaceRange(5'000'000, 15'000'000, big);
+        } catch (const std::bad_alloc &) {
+            threw = true;
+        }
+        QCOMPARE(::setrlimit(RLIMIT_AS, &before), 0);
+        QVERIFY(threw);
+
+        QCOMPARE(m_document->byteLength(), qsizetype(20'000'005));
+        QVERIFY(m_document->utf8Text() == page);
+        // The undo group was closed: one Undo takes back the one earlier edit.
+        QCOMPARE(text1->SendScintilla(B::SCI_GETUNDOCOLLECTION), 1L);
+        text1->undo();
+        QCOMPARE(m_document->GetDocumentText(), QStringLiteral("start"));
+        QVERIFY(!text1->isUndoAvailable());
+#endif
     }
 
     // Large pages get only the before-change notifications from the editor

@@ -7,6 +7,7 @@
 #include "document/editordocument.h"
 #include "document/filecommands.h"
 #include "document/pagechecker.h"
+#include "document/recoverycopy.h"
 #include "document/screendpi.h"
 #include "shell/commandtable.h"
 #include "shell/filepanel.h"
@@ -348,6 +349,27 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
         QTest::qWait(20);
         QCOMPARE(m_prompts->shown.size(), 1);
+    }
+
+    // Memory running out inside a command ends that command only: the page
+    // stays as it was, its recovery copy is on disk at once, the user is told.
+    void outOfMemoryEndsTheCommandOnly()
+    {
+        m_window->document().SetDocumentText(QStringLiteral("<P>unsaved</P>"));
+        m_window->setShowWizard([] { throw std::bad_alloc(); });
+        m_window->action(Operation::ShowWizard)->trigger();
+        QCOMPARE(m_prompts->texts(), QStringList{FrmCode::outOfMemoryMessage()});
+        QCOMPARE(m_prompts->texts().first(),
+                 QStringLiteral("There was not enough memory to finish the command. Your page is as it was."));
+        QCOMPARE(m_window->document().GetDocumentText(), QStringLiteral("<P>unsaved</P>"));
+        const std::optional<RecoveryStore::Copy> copy = RecoveryStore::read(m_window->recovery().file());
+        QVERIFY(copy);
+        QCOMPARE(copy->text, QByteArray("<P>unsaved</P>"));
+
+        int shown = 0;
+        m_window->setShowWizard([&shown] { ++shown; });
+        m_window->Toolbar1_ButtonClick(6);
+        QCOMPARE(shown, 1);
     }
 
 private:

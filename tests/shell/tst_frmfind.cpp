@@ -19,7 +19,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <limits>
 #include <memory>
+#include <new>
 
 // The dialog on a real editor, with scripted message boxes (real ones where
 // it is about the boxes themselves).
@@ -44,6 +46,9 @@ private Q_SLOTS:
     void editsBetweenPressesAreSeen();
     void replaceAfterTheCaretMoved();
     void messageBoxesComeUpOverTheDialog();
+    void oversizedReplaceAllRefused();
+    void replaceAllWithinTheMemoryLeft();
+    void outOfMemoryEndsOnlyThePress();
 
 private:
     FrmFind *showFind();
@@ -394,6 +399,82 @@ void TestFrmFind::replaceAfterTheCaretMoved()
     dialog->Text2()->setText(QStringLiteral("2"));
     dialog->ReplaceAllButton()->click();
     QCOMPARE(editorText(), "one 1 2 one");
+}
+
+// An empty find text with the longest replacement the box takes, on a
+// megabyte page: the result would be tens of gigabytes. Refused, with the
+// page, SearchPos and the buttons as they were.
+void TestFrmFind::oversizedReplaceAllRefused()
+{
+    const QString line = QString(78, u'p') + QStringLiteral("\r\n");
+    const QString page = line.repeated((1 << 20) / 80);
+    m_document->StartDocumentText(page);
+    pressFind(QString());
+    QCOMPARE(m_find->SearchPos(), 1);
+    FrmFind *dialog = showFind();
+    dialog->Text2()->setText(QString(32767, u'r'));
+    QCOMPARE(dialog->Text2()->text().size(), 32767);
+    m_prompts.clear();
+    dialog->ReplaceAllButton()->click();
+    QCOMPARE(m_prompts.texts(),
+             QStringList{
+                 QStringLiteral("Replace All would make the page too large to hold in memory. Nothing was replaced.")});
+    QVERIFY(m_prompts.shown.first().title.isEmpty());
+    QCOMPARE(editorText(), page);
+    QVERIFY(!m_document->IsModified());
+    QVERIFY(!m_document->Text1()->isUndoAvailable());
+    QCOMPARE(m_find->SearchPos(), 1);
+    QVERIFY(dialog->ReplaceAllButton()->isEnabled());
+    QVERIFY(dialog->isVisible());
+}
+
+// The line between held and refused follows the memory left: a result of
+// some kilobytes with the editor's copies of it.
+void TestFrmFind::replaceAllWithinTheMemoryLeft()
+{
+    m_document->StartDocumentText(QStringLiteral("cat cat cat"));
+    qint64 available = 0;
+    m_find->setMemoryAvailable([&available] { return available; });
+    pressFind(QStringLiteral("cat"));
+    FrmFind *dialog = showFind();
+    dialog->Text2()->setText(QString(1000, u'd'));
+    m_prompts.clear();
+    available = 1000;
+    dialog->ReplaceAllButton()->click();
+    QCOMPARE(editorText(), QStringLiteral("cat cat cat"));
+    QCOMPARE(m_prompts.texts(), QStringList{Search::Texts::replaceAllTooLarge()});
+
+    available = 100'000;
+    m_prompts.clear();
+    dialog->ReplaceAllButton()->click();
+    QCOMPARE(m_prompts.texts(), QStringList{Search::Texts::doneReplacing()});
+    QCOMPARE(editorText().size(), 3002);
+}
+
+// Memory running out inside a press ends that press only: the page stays,
+// the main window's handler is told, the dialog goes on working.
+void TestFrmFind::outOfMemoryEndsOnlyThePress()
+{
+    m_document->StartDocumentText(QStringLiteral("cat cat cat"));
+    int outOfMemory = 0;
+    m_find->setOutOfMemoryHandler([&outOfMemory] { ++outOfMemory; });
+    bool fail = true;
+    m_find->setMemoryAvailable([&fail]() -> qint64 {
+        if (fail)
+            throw std::bad_alloc();
+        return std::numeric_limits<qint64>::max();
+    });
+    pressFind(QStringLiteral("cat"));
+    FrmFind *dialog = showFind();
+    dialog->Text2()->setText(QStringLiteral("dog"));
+    m_prompts.clear();
+    dialog->ReplaceAllButton()->click();
+    QCOMPARE(outOfMemory, 1);
+    QCOMPARE(editorText(), QStringLiteral("cat cat cat"));
+    QVERIFY(m_prompts.shown.isEmpty());
+    fail = false;
+    dialog->ReplaceAllButton()->click();
+    QCOMPARE(editorText(), QStringLiteral("dog dog dog"));
 }
 
 QTEST_MAIN(TestFrmFind)
