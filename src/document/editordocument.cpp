@@ -1,6 +1,7 @@
 #include "document/editordocument.h"
 
 #include "document/editoraccessibility.h"
+#include "document/scintillaloader.h"
 #include "document/sourceediting.h"
 
 #include <Qsci/qscicommand.h>
@@ -11,8 +12,10 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFontDatabase>
+#include <QSignalBlocker>
 
 #include <algorithm>
+#include <utility>
 
 EditorDocument::EditorDocument(QWidget *parent)
     : QObject(parent)
@@ -280,6 +283,107 @@ void EditorDocument::StartDocumentUtf8(const QByteArray &utf8)
     send(B::SCI_SETSAVEPOINT);
     send(B::SCI_GOTOPOS, 0);
     noteModification();
+}
+
+EditorDocument::PendingText::~PendingText()
+{
+    if (m_loader)
+        m_loader->Release();
+}
+
+bool EditorDocument::PendingText::add(QByteArrayView utf8)
+{
+    return m_loader->AddData(utf8.data(), utf8.size()) == 0;
+}
+
+std::unique_ptr<EditorDocument::PendingText> EditorDocument::beginText(qsizetype expectedBytes)
+{
+    using B = QsciScintillaBase;
+    // Reserving room means zeroing it, here on this thread; past a few tens of
+    // megabytes the loader's own growth on the worker is the cheaper wait.
+    constexpr qsizetype kReserveAtMost = 32 * 1024 * 1024;
+    const auto reserve = static_cast<unsigned long>(std::clamp<qsizetype>(expectedBytes, 0, kReserveAtMost));
+    auto *loader = reinterpret_cast<ScintillaLoader *>(m_text1->SendScintilla(B::SCI_CREATELOADER, reserve, 0L));
+    if (!loader)
+        return nullptr;
+    std::unique_ptr<PendingText> text(new PendingText(loader));
+
+    // The settings a document keeps for itself go over to the new one, and its
+    // UTF-16 line index is asked for now, while it is empty, so the worker
+    // builds it along with the text instead of this thread afterwards in one
+    // long piece. A document takes these only while it is shown: show the new
+    // one for a moment and put the page back as it was, unseen and unannounced.
+    const QSignalBlocker blocker(m_text1);
+    void *shown = m_text1->SendScintillaPtrResult(B::SCI_GETDOCPOINTER);
+    const long anchor = send(B::SCI_GETANCHOR);
+    const long caret = send(B::SCI_GETCURRENTPOS);
+    const long firstLine = send(B::SCI_GETFIRSTVISIBLELINE);
+    const long xOffset = send(B::SCI_GETXOFFSET);
+    const long tabWidth = send(B::SCI_GETTABWIDTH);
+    const long indent = send(B::SCI_GETINDENT);
+    const long useTabs = send(B::SCI_GETUSETABS);
+    const long tabIndents = send(B::SCI_GETTABINDENTS);
+    const long backspaceUnindents = send(B::SCI_GETBACKSPACEUNINDENTS);
+    const long readOnly = send(B::SCI_GETREADONLY);
+    m_text1->SendScintilla(B::SCI_ADDREFDOCUMENT, 0UL, shown);
+    m_text1->SendScintilla(B::SCI_SETDOCPOINTER, 0UL, loader->ConvertToDocument());
+    send(B::SCI_SETCODEPAGE, B::SC_CP_UTF8);
+    send(B::SCI_SETEOLMODE, B::SC_EOL_CRLF);
+    send(B::SCI_SETTABWIDTH, tabWidth);
+    send(B::SCI_SETINDENT, indent);
+    send(B::SCI_SETUSETABS, useTabs);
+    send(B::SCI_SETTABINDENTS, tabIndents);
+    send(B::SCI_SETBACKSPACEUNINDENTS, backspaceUnindents);
+    send(B::SCI_SETREADONLY, readOnly);
+    send(B::SCI_ALLOCATELINECHARACTERINDEX, B::SC_LINECHARACTERINDEX_UTF16);
+    m_text1->SendScintilla(B::SCI_SETDOCPOINTER, 0UL, shown);
+    m_text1->SendScintilla(B::SCI_RELEASEDOCUMENT, 0UL, shown);
+    send(B::SCI_SETSEL, anchor, caret);
+    send(B::SCI_SETFIRSTVISIBLELINE, firstLine);
+    send(B::SCI_SETXOFFSET, xOffset);
+    return text;
+}
+
+void EditorDocument::startText(std::unique_ptr<PendingText> text)
+{
+    using B = QsciScintillaBase;
+    ScintillaLoader *loader = std::exchange(text->m_loader, nullptr);
+    text.reset();
+    // The editor takes a reference of its own; the loader's goes.
+    m_text1->SendScintilla(B::SCI_SETDOCPOINTER, 0UL, loader->ConvertToDocument());
+    loader->Release();
+    send(B::SCI_SETUNDOCOLLECTION, 1);
+    send(B::SCI_EMPTYUNDOBUFFER);
+    attachLexerToDocument();
+    updateNotificationMask(send(B::SCI_GETLENGTH));
+    ++m_textChangeCount;
+    m_markedUnsaved = false;
+    send(B::SCI_SETSAVEPOINT);
+    send(B::SCI_GOTOPOS, 0);
+    noteModification();
+    // What a whole new text would have announced, for those who follow it.
+    Q_EMIT textChanged();
+    Q_EMIT m_text1->textChanged();
+    Q_EMIT m_text1->linesChanged();
+}
+
+// The colouring rules belong to the document the editor shows; a new one gets
+// what setting the lexer gives, without colouring the whole text at once
+// (the view colours what it shows).
+void EditorDocument::attachLexerToDocument()
+{
+    using B = QsciScintillaBase;
+    QsciLexer *lexer = m_text1->lexer();
+    if (!lexer)
+        return;
+    m_text1->SendScintilla(B::SCI_SETLEXERLANGUAGE, 0UL, lexer->lexer());
+    m_text1->SendScintilla(B::SCI_SETPROPERTY, "fold", "1");
+    m_text1->SendScintilla(B::SCI_SETPROPERTY, "fold.html", "1");
+    for (int set = 0; set <= 8; ++set) {
+        const char *words = lexer->keywords(set + 1);
+        m_text1->SendScintilla(B::SCI_SETKEYWORDS, static_cast<unsigned long>(set), words ? words : "");
+    }
+    lexer->refreshProperties();
 }
 
 bool EditorDocument::IsModified() const { return m_markedUnsaved || send(QsciScintillaBase::SCI_GETMODIFY) != 0; }

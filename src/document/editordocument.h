@@ -4,8 +4,11 @@
 #include <QObject>
 #include <QString>
 
+#include <memory>
+
 class QsciScintilla;
 class QWidget;
+class ScintillaLoader;
 
 // The one page being edited. Wraps the editor widget Text1 and offers the
 // operations every command works through. Positions and lengths are 0-based
@@ -46,6 +49,32 @@ public:
     // The same from UTF-8 bytes, which the editor takes as they are (valid
     // UTF-8 with CR LF line breaks only).
     void StartDocumentUtf8(const QByteArray &utf8);
+    // A text built away from the user-interface thread, for pages too large
+    // to take in at once: beginText makes it here, add() fills it on any one
+    // thread, and startText shows it as StartDocumentUtf8 would, swapping the
+    // editor's whole document in one short step. Dropped unshown, it frees
+    // everything it took.
+    class PendingText
+    {
+    public:
+        ~PendingText();
+        PendingText(const PendingText &) = delete;
+        PendingText &operator=(const PendingText &) = delete;
+        // Appends valid UTF-8 with CR LF line breaks; false when the editor
+        // could not take it (out of memory).
+        bool add(QByteArrayView utf8);
+
+    private:
+        friend class EditorDocument;
+        explicit PendingText(ScintillaLoader *loader)
+            : m_loader(loader)
+        { }
+        ScintillaLoader *m_loader;
+    };
+    // Null when the editor cannot make one.
+    std::unique_ptr<PendingText> beginText(qsizetype expectedBytes);
+    void startText(std::unique_ptr<PendingText> text);
+
     // The whole text as the editor holds it, without a copy; valid until the
     // next change.
     QByteArrayView utf8Text() const;
@@ -84,6 +113,7 @@ private:
     void replaceBytes(qsizetype byteStart, qsizetype byteEnd, const QByteArray &utf8);
     void updateNotificationMask(qsizetype textBytes);
     void colourOnlyNearTheView();
+    void attachLexerToDocument();
     long send(unsigned int message, unsigned long wParam = 0, long lParam = 0) const;
 
     QsciScintilla *m_text1;

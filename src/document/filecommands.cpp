@@ -1,6 +1,7 @@
 #include "document/filecommands.h"
 
 #include "document/editordocument.h"
+#include "document/pageloader.h"
 #include "core/module1.h"
 #include "core/pagetemplates.h"
 #include "document/printing.h"
@@ -17,33 +18,6 @@ namespace {
 const QString kSaveAsFilter = QStringLiteral("*.html|*.*");
 const QString kOpenFilter = QStringLiteral("Internet Files|*.htm;*.html|All Files|*.*");
 const QString kDefaultExt = QStringLiteral("html");
-
-// The whole file, or nothing when it cannot be read. Only plain files: a
-// folder, a device or a pipe would fail or never end. identity is what the
-// file was before the read, so a write during the read shows as a change.
-// On failure, why says what went wrong.
-std::optional<QByteArray> readPage(const QString &path, FileIdentity &identity, QString *why)
-{
-    const QFileInfo info(path);
-    if (!info.isFile()) {
-        *why = !info.exists() ? QStringLiteral("%1 does not exist").arg(path)
-               : info.isDir() ? QStringLiteral("%1 is a folder").arg(path)
-                              : QStringLiteral("%1 is not a regular file").arg(path);
-        return std::nullopt;
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *why = file.errorString();
-        return std::nullopt;
-    }
-    identity = FileIdentity::ofHandle(file.handle());
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        *why = file.errorString();
-        return std::nullopt;
-    }
-    return bytes;
-}
 
 // The line-break styles by name, as recovery copies keep them.
 const QLatin1String kCrLf("crlf");
@@ -243,44 +217,59 @@ bool FileCommands::OpenFile(const QString &path)
 
 bool FileCommands::openDialogFile(const QString &saveTarget)
 {
-    if (readIntoEditor(m_dialog.FileName))
+    const PageLoader::Outcome outcome = readIntoEditor(m_dialog.FileName);
+    if (outcome == PageLoader::Outcome::Loaded)
         return true;
     const QString chosen = m_dialog.FileName;
-    // A file that could not be opened must not become the one Save writes to.
+    // A file that was not opened must not become the one Save writes to.
     m_dialog.FileName = saveTarget;
-    m_prompts.showDetailedMessage(openError() + chosen, m_failure);
+    // A load given up is as a cancelled dialog: the page stays as it was, no message.
+    if (outcome == PageLoader::Outcome::Failed)
+        m_prompts.showDetailedMessage(openError() + chosen, loader().failure());
     return false;
 }
 
-bool FileCommands::readIntoEditor(const QString &path)
+PageLoader::Outcome FileCommands::readIntoEditor(const QString &path)
 {
+    // The page is read and taken in on a worker while the window stays live.
+    // UTF-8 with uniform breaks goes to the editor as it is; anything else is
+    // decoded, and the file's bytes are let go of before the editor's copy is
+    // made. identity is what the file was before the read, so a write during
+    // the read shows as a change.
     FileIdentity identity;
-    std::optional<QByteArray> bytes = readPage(path, identity, &m_failure);
-    if (!bytes)
-        return false;
-    m_pageFile = path;
-    m_pageFileIdentity = identity;
-    m_changeAskedAbout = {};
-    // UTF-8 with uniform breaks goes to the editor as it is; anything else
-    // is decoded. Either way the file's bytes are let go of before the editor
-    // takes its own copy: on a large page that is tens of megabytes less at
-    // the peak.
-    if (std::optional<PageFile::EditorBytes> page = PageFile::asEditorBytes(*bytes)) {
-        bytes.reset();
-        m_document.StartDocumentUtf8(page->utf8);
-        m_format = page->format;
-        return true;
+    PageFile::Format format;
+    const PageLoader::Outcome outcome = loader().load(
+        path, [&identity](QFile &file) { identity = FileIdentity::ofHandle(file.handle()); },
+        [&format](QByteArray &bytes) {
+            if (std::optional<PageFile::EditorBytes> page = PageFile::asEditorBytes(bytes)) {
+                format = page->format;
+                return std::move(page->utf8);
+            }
+            PageFile::Decoded page = PageFile::decode(bytes);
+            bytes = QByteArray();
+            format = page.format;
+            return page.text.toUtf8();
+        });
+    if (outcome == PageLoader::Outcome::Loaded) {
+        m_pageFile = path;
+        m_pageFileIdentity = identity;
+        m_changeAskedAbout = {};
+        m_format = format;
     }
-    PageFile::Decoded page = PageFile::decode(*bytes);
-    bytes.reset();
-    m_document.StartDocumentText(page.text);
-    m_format = page.format;
-    return true;
+    return outcome;
+}
+
+PageLoader &FileCommands::loader()
+{
+    if (!m_loader)
+        m_loader = new PageLoader(m_document);
+    return *m_loader;
 }
 
 void FileCommands::checkFileOnDisk()
 {
-    if (m_checkingFile || m_pageFile.isEmpty())
+    // Not while a page is coming in: that is the page to compare with.
+    if (m_checkingFile || m_pageFile.isEmpty() || (m_loader && m_loader->isLoading()))
         return;
     const FileIdentity now = FileIdentity::of(m_pageFile);
     // A file that is gone is simply written again by the next Save.
@@ -293,8 +282,8 @@ void FileCommands::checkFileOnDisk()
         m_prompts.showMessage(changedWhileEdited(path));
     } else if (m_prompts.message(reloadQuestion(path), QString(), UserPrompts::Buttons::YesNo) ==
                UserPrompts::Answer::Yes) {
-        if (!readIntoEditor(path))
-            m_prompts.showDetailedMessage(openError() + path, m_failure);
+        if (readIntoEditor(path) == PageLoader::Outcome::Failed)
+            m_prompts.showDetailedMessage(openError() + path, loader().failure());
     }
     m_checkingFile = false;
 }

@@ -6,6 +6,7 @@
 #include "core/flags.h"
 #include "core/pagefile.h"
 #include "core/recoverystore.h"
+#include "document/pageloader.h"
 
 #include <QString>
 
@@ -88,6 +89,8 @@ public:
     // A recovery copy back in the editor as unsaved edits; Save writes it to
     // the copy's file (asking first if another program changed it since).
     void restoreRecovered(const RecoveryStore::Copy &copy);
+    // What reads a page in for Open (made on first use; it belongs to the document).
+    PageLoader &loader();
 
 private:
     enum class Go { On, Stop };
@@ -102,7 +105,7 @@ private:
     // Whether path may be written over: asks first when another program has
     // changed the page's file since it was read or written.
     bool mayOverwrite(const QString &path);
-    bool readIntoEditor(const QString &path);
+    PageLoader::Outcome readIntoEditor(const QString &path);
     void startNewPage();
     QString startDirectory(UserSettings::Dialog dialog) const;
     void rememberFolder(UserSettings::Dialog dialog);
@@ -126,4 +129,5 @@ private:
     UserSettings m_settings;
     QString m_homeDirectory;
     std::function<void(const QString &)> m_pageWritten;
+    PageLoader *m_loader = nullptr;
 };

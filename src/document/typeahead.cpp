@@ -1,0 +1,177 @@
+#include "document/typeahead.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+
+// Qt's own way in for key events, the one its test library uses: a key given
+// to a window goes the whole way a key from the keyboard goes (shortcut
+// override, shortcuts, the focus widget), and one given to a widget goes
+// through the shortcut check before the widget gets it.
+Q_GUI_EXPORT void qt_handleKeyEvent(QWindow *window, QEvent::Type type, int key, Qt::KeyboardModifiers modifiers,
+                                    const QString &text, bool autorepeat, ushort count);
+Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject *receiver, ulong timestamp, int key,
+                                               Qt::KeyboardModifiers modifiers, const QString &text, bool autorepeat,
+                                               ushort count);
+
+namespace {
+
+bool isKeyInput(QEvent::Type type)
+{
+    return type == QEvent::KeyPress || type == QEvent::KeyRelease || type == QEvent::InputMethod;
+}
+
+bool isPointerInput(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::TabletPress:
+    case QEvent::TabletRelease:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop: return true;
+    default: return false;
+    }
+}
+
+} // namespace
+
+TypeAhead::TypeAhead(QObject *parent)
+    : QObject(parent)
+{ }
+
+TypeAhead::~TypeAhead() { uninstall(); }
+
+void TypeAhead::hold(QWidget *live)
+{
+    m_live = live;
+    m_holding = true;
+    if (!m_installed) {
+        QCoreApplication::instance()->installEventFilter(this);
+        m_installed = true;
+    }
+}
+
+void TypeAhead::release()
+{
+    m_holding = false;
+    m_live = nullptr;
+    if (m_kept.empty() && !m_playScheduled) {
+        uninstall();
+        return;
+    }
+    if (!m_playScheduled) {
+        m_playScheduled = true;
+        QTimer::singleShot(0, this, &TypeAhead::playNext);
+    }
+}
+
+void TypeAhead::uninstall()
+{
+    if (m_installed)
+        QCoreApplication::instance()->removeEventFilter(this);
+    m_installed = false;
+    m_kept.clear();
+}
+
+void TypeAhead::keep(QObject *receiver, QEvent *event)
+{
+    m_kept.push_back({receiver, std::unique_ptr<QEvent>(event->clone())});
+}
+
+bool TypeAhead::eventFilter(QObject *watched, QEvent *event)
+{
+    if (m_playing > 0 || !m_installed)
+        return false;
+    const QEvent::Type type = event->type();
+    if (type == QEvent::ShortcutOverride) {
+        // The key itself is kept; no shortcut may act on it ahead of its turn.
+        event->accept();
+        return true;
+    }
+    if (isKeyInput(type)) {
+        const auto *key = type == QEvent::InputMethod ? nullptr : static_cast<QKeyEvent *>(event);
+        if (m_holding && key && key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+            if (type == QEvent::KeyPress)
+                Q_EMIT cancelRequested();
+            return true;
+        }
+        keep(watched, event);
+        return true;
+    }
+    if (isPointerInput(type)) {
+        auto *widget = qobject_cast<QWidget *>(watched);
+        // A window hands mouse events on to the widget under the pointer;
+        // they are judged there.
+        if (!widget && qobject_cast<QWindow *>(watched))
+            return false;
+        if (m_holding && widget && m_live && (widget == m_live || m_live->isAncestorOf(widget)))
+            return false;
+        event->ignore();
+        return true;
+    }
+    if (type == QEvent::Close && event->spontaneous() && qobject_cast<QWindow *>(watched)) {
+        keep(watched, event);
+        event->ignore();
+        // Closing the window the work is shown in gives the work up; another
+        // window just closes afterwards.
+        if (m_holding && m_live && m_live->window()->windowHandle() == watched)
+            Q_EMIT cancelRequested();
+        return true;
+    }
+    return false;
+}
+
+void TypeAhead::playNext()
+{
+    m_playScheduled = false;
+    if (m_holding)
+        return; // busy again; the next release goes on from here
+    if (m_kept.empty()) {
+        uninstall();
+        return;
+    }
+    Kept next = std::move(m_kept.front());
+    m_kept.pop_front();
+    m_playScheduled = true;
+    QTimer::singleShot(0, this, &TypeAhead::playNext);
+    if (!next.receiver)
+        return;
+
+    const QPointer<TypeAhead> self(this); // what is played back may end the window and us with it
+    ++m_playing;
+    QEvent *event = next.event.get();
+    auto *window = qobject_cast<QWindow *>(next.receiver.data());
+    if (event->type() == QEvent::Close) {
+        window->close();
+    } else if (event->type() == QEvent::InputMethod) {
+        QObject *focus = QGuiApplication::focusObject();
+        QCoreApplication::sendEvent(window && focus ? focus : next.receiver.data(), event);
+    } else {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (window) {
+            // Keys typed ahead go where the focus is now, as they would have
+            // if the program had kept up: into a dialog a shortcut opened.
+            QWindow *target = QGuiApplication::focusWindow() ? QGuiApplication::focusWindow() : window;
+            qt_handleKeyEvent(target, key->type(), key->key(), key->modifiers(), key->text(), key->isAutoRepeat(),
+                              key->count());
+        } else if (key->type() != QEvent::KeyPress ||
+                   !qt_sendShortcutOverrideEvent(next.receiver, key->timestamp(), key->key(), key->modifiers(),
+                                                 key->text(), key->isAutoRepeat(), key->count())) {
+            if (next.receiver)
+                QCoreApplication::sendEvent(next.receiver, key);
+        }
+    }
+    if (self)
+        --m_playing;
+}
