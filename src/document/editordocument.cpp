@@ -42,6 +42,7 @@ EditorDocument::EditorDocument(QWidget *parent)
     lexer->setDefaultFont(font);
     lexer->setFont(font, -1);
     m_text1->setLexer(lexer);
+    attachLexerToDocument();
     new SourceEditing(m_text1);
 
     // Ctrl+X, Ctrl+C and Ctrl+V belong to the Edit menu, so the editor must not
@@ -94,6 +95,10 @@ void EditorDocument::updateNotificationMask(qsizetype textBytes)
     m_largeText = large;
     using B = QsciScintillaBase;
     send(B::SCI_SETMODEVENTMASK, large ? B::SC_MOD_BEFOREINSERT | B::SC_MOD_BEFOREDELETE : B::SC_MODEVENTMASKALL);
+    // A jump or a paint colours what fits in a few milliseconds and leaves the
+    // rest up to the view for idle time, instead of colouring from wherever
+    // the colouring stopped, which on a large page can be the top.
+    send(B::SCI_SETIDLESTYLING, large ? B::SC_IDLESTYLING_TOVISIBLE : B::SC_IDLESTYLING_NONE);
 }
 
 EditorDocument::~EditorDocument() = default;
@@ -105,21 +110,56 @@ long EditorDocument::send(unsigned int message, unsigned long wParam, long lPara
 
 // The colouring follows the HTML grammar from the start of the text, so showing
 // the far end of a large page would first colour every line before it. On a
-// large page the lines far above the view are marked plain instead, and the
-// colouring starts a few hundred lines above what is shown: exact for ordinary
-// mark-up, at worst wrong inside a comment or script that opened far above.
+// large page the colouring instead starts a few hundred lines above what is
+// shown, as if a plain line ended there: exact for ordinary mark-up, at worst
+// wrong inside a comment or script that opened far above. The stretches passed
+// over are remembered, and coloured the same way when they come into view.
+// Jumping is cheap as well: the view colours only what it can in a few
+// milliseconds before it moves and the rest when idle (set in
+// updateNotificationMask), and this runs before it paints.
 void EditorDocument::colourOnlyNearTheView()
 {
     using B = QsciScintillaBase;
     constexpr long kLinesAbove = 300;
     constexpr long kSkipBytes = 256 * 1024;
     const long endStyled = send(B::SCI_GETENDSTYLED);
-    const long firstLine = send(B::SCI_DOCLINEFROMVISIBLE, send(B::SCI_GETFIRSTVISIBLELINE));
+    // Whatever lies past the colouring's end (an edit moves it back) is
+    // coloured in order when reached, so it is no longer passed over.
+    auto forgetFrom = [this](long at) {
+        while (!m_passedOver.empty() && m_passedOver.back().first >= at)
+            m_passedOver.pop_back();
+        if (!m_passedOver.empty())
+            m_passedOver.back().second = std::min(m_passedOver.back().second, at);
+    };
+    forgetFrom(endStyled);
+
+    const long firstVisible = send(B::SCI_GETFIRSTVISIBLELINE);
+    const long firstLine = send(B::SCI_DOCLINEFROMVISIBLE, firstVisible);
     const long from = send(B::SCI_POSITIONFROMLINE, std::max(0L, firstLine - kLinesAbove));
-    if (from - endStyled < kSkipBytes)
+    // Starts the grammar afresh at a line start: only the line break before
+    // it is written, as plain text.
+    auto startAfresh = [this](long at) {
+        send(B::SCI_STARTSTYLING, std::max(0L, at - 2), 0);
+        send(B::SCI_SETSTYLING, std::min(2L, at), 0);
+    };
+
+    // Lines in view that were passed over: the colouring goes on from there.
+    const long lastLine = send(B::SCI_DOCLINEFROMVISIBLE, firstVisible + send(B::SCI_LINESONSCREEN) + 1);
+    const long viewEnd = send(B::SCI_GETLINEENDPOSITION, lastLine);
+    for (const auto &[start, end] : m_passedOver) {
+        if (end <= from || start >= viewEnd)
+            continue;
+        if (start >= from)
+            send(B::SCI_STARTSTYLING, start, 0); // colours up to here are right
+        else
+            startAfresh(from);
+        forgetFrom(std::max(start, from));
         return;
-    send(B::SCI_STARTSTYLING, endStyled, 0);
-    send(B::SCI_SETSTYLING, from - endStyled, 0);
+    }
+    if (from - endStyled >= kSkipBytes) {
+        m_passedOver.emplace_back(endStyled, from);
+        startAfresh(from);
+    }
 }
 
 bool EditorDocument::eventFilter(QObject *watched, QEvent *event)
@@ -303,7 +343,7 @@ std::unique_ptr<EditorDocument::PendingText> EditorDocument::beginText(qsizetype
     // megabytes the loader's own growth on the worker is the cheaper wait.
     constexpr qsizetype kReserveAtMost = 32 * 1024 * 1024;
     const auto reserve = static_cast<unsigned long>(std::clamp<qsizetype>(expectedBytes, 0, kReserveAtMost));
-    auto *loader = reinterpret_cast<ScintillaLoader *>(m_text1->SendScintilla(B::SCI_CREATELOADER, reserve, 0L));
+    auto *loader = reinterpret_cast<ILoader *>(m_text1->SendScintilla(B::SCI_CREATELOADER, reserve, 0L));
     if (!loader)
         return nullptr;
     std::unique_ptr<PendingText> text(new PendingText(loader));
@@ -347,7 +387,7 @@ std::unique_ptr<EditorDocument::PendingText> EditorDocument::beginText(qsizetype
 void EditorDocument::startText(std::unique_ptr<PendingText> text)
 {
     using B = QsciScintillaBase;
-    ScintillaLoader *loader = std::exchange(text->m_loader, nullptr);
+    ILoader *loader = std::exchange(text->m_loader, nullptr);
     text.reset();
     // The editor takes a reference of its own; the loader's goes.
     m_text1->SendScintilla(B::SCI_SETDOCPOINTER, 0UL, loader->ConvertToDocument());
@@ -376,14 +416,17 @@ void EditorDocument::attachLexerToDocument()
     QsciLexer *lexer = m_text1->lexer();
     if (!lexer)
         return;
-    m_text1->SendScintilla(B::SCI_SETLEXERLANGUAGE, 0UL, lexer->lexer());
-    m_text1->SendScintilla(B::SCI_SETPROPERTY, "fold", "1");
-    m_text1->SendScintilla(B::SCI_SETPROPERTY, "fold.html", "1");
-    for (int set = 0; set <= 8; ++set) {
-        const char *words = lexer->keywords(set + 1);
-        m_text1->SendScintilla(B::SCI_SETKEYWORDS, static_cast<unsigned long>(set), words ? words : "");
+    if (send(B::SCI_GETLEXER) != B::SCLEX_HTML) {
+        m_text1->SendScintilla(B::SCI_SETLEXERLANGUAGE, 0UL, lexer->lexer());
+        for (int set = 0; set <= 8; ++set) {
+            const char *words = lexer->keywords(set + 1);
+            m_text1->SendScintilla(B::SCI_SETKEYWORDS, static_cast<unsigned long>(set), words ? words : "");
+        }
+        lexer->refreshProperties();
     }
-    lexer->refreshProperties();
+    // The editor shows no fold margin, so the lexer need not work out fold
+    // levels: that is a good part of what colouring costs.
+    m_text1->SendScintilla(B::SCI_SETPROPERTY, "fold", "0");
 }
 
 bool EditorDocument::IsModified() const { return m_markedUnsaved || send(QsciScintillaBase::SCI_GETMODIFY) != 0; }

@@ -5,10 +5,12 @@
 #include <QString>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 class QsciScintilla;
 class QWidget;
-class ScintillaLoader;
+class ILoader;
 
 // The one page being edited. Wraps the editor widget Text1 and offers the
 // operations every command works through. Positions and lengths are 0-based
@@ -66,10 +68,10 @@ public:
 
     private:
         friend class EditorDocument;
-        explicit PendingText(ScintillaLoader *loader)
+        explicit PendingText(ILoader *loader)
             : m_loader(loader)
         { }
-        ScintillaLoader *m_loader;
+        ILoader *m_loader;
     };
     // Null when the editor cannot make one.
     std::unique_ptr<PendingText> beginText(qsizetype expectedBytes);
@@ -118,6 +120,9 @@ private:
 
     QsciScintilla *m_text1;
     bool m_largeText = false;
+    // Stretches of a large page the colouring passed over (byte ranges, in
+    // order), coloured when they come into view.
+    std::vector<std::pair<long, long>> m_passedOver;
     quint64 m_textChangeCount = 0;
     bool m_markedUnsaved = false;
     bool m_modified = false;

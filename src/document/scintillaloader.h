@@ -4,10 +4,10 @@
 
 // The editor component's document loader (what SCI_CREATELOADER returns).
 // The component's Qt port does not install the header that declares it, so
-// the interface is repeated here, in the component's own order of methods.
-// A loader is a document nobody shows yet: text can be added to it on any one
-// thread, then SCI_SETDOCPOINTER shows it.
-class ScintillaLoader
+// the interface is repeated here under the component's own name and in its
+// own order of methods. A loader is a document nobody shows yet: text can be
+// added to it on any one thread, then SCI_SETDOCPOINTER shows it.
+class ILoader
 {
 public:
     // Drops the loader's reference; the document goes with the last one.
@@ -18,5 +18,5 @@ public:
     virtual void *ConvertToDocument() = 0;
 
 protected:
-    ~ScintillaLoader() = default;
+    ~ILoader() = default;
 };
