@@ -343,7 +343,9 @@ std::unique_ptr<EditorDocument::PendingText> EditorDocument::beginText(qsizetype
     // megabytes the loader's own growth on the worker is the cheaper wait.
     constexpr qsizetype kReserveAtMost = 32 * 1024 * 1024;
     const auto reserve = static_cast<unsigned long>(std::clamp<qsizetype>(expectedBytes, 0, kReserveAtMost));
-    auto *loader = reinterpret_cast<ILoader *>(m_text1->SendScintilla(B::SCI_CREATELOADER, reserve, 0L));
+    // The component hands the loader back as the message's integer result.
+    auto *loader = reinterpret_cast<ILoader *>( // NOLINT(performance-no-int-to-ptr)
+        m_text1->SendScintilla(B::SCI_CREATELOADER, reserve, 0L));
     if (!loader)
         return nullptr;
     std::unique_ptr<PendingText> text(new PendingText(loader));
