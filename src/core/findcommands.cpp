@@ -21,7 +21,7 @@ void notFound(Dialog &dialog)
 void FindButton_Click(State &state, Editor &editor, Dialog &dialog, const Press &press)
 {
     state.SearchPos = 0;
-    state.SearchPos = search(state.SearchPos + 1, editor.text(), press.findText, press.cs);
+    state.SearchPos = editor.search(state.SearchPos + 1, press.findText, press.cs);
     if (state.SearchPos == 0) {
         notFound(dialog);
         return;
@@ -34,7 +34,7 @@ void FindButton_Click(State &state, Editor &editor, Dialog &dialog, const Press 
 
 void FindNextButton_Click(State &state, Editor &editor, Dialog &dialog, const Press &press)
 {
-    state.SearchPos = search(state.SearchPos + 1, editor.text(), press.findText, press.cs);
+    state.SearchPos = editor.search(state.SearchPos + 1, press.findText, press.cs);
     if (state.SearchPos == 0) {
         notFound(dialog);
         return;

@@ -34,6 +34,12 @@ public:
     virtual ~Editor() = default;
     // The whole text, read afresh; the view stays valid until the text changes.
     virtual QStringView text() = 0;
+    // search() over the text as it is now; an editor that can search its own
+    // storage gives the same answer without handing out the whole text.
+    virtual qsizetype search(qsizetype start, QStringView findText, Qt::CaseSensitivity cs)
+    {
+        return Search::search(start, text(), findText, cs);
+    }
     virtual qsizetype selectionStart() = 0;
     virtual qsizetype selectionLength() = 0;
     // Replaces the selection (inserts at the caret when there is none).

@@ -32,6 +32,56 @@ bool hasSurrogate(QStringView text)
 
 } // namespace
 
+namespace {
+
+// The first byte of a unit's UTF-8 form.
+unsigned char utf8LeadByte(char16_t unit)
+{
+    if (unit < 0x80)
+        return static_cast<unsigned char>(unit);
+    if (unit < 0x800)
+        return static_cast<unsigned char>(0xC0 | (unit >> 6));
+    return static_cast<unsigned char>(0xE0 | (unit >> 12));
+}
+
+} // namespace
+
+// In UTF-8 the text's characters are whole, so a find text without surrogates
+// matches exactly where it matches in UTF-16: with case, its bytes; without,
+// as many characters as it has units, each folding to the unit's folding
+// (a character beyond the BMP never folds to one of its units).
+void Finder::setUpUtf8Search(QStringView findText, Qt::CaseSensitivity cs)
+{
+    if (findText.isEmpty() || hasSurrogate(findText))
+        return;
+    m_utf8Search = true;
+    int starts = 0;
+    auto addStart = [&](char16_t unit) {
+        const unsigned char byte = utf8LeadByte(unit);
+        if (m_startsWith[byte])
+            return;
+        m_startsWith[byte] = true;
+        if (starts < kMaxAlike)
+            m_startBytes[size_t(starts)] = byte;
+        ++starts;
+    };
+    if (cs == Qt::CaseSensitive) {
+        m_utf8 = findText.toUtf8();
+        addStart(findText.front().unicode());
+    } else {
+        const auto &fold = foldTable();
+        m_foldedUnits.resize(findText.size());
+        for (qsizetype i = 0; i < findText.size(); ++i)
+            m_foldedUnits[i] = QChar(fold[findText[i].unicode()]);
+        const char16_t target = fold[findText.front().unicode()];
+        for (char32_t u = 0; u < 0x10000; ++u) {
+            if (fold[u] == target)
+                addStart(char16_t(u));
+        }
+    }
+    m_startByteCount = starts <= kMaxAlike ? starts : 0;
+}
+
 // Without case, Qt compares folded units, folding a surrogate pair as one code
 // point. A find text without surrogates can then match only units that are not
 // surrogates (those fold to themselves or to code points beyond the BMP), and
@@ -42,6 +92,7 @@ Finder::Finder(QStringView findText, Qt::CaseSensitivity cs)
     : m_findText(findText.toString())
     , m_cs(cs)
 {
+    setUpUtf8Search(findText, cs);
     if (findText.isEmpty() || hasSurrogate(findText) || (cs == Qt::CaseSensitive && findText.size() == 1))
         return;
     auto alike = [cs](char16_t unit, Alike &out) {
@@ -140,6 +191,101 @@ qsizetype Finder::indexIn(QStringView text, qsizetype from) const
     if (from + m_findText.size() > text.size())
         return -1;
     return scan(text.utf16(), text.size(), from);
+}
+
+qsizetype Finder::utf8MatchLength(const unsigned char *at, const unsigned char *end) const
+{
+    const auto &fold = foldTable();
+    const unsigned char *p = at;
+    for (const QChar wanted : m_foldedUnits) {
+        if (p >= end)
+            return 0;
+        const unsigned char b = *p;
+        char32_t unit = 0;
+        int length = 0;
+        if (b < 0x80) {
+            unit = b;
+            length = 1;
+        } else if (b >= 0xC2 && b < 0xE0 && end - p >= 2) {
+            unit = char32_t(b & 0x1F) << 6 | char32_t(p[1] & 0x3F);
+            length = 2;
+        } else if (b >= 0xE0 && b < 0xF0 && end - p >= 3) {
+            unit = char32_t(b & 0x0F) << 12 | char32_t(p[1] & 0x3F) << 6 | char32_t(p[2] & 0x3F);
+            length = 3;
+        } else {
+            return 0; // beyond the BMP, or not a character start
+        }
+        if (fold[unit] != wanted.unicode())
+            return 0;
+        p += length;
+    }
+    return p - at;
+}
+
+qsizetype Finder::indexInUtf8(QByteArrayView text, qsizetype from) const
+{
+    if (!m_utf8Search || from < 0)
+        return -1;
+    const auto *data = reinterpret_cast<const unsigned char *>(text.data());
+    const qsizetype size = text.size();
+    qsizetype i = from;
+
+    if (m_cs == Qt::CaseSensitive) {
+        const qsizetype length = m_utf8.size();
+        const auto *find = reinterpret_cast<const unsigned char *>(m_utf8.constData());
+        const qsizetype end = size - length + 1; // candidate starts are below end
+#if defined(__SSE2__)
+        // Sixteen candidate starts at a time, by the first and the last byte.
+        const __m128i first = _mm_set1_epi8(char(find[0]));
+        const __m128i last = _mm_set1_epi8(char(find[length - 1]));
+        for (; i + 16 <= end; i += 16) {
+            const __m128i starts = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i));
+            const __m128i ends = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i + length - 1));
+            unsigned mask =
+                unsigned(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(starts, first), _mm_cmpeq_epi8(ends, last))));
+            while (mask != 0) {
+                const int bit = __builtin_ctz(mask);
+                if (std::memcmp(data + i + bit, find, size_t(length)) == 0)
+                    return i + bit;
+                mask &= mask - 1;
+            }
+        }
+#endif
+        for (; i < end; ++i) {
+            if (data[i] == find[0] && std::memcmp(data + i, find, size_t(length)) == 0)
+                return i;
+        }
+        return -1;
+    }
+
+    // Without case: a candidate starts with a byte the first unit's look-alikes
+    // start with; those are never continuation bytes, so it is a character start.
+    const unsigned char *end = data + size;
+#if defined(__SSE2__)
+    if (m_startByteCount > 0) {
+        __m128i startBytes[kMaxAlike];
+        for (int k = 0; k < kMaxAlike; ++k)
+            startBytes[k] = _mm_set1_epi8(char(m_startBytes[size_t(std::min(k, m_startByteCount - 1))]));
+        for (; i + 16 <= size; i += 16) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i));
+            __m128i hit = _mm_cmpeq_epi8(block, startBytes[0]);
+            for (int k = 1; k < m_startByteCount; ++k)
+                hit = _mm_or_si128(hit, _mm_cmpeq_epi8(block, startBytes[k]));
+            unsigned mask = unsigned(_mm_movemask_epi8(hit));
+            while (mask != 0) {
+                const int bit = __builtin_ctz(mask);
+                if (utf8MatchLength(data + i + bit, end) > 0)
+                    return i + bit;
+                mask &= mask - 1;
+            }
+        }
+    }
+#endif
+    for (; i < size; ++i) {
+        if (m_startsWith[data[i]] && utf8MatchLength(data + i, end) > 0)
+            return i;
+    }
+    return -1;
 }
 
 namespace {

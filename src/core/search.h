@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 
+#include <array>
 #include <functional>
 #include <limits>
 #include <optional>
@@ -27,6 +30,14 @@ public:
     // The 0-based index of the first occurrence at or after from, or -1.
     qsizetype indexIn(QStringView text, qsizetype from) const;
 
+    // The same search in valid UTF-8 (the editor's own bytes), without a
+    // UTF-16 copy: the byte offset of the first occurrence that starts at or
+    // after byte `from` (a character start), or -1, always the occurrence
+    // indexIn finds in the same text as UTF-16. Only for find texts without
+    // surrogates, which is what searchesUtf8 says.
+    bool searchesUtf8() const { return m_utf8Search; }
+    qsizetype indexInUtf8(QByteArrayView text, qsizetype from) const;
+
 private:
     // Every character that compares equal to the first and to the last
     // character of findText (more than one without case); empty where Qt's own
@@ -46,6 +57,18 @@ private:
     bool m_own = false;
     Alike m_first;
     Alike m_last;
+
+    // For the UTF-8 search: the find text as UTF-8 (with case) or folded unit
+    // by unit (without), and every byte an occurrence can start with.
+    bool m_utf8Search = false;
+    QByteArray m_utf8;
+    QString m_foldedUnits;
+    std::array<bool, 256> m_startsWith = {};
+    std::array<unsigned char, kMaxAlike> m_startBytes = {};
+    int m_startByteCount = 0; // 0 when there are more than fit: the table decides
+    void setUpUtf8Search(QStringView findText, Qt::CaseSensitivity cs);
+    // The bytes an occurrence without case takes up at `at`, or 0 for none.
+    qsizetype utf8MatchLength(const unsigned char *at, const unsigned char *end) const;
 };
 
 // The first occurrence of findText that begins at start or later: 0 when text is

@@ -184,7 +184,13 @@ qsizetype EditorDocument::bytePosition(qsizetype index) const
     const long lineStartByte = send(B::SCI_POSITIONFROMLINE, line);
     if (index == lineStartIndex)
         return lineStartByte;
-    return send(B::SCI_POSITIONRELATIVECODEUNITS, lineStartByte, long(index - lineStartIndex));
+    const long at = send(B::SCI_POSITIONRELATIVECODEUNITS, lineStartByte, long(index - lineStartIndex));
+    if (at > lineStartByte)
+        return at;
+    // Between the two halves of a surrogate pair, where the component finds
+    // no position: the one after the pair.
+    return send(B::SCI_POSITIONAFTER,
+                send(B::SCI_POSITIONRELATIVECODEUNITS, lineStartByte, long(index - 1 - lineStartIndex)));
 }
 
 qsizetype EditorDocument::indexOfBytePosition(qsizetype bytePosition) const
@@ -293,9 +299,19 @@ void EditorDocument::replaceBytes(qsizetype byteStart, qsizetype byteEnd, const 
         Q_UNUSED(undoCopies);
     }
     updateNotificationMask(std::max<qsizetype>(resultBytes, send(B::SCI_GETLENGTH)));
+    // The component keeps its UTF-16 line index wrong after an edit that
+    // parts a CR from its LF or joins them (possible only through positions
+    // given here); such an edit has the index built afresh.
+    auto charAt = [this](qsizetype at) { return char(send(B::SCI_GETCHARAT, static_cast<unsigned long>(at))); };
+    const bool pairing = charAt(byteStart - 1) == '\r' || charAt(byteEnd) == '\n' ||
+                         (byteEnd > byteStart && (charAt(byteStart) == '\n' || charAt(byteEnd - 1) == '\r'));
     send(B::SCI_SETTARGETRANGE, byteStart, long(byteEnd));
     // With an explicit length, so a NUL inside the text is kept.
     m_text1->SendScintilla(B::SCI_REPLACETARGET, static_cast<unsigned long>(utf8.size()), utf8.constData());
+    if (pairing) {
+        send(B::SCI_RELEASELINECHARACTERINDEX, B::SC_LINECHARACTERINDEX_UTF16);
+        send(B::SCI_ALLOCATELINECHARACTERINDEX, B::SC_LINECHARACTERINDEX_UTF16);
+    }
     updateNotificationMask(resultBytes);
 }
 
@@ -331,10 +347,7 @@ EditorDocument::PendingText::~PendingText()
         m_loader->Release();
 }
 
-bool EditorDocument::PendingText::add(QByteArrayView utf8)
-{
-    return m_loader->AddData(utf8.data(), utf8.size()) == 0;
-}
+bool EditorDocument::PendingText::add(QByteArrayView utf8) { return m_loader->AddData(utf8.data(), utf8.size()) == 0; }
 
 std::unique_ptr<EditorDocument::PendingText> EditorDocument::beginText(qsizetype expectedBytes)
 {

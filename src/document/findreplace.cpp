@@ -42,6 +42,21 @@ QStringView FindReplace::text()
     return m_text;
 }
 
+qsizetype FindReplace::search(qsizetype start, QStringView findText, Qt::CaseSensitivity cs)
+{
+    const Search::Finder finder(findText, cs);
+    if (!findText.isEmpty() && !finder.searchesUtf8())
+        return Search::search(start, text(), findText, cs);
+    start = std::max<qsizetype>(start, 1);
+    const qsizetype length = m_document.TextLength();
+    if (length == 0 || start > length)
+        return 0;
+    if (findText.isEmpty())
+        return start;
+    const qsizetype at = finder.indexInUtf8(m_document.utf8Text(), m_document.bytePosition(start - 1));
+    return at < 0 ? 0 : m_document.indexOfBytePosition(at) + 1;
+}
+
 qsizetype FindReplace::selectionStart() { return m_document.SelectionStart(); }
 
 qsizetype FindReplace::selectionLength() { return m_document.SelectionLength(); }

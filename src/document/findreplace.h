@@ -39,6 +39,10 @@ public:
     QWidget *dialog() const;
     qsizetype SearchPos() const { return m_state.SearchPos; }
 
+    // Search::search over the editor's text as it is now (1-based start and
+    // result), run over the editor's own UTF-8 bytes: no copy of the text.
+    qsizetype search(qsizetype start, QStringView findText, Qt::CaseSensitivity cs) override;
+
 private:
     QStringView text() override;
     qsizetype selectionStart() override;

@@ -127,6 +127,7 @@ private Q_SLOTS:
 
     void finderFindsWhatQtFindsOnRandomTexts();
     void finderFoldsEachUnitAsQtCompares();
+    void finderFindsTheSameInUtf8OnRandomTexts();
 };
 
 void TestSearch::searchFunction_data()
@@ -574,59 +575,67 @@ void TestSearch::editCoversOnlyTheChangedSpan()
     QCOMPARE(lf.end, 2);
 }
 
-void TestSearch::finderFindsWhatQtFindsOnRandomTexts()
+namespace {
+
+// Random texts made of the units where searching without case is tricky:
+// units whose case partners are many or unusual (Kelvin sign, long s, sharp s,
+// dotted and dotless i, the sigmas and thetas, titlecase digraphs, the iota
+// subscript), pairs that fold as pairs (Deseret) or not at all (Linear B,
+// an emoji), lone halves of pairs, CR LF, and now and then any unit at all.
+class TrickyTexts
 {
-    // Units whose case partners are many or unusual (Kelvin sign, long s, sharp s,
-    // dotted and dotless i, the sigmas and thetas, titlecase digraphs, the iota
-    // subscript), pairs that fold as pairs (Deseret) or not at all (Linear B,
-    // an emoji), lone halves of pairs, CR LF, and now and then any unit at all.
-    const QList<QString> pieces = {u"a"_qs,
-                                   u"A"_qs,
-                                   u"k"_qs,
-                                   u"K"_qs,
-                                   u"\u212A"_qs,
-                                   u"s"_qs,
-                                   u"S"_qs,
-                                   u"\u017F"_qs,
-                                   u"\u00DF"_qs,
-                                   u"\u1E9E"_qs,
-                                   u"i"_qs,
-                                   u"I"_qs,
-                                   u"\u0130"_qs,
-                                   u"\u0131"_qs,
-                                   u"\u03C3"_qs,
-                                   u"\u03A3"_qs,
-                                   u"\u03C2"_qs,
-                                   u"\u03B8"_qs,
-                                   u"\u0398"_qs,
-                                   u"\u03D1"_qs,
-                                   u"\u03F4"_qs,
-                                   u"\u03B9"_qs,
-                                   u"\u0399"_qs,
-                                   u"\u0345"_qs,
-                                   u"\u1FBE"_qs,
-                                   u"\u01C4"_qs,
-                                   u"\u01C5"_qs,
-                                   u"\u01C6"_qs,
-                                   u"\u00B5"_qs,
-                                   u"\u03BC"_qs,
-                                   u"\u00E9"_qs,
-                                   u"\u00C9"_qs,
-                                   u"\u0416"_qs,
-                                   u"\u0436"_qs,
-                                   u"\u65E5"_qs,
-                                   u"\U00010400"_qs,
-                                   u"\U00010428"_qs,
-                                   u"\U00010061"_qs,
-                                   u"\U0001F33B"_qs,
-                                   QString(QChar(0xD801)),
-                                   QString(QChar(0xDC28)),
-                                   u"\r\n"_qs,
-                                   u" "_qs,
-                                   u"<"_qs,
-                                   u">"_qs};
-    QRandomGenerator random(20261220);
-    auto randomText = [&](int count) {
+public:
+    explicit TrickyTexts(quint32 seed)
+        : random(seed)
+    { }
+
+    QString text(int count)
+    {
+        static const QList<QString> pieces = {u"a"_qs,
+                                              u"A"_qs,
+                                              u"k"_qs,
+                                              u"K"_qs,
+                                              u"\u212A"_qs,
+                                              u"s"_qs,
+                                              u"S"_qs,
+                                              u"\u017F"_qs,
+                                              u"\u00DF"_qs,
+                                              u"\u1E9E"_qs,
+                                              u"i"_qs,
+                                              u"I"_qs,
+                                              u"\u0130"_qs,
+                                              u"\u0131"_qs,
+                                              u"\u03C3"_qs,
+                                              u"\u03A3"_qs,
+                                              u"\u03C2"_qs,
+                                              u"\u03B8"_qs,
+                                              u"\u0398"_qs,
+                                              u"\u03D1"_qs,
+                                              u"\u03F4"_qs,
+                                              u"\u03B9"_qs,
+                                              u"\u0399"_qs,
+                                              u"\u0345"_qs,
+                                              u"\u1FBE"_qs,
+                                              u"\u01C4"_qs,
+                                              u"\u01C5"_qs,
+                                              u"\u01C6"_qs,
+                                              u"\u00B5"_qs,
+                                              u"\u03BC"_qs,
+                                              u"\u00E9"_qs,
+                                              u"\u00C9"_qs,
+                                              u"\u0416"_qs,
+                                              u"\u0436"_qs,
+                                              u"\u65E5"_qs,
+                                              u"\U00010400"_qs,
+                                              u"\U00010428"_qs,
+                                              u"\U00010061"_qs,
+                                              u"\U0001F33B"_qs,
+                                              QString(QChar(0xD801)),
+                                              QString(QChar(0xDC28)),
+                                              u"\r\n"_qs,
+                                              u" "_qs,
+                                              u"<"_qs,
+                                              u">"_qs};
         QString text;
         for (int i = 0; i < count; ++i) {
             if (random.bounded(20) == 0)
@@ -635,15 +644,28 @@ void TestSearch::finderFindsWhatQtFindsOnRandomTexts()
                 text += pieces[random.bounded(int(pieces.size()))];
         }
         return text;
-    };
+    }
     // A unit's case swapped, so most find texts are in the text in another case.
-    auto swapCase = [&](QString text) {
+    QString swapCase(QString text)
+    {
         for (QChar &c : text) {
             if (!c.isSurrogate() && random.bounded(2))
                 c = c.isUpper() ? c.toLower() : c.toUpper();
         }
         return text;
-    };
+    }
+
+    QRandomGenerator random;
+};
+
+} // namespace
+
+void TestSearch::finderFindsWhatQtFindsOnRandomTexts()
+{
+    TrickyTexts tricky(20261220);
+    QRandomGenerator &random = tricky.random;
+    auto randomText = [&](int count) { return tricky.text(count); };
+    auto swapCase = [&](QString text) { return tricky.swapCase(std::move(text)); };
 
     int found = 0;
     for (int round = 0; round < 6000; ++round) {
@@ -686,6 +708,95 @@ void TestSearch::finderFindsWhatQtFindsOnRandomTexts()
     const Finder finder(u"gArDeN", Qt::CaseInsensitive);
     for (qsizetype from = 0; from <= page.size(); from += 7)
         QCOMPARE(finder.indexIn(page, from), QStringView(page).indexOf(u"gArDeN", from, Qt::CaseInsensitive));
+}
+
+void TestSearch::finderFindsTheSameInUtf8OnRandomTexts()
+{
+    // The editor's own bytes are valid UTF-8, so its texts hold no lone halves
+    // of pairs; find texts may (they are searched in UTF-16 then).
+    TrickyTexts tricky(20261221);
+    QRandomGenerator &random = tricky.random;
+    int found = 0;
+    int utf8Searches = 0;
+    for (int round = 0; round < 6000; ++round) {
+        const QString text = QString::fromUtf8(
+            tricky.text(random.bounded(4) == 0 ? int(random.bounded(300, 700)) : int(random.bounded(40))).toUtf8());
+        const QByteArray utf8 = text.toUtf8();
+        // Each UTF-16 index's byte (between the halves of a pair: after the
+        // pair, as the editor rounds it), and each character start's index.
+        std::vector<qsizetype> byteOf(size_t(text.size()) + 1);
+        std::vector<qsizetype> indexOf(size_t(utf8.size()) + 1, -1);
+        qsizetype byte = 0;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const char16_t c = text.at(i).unicode();
+            indexOf[size_t(byte)] = i;
+            byteOf[size_t(i)] = byte;
+            if (QChar::isHighSurrogate(c)) {
+                byteOf[size_t(++i)] = byte + 4;
+                byte += 4;
+            } else {
+                byte += c < 0x80 ? 1 : c < 0x800 ? 2 : 3;
+            }
+        }
+        QCOMPARE(byte, utf8.size());
+        byteOf.back() = byte;
+        indexOf.back() = text.size();
+
+        QString find;
+        if (random.bounded(3) != 0 && text.size() > 1) {
+            const qsizetype at = random.bounded(int(text.size()) - 1);
+            find = tricky.swapCase(text.mid(at, random.bounded(1, 9)));
+        } else {
+            find = tricky.text(int(random.bounded(1, 5)));
+        }
+        const qsizetype from =
+            random.bounded(8) == 0 ? random.bounded(int(text.size()) + 1) : random.bounded(int(text.size()) / 3 + 1);
+        for (const Qt::CaseSensitivity cs : {Qt::CaseSensitive, Qt::CaseInsensitive}) {
+            const Finder finder(find, cs);
+            if (!finder.searchesUtf8()) {
+                QVERIFY(std::any_of(find.begin(), find.end(), [](QChar c) { return c.isSurrogate(); }));
+                continue;
+            }
+            ++utf8Searches;
+            const qsizetype expected = finder.indexIn(text, from);
+            const qsizetype at = finder.indexInUtf8(utf8, byteOf[size_t(from)]);
+            const qsizetype actual = at < 0 ? -1 : indexOf[size_t(at)];
+            if (actual != expected || (at >= 0 && actual < 0)) {
+                QString units;
+                for (const QChar c : find)
+                    units += QString::number(c.unicode(), 16) + u' ';
+                QFAIL(qPrintable(QStringLiteral("find [%1] from %2 in a text of %3, %4: byte %5 (index %6), not %7")
+                                     .arg(units.trimmed())
+                                     .arg(from)
+                                     .arg(text.size())
+                                     .arg(cs == Qt::CaseSensitive ? "case" : "no case")
+                                     .arg(at)
+                                     .arg(actual)
+                                     .arg(expected)));
+            }
+            if (expected >= 0)
+                ++found;
+        }
+    }
+    QVERIFY(utf8Searches > 8000);
+    QVERIFY(found > 2500);
+
+    // Long runs, for the scans that look at sixteen bytes at a time.
+    const QString page = QStringLiteral("<P>Garden, GARDEN, gar\u00E9den caf\u00E9\r\n</P>").repeated(300);
+    const QByteArray pageUtf8 = page.toUtf8();
+    for (const QString &find : {u"gArDeN"_qs, u"garden"_qs, u"\u00C9DEN"_qs, u"n"_qs, u"\u00E9"_qs}) {
+        for (const Qt::CaseSensitivity cs : {Qt::CaseSensitive, Qt::CaseInsensitive}) {
+            const Finder finder(find, cs);
+            qsizetype index = finder.indexIn(page, 0);
+            qsizetype at = finder.indexInUtf8(pageUtf8, 0);
+            while (index >= 0) {
+                QCOMPARE(QString::fromUtf8(pageUtf8.first(at)).size(), index);
+                index = finder.indexIn(page, index + 1);
+                at = finder.indexInUtf8(pageUtf8, at + 1);
+            }
+            QCOMPARE(at, -1);
+        }
+    }
 }
 
 void TestSearch::finderFoldsEachUnitAsQtCompares()

@@ -1,8 +1,8 @@
 // The editor document's operations, on the real editor widget, in UTF-16 units
 // with CR LF counted as two.
+#include "core/pagetemplates.h"
 #include "document/editoraccessibility.h"
 #include "document/editordocument.h"
-#include "core/pagetemplates.h"
 
 #include <Qsci/qsciscintilla.h>
 
@@ -130,6 +130,13 @@ private Q_SLOTS:
         QTest::newRow("empty on caret") << QStringLiteral("abcd") << 2 << 0 << QString() << QStringLiteral("abcd") << 2;
         QTest::newRow("after astral") << QStringLiteral("\U0001F600z") << 2 << 1 << QStringLiteral("Q")
                                       << QStringLiteral("\U0001F600Q") << 3;
+        // Positions after an edit that parts a CR from its LF, or joins them, still count right.
+        QTest::newRow("between CR and LF") << QStringLiteral("a\r\nb\r\nc") << 2 << 0 << QStringLiteral("\u00e9")
+                                           << QStringLiteral("a\r\u00e9\nb\r\nc") << 3;
+        QTest::newRow("joining CR and LF")
+            << QStringLiteral("a\rx\nb\r\nc") << 2 << 1 << QString() << QStringLiteral("a\r\nb\r\nc") << 2;
+        QTest::newRow("in the middle of a pair")
+            << QStringLiteral("a\U0001F600b") << 2 << 0 << QStringLiteral("x") << QStringLiteral("a\U0001F600xb") << 4;
     }
     void replaceSelection()
     {
@@ -146,6 +153,10 @@ private Q_SLOTS:
         QCOMPARE(m_document->GetDocumentText(), result);
         QCOMPARE(m_document->SelectionStart(), caret);
         QCOMPARE(m_document->SelectionLength(), 0);
+        QCOMPARE(m_document->TextLength(), result.size());
+        m_document->SetSelectionStart(result.size() - 1);
+        m_document->SetSelectionLength(1);
+        QCOMPARE(m_document->GetSelectedText(), result.right(1));
     }
 
     void enterInsertsCrLf()

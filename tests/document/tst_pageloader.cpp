@@ -151,8 +151,9 @@ void TestPageLoader::pageKeepsTheDocumentSettings()
 void TestPageLoader::typingDuringTheLoadLandsInOrder()
 {
     const QString file = writePage("<P>new</P>\r\n");
-    connect(&m_files->loader(), &PageLoader::started, this,
-            [this] { QTest::keyClicks(m_document->Text1(), QStringLiteral("ab")); }, Qt::SingleShotConnection);
+    connect(
+        &m_files->loader(), &PageLoader::started, this,
+        [this] { QTest::keyClicks(m_document->Text1(), QStringLiteral("ab")); }, Qt::SingleShotConnection);
     open(file);
     // Kept while loading, so the old page never saw them.
     QTRY_COMPARE(text(), QStringLiteral("ab<P>new</P>"));
