@@ -126,6 +126,18 @@ void TestPageLoader::loadedPageIsAPlainOpen()
     QCOMPARE(text(), expected);
     QVERIFY(!m_document->IsModified());
 
+    // The line numbers fit the new page's count, as after any other change of text.
+    m_document->Text1()->repaint();
+    QCoreApplication::processEvents();
+    const long margin = m_document->Text1()->SendScintilla(B::SCI_GETMARGINWIDTHN, 0UL);
+    m_document->StartDocumentText(QStringLiteral("short"));
+    QCoreApplication::processEvents();
+    const long shortMargin = m_document->Text1()->SendScintilla(B::SCI_GETMARGINWIDTHN, 0UL);
+    m_document->StartDocumentText(expected);
+    QCoreApplication::processEvents();
+    QCOMPARE(margin, m_document->Text1()->SendScintilla(B::SCI_GETMARGINWIDTHN, 0UL));
+    QVERIFY(margin > shortMargin);
+
     // The new page is coloured as mark-up where it is shown.
     QCOMPARE(m_document->Text1()->SendScintilla(B::SCI_GETLEXER), long(QsciScintillaBase::SCLEX_HTML));
     m_document->SetSelectionStart(0);
@@ -145,7 +157,7 @@ void TestPageLoader::pageKeepsTheDocumentSettings()
     QCOMPARE(m_document->Text1()->eolMode(), QsciScintilla::EolWindows);
     m_document->SetSelectionStart(m_document->TextLength());
     QTest::keyClick(m_document->Text1(), Qt::Key_Return);
-    QCOMPARE(text(), QStringLiteral("\tx\r\n"));
+    QCOMPARE(text(), QStringLiteral("\tx\r\n\t"));
 }
 
 void TestPageLoader::typingDuringTheLoadLandsInOrder()
