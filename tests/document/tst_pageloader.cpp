@@ -169,8 +169,9 @@ void TestPageLoader::typingDuringTheLoadLandsInOrder()
     open(file);
     // Kept while loading, so the old page never saw them.
     QTRY_COMPARE(text(), QStringLiteral("ab<P>new</P>"));
+    // A key while the kept ones are still being played back queues behind them.
     QTest::keyClick(m_document->Text1(), Qt::Key_C);
-    QCOMPARE(text(), QStringLiteral("abc<P>new</P>"));
+    QTRY_COMPARE(text(), QStringLiteral("abc<P>new</P>"));
 }
 
 void TestPageLoader::shortcutDuringTheLoadWaitsItsTurn()
