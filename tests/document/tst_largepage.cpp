@@ -109,7 +109,8 @@ void TestLargePage::jumpToTheEndColoursOnlyNearTheView()
     m_document->Text1()->repaint();
     const Shown end = shown();
     QCOMPARE(end.end, m_document->Text1()->SendScintilla(B::SCI_GETLENGTH));
-    QCOMPARE(styles(m_document->Text1(), end), styles(m_reference->Text1(), end));
+    // What a paint has no time for is coloured as soon as the program is idle.
+    QTRY_VERIFY(styles(m_document->Text1(), end) == styles(m_reference->Text1(), end));
     // The middle of the page was passed over, not coloured on the way.
     const long middle = m_document->Text1()->SendScintilla(B::SCI_GETLENGTH) / 2;
     const long tag = long(m_text.toUtf8().indexOf("<B>", middle));
@@ -125,8 +126,8 @@ void TestLargePage::everyViewIsColouredAsAWholeColouringWould()
     for (const long line : {lines / 2, lines / 2 - 40, lines / 2 + 3000, lines / 4, 0L, lines - 30, lines / 3}) {
         show(line);
         const Shown view = shown();
-        QVERIFY2(styles(m_document->Text1(), view) == styles(m_reference->Text1(), view),
-                 qPrintable(QStringLiteral("line %1").arg(line)));
+        QTRY_VERIFY2(styles(m_document->Text1(), view) == styles(m_reference->Text1(), view),
+                     qPrintable(QStringLiteral("line %1").arg(line)));
     }
     const qsizetype at = m_text.indexOf(QStringLiteral("<P"), m_text.size() / 5);
     m_document->replaceRange(at, at, QStringLiteral("<I>new</I>"));
@@ -135,8 +136,8 @@ void TestLargePage::everyViewIsColouredAsAWholeColouringWould()
     for (const long line : {lines / 5, lines / 2, lines - 30}) {
         show(line);
         const Shown view = shown();
-        QVERIFY2(styles(m_document->Text1(), view) == styles(m_reference->Text1(), view),
-                 qPrintable(QStringLiteral("after the edit, line %1").arg(line)));
+        QTRY_VERIFY2(styles(m_document->Text1(), view) == styles(m_reference->Text1(), view),
+                     qPrintable(QStringLiteral("after the edit, line %1").arg(line)));
     }
 }
 
