@@ -213,7 +213,8 @@ void TestPageLoader::escapeGivesTheLoadUp()
     QCOMPARE(m_files->Saved, kTrue);
     // The load is given up as a cancelled dialog would be; what was typed goes into the page that stayed.
     QTRY_COMPARE(text(), QStringLiteral("xold page"));
-    QCOMPARE(m_files->dialogFileName(), file);
+    // Nor does Save now write to the file that was not opened.
+    QCOMPARE(m_files->dialogFileName(), QString());
 }
 
 void TestPageLoader::cancelButtonGivesTheLoadUp()
