@@ -11,6 +11,7 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
@@ -210,6 +211,28 @@ private Q_SLOTS:
         QCOMPARE(wizard().step1().window(), step);
         QCOMPARE(step->CboBkColour()->count(), 9);
         QCOMPARE(step->CboLinkColour()->count(), 9);
+    }
+
+    // A screen reader names every control the Tab key reaches in each step.
+    void everyControlHasAName()
+    {
+        wizard().ShowWizard();
+        const QList<QWidget *> steps{wizard().step1().window(), &wizard().step2().load(), &wizard().step3().load()};
+        for (QWidget *step : steps) {
+            QStringList unnamed;
+            int checked = 0;
+            for (QWidget *control : step->findChildren<QWidget *>()) {
+                if (!(control->focusPolicy() & Qt::TabFocus) || control->focusProxy() || control->window() != step)
+                    continue;
+                ++checked;
+                QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(control);
+                if (!iface || iface->text(QAccessible::Name).trimmed().isEmpty())
+                    unnamed << QStringLiteral("%1 %2").arg(control->metaObject()->className(), control->objectName());
+            }
+            QVERIFY(checked >= 7);
+            QVERIFY2(unnamed.isEmpty(),
+                     qPrintable(step->objectName() + QStringLiteral(": ") + unnamed.join(QStringLiteral(", "))));
+        }
     }
 
     void step2And3Windows()
