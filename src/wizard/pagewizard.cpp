@@ -5,6 +5,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <algorithm>
+
 PageWizard::PageWizard(EditorDocument &document, UserPrompts &prompts, QWidget *centreOver)
     : m_document(document)
     , m_prompts(prompts)
@@ -32,6 +34,14 @@ template<typename Window> Window *PageWizard::createStep(StepHolder<Window> &hol
     if (area.isValid()) {
         QRect frame(QPoint(), window->size());
         frame.moveCenter(area.center());
+        // Kept on the screen, its top left first, so that over a window near an
+        // edge or on a small screen the step's title and first fields stay in reach.
+        const QScreen *screen = mainWindow ? mainWindow->screen() : QGuiApplication::primaryScreen();
+        if (screen) {
+            const QRect avail = screen->availableGeometry();
+            frame.moveLeft(std::max(avail.left(), std::min(frame.left(), avail.right() + 1 - frame.width())));
+            frame.moveTop(std::max(avail.top(), std::min(frame.top(), avail.bottom() + 1 - frame.height())));
+        }
         window->move(frame.topLeft());
     }
     return window;

@@ -147,7 +147,7 @@ private Q_SLOTS:
     void stepsCentreOverTheGivenWindow()
     {
         QWidget main;
-        main.setGeometry(100, 80, 1000, 700);
+        main.setGeometry(20, 40, 770, 540); // within the test screen of 800 x 600
         main.show();
         QVERIFY(QTest::qWaitForWindowExposed(&main));
         PageWizard wizard(*m_document, *m_prompts, &main);
@@ -164,6 +164,23 @@ private Q_SLOTS:
                                 .arg(main.frameGeometry().y())
                                 .arg(main.frameGeometry().width())
                                 .arg(main.frameGeometry().height())));
+        wizard.closeAll();
+    }
+
+    // Over a window near the screen's corner, the step stays on the screen
+    // rather than opening with its title and first fields beyond the edge.
+    void stepsStayOnTheScreen()
+    {
+        QWidget main;
+        main.setGeometry(0, 0, 100, 100);
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        PageWizard wizard(*m_document, *m_prompts, &main);
+        wizard.ShowWizard();
+        const QRect avail = main.screen()->availableGeometry();
+        const QPoint topLeft = wizard.step1().window()->pos();
+        QVERIFY2(topLeft.x() >= avail.left() && topLeft.y() >= avail.top(),
+                 qPrintable(QStringLiteral("step at %1,%2").arg(topLeft.x()).arg(topLeft.y())));
         wizard.closeAll();
     }
 
