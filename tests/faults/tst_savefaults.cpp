@@ -5,6 +5,7 @@
 // bits and owner, and never replaces a FIFO, a device or a socket.
 #include "document/editordocument.h"
 #include "document/filecommands.h"
+#include "support/filebytes.h"
 #include "support/scriptedprompts.h"
 
 #include <QDir>
@@ -40,20 +41,6 @@ QString pageText(Size size)
     for (int i = 0; i < lines; ++i)
         text += QStringLiteral("<P>line %1 of the page</P>\r\n").arg(i, 5, 10, QLatin1Char('0'));
     return text;
-}
-
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return "<missing>";
-    return file.readAll();
-}
-
-bool writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
 }
 
 // The page savehelper writes for "small" and "large", as it builds it.
