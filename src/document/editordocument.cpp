@@ -15,6 +15,7 @@
 #include <QSignalBlocker>
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 EditorDocument::EditorDocument(QWidget *parent)
@@ -347,7 +348,19 @@ EditorDocument::PendingText::~PendingText()
         m_loader->Release();
 }
 
-bool EditorDocument::PendingText::add(QByteArrayView utf8) { return m_loader->AddData(utf8.data(), utf8.size()) == 0; }
+bool EditorDocument::PendingText::add(QByteArrayView utf8)
+{
+    for (const char *at = utf8.data(), *end = at + utf8.size(); at < end;) {
+        const auto *lf = static_cast<const char *>(std::memchr(at, '\n', size_t(end - at)));
+        m_lineBytes += (lf ? lf : end) - at;
+        m_longestLine = std::max(m_longestLine, m_lineBytes);
+        if (!lf)
+            break;
+        m_lineBytes = 0;
+        at = lf + 1;
+    }
+    return m_loader->AddData(utf8.data(), utf8.size()) == 0;
+}
 
 std::unique_ptr<EditorDocument::PendingText> EditorDocument::beginText(qsizetype expectedBytes)
 {
@@ -403,6 +416,7 @@ void EditorDocument::startText(std::unique_ptr<PendingText> text)
 {
     using B = QsciScintillaBase;
     ILoader *loader = std::exchange(text->m_loader, nullptr);
+    const qsizetype longestLine = text->m_longestLine;
     text.reset();
     // The editor takes a reference of its own; the loader's goes.
     m_text1->SendScintilla(B::SCI_SETDOCPOINTER, 0UL, loader->ConvertToDocument());
@@ -411,6 +425,11 @@ void EditorDocument::startText(std::unique_ptr<PendingText> text)
     send(B::SCI_EMPTYUNDOBUFFER);
     attachLexerToDocument();
     updateNotificationMask(send(B::SCI_GETLENGTH));
+    // The horizontal range starts at about the longest line's width: the
+    // editor only widens it to lines it has shown, and does so 50 ms after a
+    // paint with a redraw of its own, which a jump far down would wait for.
+    const long charWidth = m_text1->SendScintilla(B::SCI_TEXTWIDTH, B::STYLE_DEFAULT, "n");
+    send(B::SCI_SETSCROLLWIDTH, long(std::clamp<qsizetype>(longestLine * charWidth, 1, 1 << 30)));
     ++m_textChangeCount;
     m_markedUnsaved = false;
     send(B::SCI_SETSAVEPOINT);

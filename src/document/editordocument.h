@@ -72,6 +72,9 @@ public:
             : m_loader(loader)
         { }
         ILoader *m_loader;
+        // The longest line so far, in bytes, and the length of the last one.
+        qsizetype m_longestLine = 0;
+        qsizetype m_lineBytes = 0;
     };
     // Null when the editor cannot make one.
     std::unique_ptr<PendingText> beginText(qsizetype expectedBytes);

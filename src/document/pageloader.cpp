@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <memory>
+#include <new>
 
 namespace {
 
@@ -35,6 +36,17 @@ struct Job
     QString failure;
 
     void run()
+    {
+        // Running out of memory ends the load, not the program; the page stays.
+        try {
+            read();
+        } catch (const std::bad_alloc &) {
+            outcome = PageLoader::Outcome::Failed;
+            failure = QStringLiteral("not enough memory for the page");
+        }
+    }
+
+    void read()
     {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly)) {
@@ -103,7 +115,7 @@ PageLoader::Outcome PageLoader::load(const QString &path, const Opened &opened, 
 {
     const QFileInfo info(path);
     if (!info.isFile() || m_loading) {
-        m_failure = m_loading      ? QStringLiteral("another page is being opened")
+        m_failure = m_loading        ? QStringLiteral("another page is being opened")
                     : !info.exists() ? QStringLiteral("%1 does not exist").arg(path)
                     : info.isDir()   ? QStringLiteral("%1 is a folder").arg(path)
                                      : QStringLiteral("%1 is not a regular file").arg(path);
