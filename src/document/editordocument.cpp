@@ -353,12 +353,16 @@ bool EditorDocument::PendingText::add(QByteArrayView utf8)
     for (const char *at = utf8.data(), *end = at + utf8.size(); at < end;) {
         const auto *lf = static_cast<const char *>(std::memchr(at, '\n', size_t(end - at)));
         m_lineBytes += (lf ? lf : end) - at;
-        m_longestLine = std::max(m_longestLine, m_lineBytes);
+        if (m_lineBytes > m_longestLine) {
+            m_longestLine = m_lineBytes;
+            m_longestLineStart = m_added + ((lf ? lf : end) - utf8.data()) - m_lineBytes;
+        }
         if (!lf)
             break;
         m_lineBytes = 0;
         at = lf + 1;
     }
+    m_added += utf8.size();
     return m_loader->AddData(utf8.data(), utf8.size()) == 0;
 }
 
@@ -416,6 +420,7 @@ void EditorDocument::startText(std::unique_ptr<PendingText> text)
 {
     using B = QsciScintillaBase;
     ILoader *loader = std::exchange(text->m_loader, nullptr);
+    const qsizetype longestLineStart = text->m_longestLineStart;
     const qsizetype longestLine = text->m_longestLine;
     text.reset();
     // The editor takes a reference of its own; the loader's goes.
@@ -427,15 +432,28 @@ void EditorDocument::startText(std::unique_ptr<PendingText> text)
     updateNotificationMask(send(B::SCI_GETLENGTH));
     // The horizontal range starts at about the longest line's width: the
     // editor only widens it to lines it has shown, and does so 50 ms after a
-    // paint with a redraw of its own, which a jump far down would wait for.
-    const long charWidth = m_text1->SendScintilla(B::SCI_TEXTWIDTH, B::STYLE_DEFAULT, "n");
-    send(B::SCI_SETSCROLLWIDTH, long(std::clamp<qsizetype>(longestLine * charWidth, 1, 1 << 30)));
+    // paint with a redraw of its own, which the first paint and a jump far
+    // down would wait for. A line longer than a screenful is estimated.
+    constexpr qsizetype kMeasureAtMost = 4096;
+    qsizetype width = longestLine * m_text1->SendScintilla(B::SCI_TEXTWIDTH, B::STYLE_DEFAULT, "n");
+    if (longestLine <= kMeasureAtMost) {
+        const QByteArray line(
+            reinterpret_cast<const char *>(send(B::SCI_GETRANGEPOINTER, long(longestLineStart),
+                                                long(longestLine))), // NOLINT(performance-no-int-to-ptr)
+            longestLine);
+        width =
+            std::max<qsizetype>(width, m_text1->SendScintilla(B::SCI_TEXTWIDTH, B::STYLE_DEFAULT, line.constData()));
+    }
+    send(B::SCI_SETSCROLLWIDTH, long(std::clamp<qsizetype>(width + width / 16 + 8, 1, 1 << 30)));
     ++m_textChangeCount;
     m_markedUnsaved = false;
     send(B::SCI_SETSAVEPOINT);
     send(B::SCI_GOTOPOS, 0);
     noteModification();
-    // What a whole new text would have announced, for those who follow it.
+    // What a whole new text would have announced, for those who follow it;
+    // the component's own word on new content would come only with the first
+    // paint, which the line numbers must fit already.
+    Q_EMIT m_text1->SCN_UPDATEUI(B::SC_UPDATE_CONTENT);
     Q_EMIT textChanged();
     Q_EMIT m_text1->textChanged();
     Q_EMIT m_text1->linesChanged();

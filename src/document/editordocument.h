@@ -72,9 +72,12 @@ public:
             : m_loader(loader)
         { }
         ILoader *m_loader;
-        // The longest line so far, in bytes, and the length of the last one.
+        // The longest line so far (its start and length in bytes), and the
+        // length of the last one so far.
+        qsizetype m_longestLineStart = 0;
         qsizetype m_longestLine = 0;
         qsizetype m_lineBytes = 0;
+        qsizetype m_added = 0;
     };
     // Null when the editor cannot make one.
     std::unique_ptr<PendingText> beginText(qsizetype expectedBytes);
