@@ -437,10 +437,10 @@ void EditorDocument::startText(std::unique_ptr<PendingText> text)
     constexpr qsizetype kMeasureAtMost = 4096;
     qsizetype width = longestLine * m_text1->SendScintilla(B::SCI_TEXTWIDTH, B::STYLE_DEFAULT, "n");
     if (longestLine <= kMeasureAtMost) {
-        const QByteArray line(
-            reinterpret_cast<const char *>(send(B::SCI_GETRANGEPOINTER, long(longestLineStart),
-                                                long(longestLine))), // NOLINT(performance-no-int-to-ptr)
-            longestLine);
+        // The component answers with its buffer's address as the message's result.
+        const long address = send(B::SCI_GETRANGEPOINTER, long(longestLineStart), long(longestLine));
+        const auto *start = reinterpret_cast<const char *>(address); // NOLINT(performance-no-int-to-ptr)
+        const QByteArray line(start, longestLine);
         width =
             std::max<qsizetype>(width, m_text1->SendScintilla(B::SCI_TEXTWIDTH, B::STYLE_DEFAULT, line.constData()));
     }
