@@ -1,6 +1,7 @@
 #include "document/editordocument.h"
 
 #include "document/editoraccessibility.h"
+#include "document/pageeditor.h"
 #include "document/scintillaloader.h"
 #include "document/sourceediting.h"
 
@@ -12,6 +13,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFontDatabase>
+#include <QScopeGuard>
 #include <QSignalBlocker>
 
 #include <algorithm>
@@ -20,7 +22,7 @@
 
 EditorDocument::EditorDocument(QWidget *parent)
     : QObject(parent)
-    , m_text1(new QsciScintilla(parent))
+    , m_text1(new PageEditor(*this, parent))
 {
     EditorAccessibility::install();
     m_text1->setObjectName(QStringLiteral("Text1"));
@@ -69,15 +71,78 @@ EditorDocument::EditorDocument(QWidget *parent)
     // large-text line either way.
     connect(m_text1, &QsciScintillaBase::SCN_UPDATEUI, this,
             [this] { updateNotificationMask(send(QsciScintillaBase::SCI_GETLENGTH)); });
-    connect(m_text1, &QsciScintillaBase::SCN_MODIFIED, this, [this](int, int type) {
-        using B = QsciScintillaBase;
-        if (!(type & (B::SC_MOD_INSERTTEXT | B::SC_MOD_DELETETEXT | B::SC_MOD_BEFOREINSERT | B::SC_MOD_BEFOREDELETE)))
-            return;
-        ++m_textChangeCount;
-        updateNotificationMask(send(B::SCI_GETLENGTH));
-        Q_EMIT textChanged();
-    });
+    connect(m_text1, &QsciScintillaBase::SCN_MODIFIED, this,
+            [this](int position, int type, const char *, int length) { textModified(position, type, length); });
     connect(m_text1, &QsciScintilla::modificationChanged, this, &EditorDocument::noteModification);
+}
+
+QsciScintilla *EditorDocument::Text1() const { return m_text1; }
+
+void EditorDocument::textModified(int position, int type, int length)
+{
+    using B = QsciScintillaBase;
+    if (!(type & (B::SC_MOD_INSERTTEXT | B::SC_MOD_DELETETEXT | B::SC_MOD_BEFOREINSERT | B::SC_MOD_BEFOREDELETE)))
+        return;
+    // The component's last insertion is complete by now.
+    settle();
+    ++m_textChangeCount;
+    m_plainText = QByteArray();
+    m_plainTextCount.reset();
+    // The breaks follow each change as it is announced, before it is made;
+    // what each action of the undo history took or brought is remembered with it.
+    const bool undo = type & B::SC_PERFORMED_UNDO;
+    const bool redo = type & B::SC_PERFORMED_REDO;
+    const bool kept = !undo && !redo && send(B::SCI_GETUNDOCOLLECTION) != 0;
+    if (type & B::SC_MOD_BEFOREINSERT) {
+        std::vector<qsizetype> within;
+        if (undo) {
+            within = m_breaks.undoAction();
+        } else if (redo) {
+            within = m_breaks.redoAction();
+        } else if (m_insertion == Insertion::Prepared) {
+            within = std::exchange(m_preparedBreaks, {});
+        } else {
+            // The component's own insertion: which of its bytes are breaks
+            // is seen once they are in.
+            m_unseenInsertion = {position, length, kept ? m_breaks.actionsDone() : -1};
+            m_lastInsertion = m_unseenInsertion;
+        }
+        if (kept)
+            m_breaks.recordAction(within);
+        m_breaks.inserted(position, length, within);
+    } else if (type & B::SC_MOD_BEFOREDELETE) {
+        std::vector<qsizetype> within = m_breaks.removed(position, length);
+        if (undo)
+            m_breaks.undoAction();
+        else if (redo)
+            m_breaks.redoAction();
+        else if (kept)
+            m_breaks.recordAction(std::move(within));
+    }
+    updateNotificationMask(send(B::SCI_GETLENGTH));
+    Q_EMIT textChanged();
+}
+
+// The component inserts text of its own making too: what the user drops and
+// copies of the page's text (a duplicated selection, letters whose case it changes, lines
+// it moves), breaks included. The lone LF bytes among them are breaks: the
+// page's own line breaks are all CR LF.
+void EditorDocument::settle() const
+{
+    if (m_unseenInsertion.position < 0)
+        return;
+    const UnseenInsertion inserted = std::exchange(m_unseenInsertion, {});
+    const QByteArray bytes = editorBytes(inserted.position, inserted.position + inserted.length);
+    std::vector<qsizetype> within = DisplayBreaks::loneLineFeeds(bytes);
+    // An LF right after a CR that was there already ends a line of the page.
+    if (!within.empty() && within.front() == 0 && inserted.position > 0 &&
+        editorBytes(inserted.position - 1, inserted.position) == "\r")
+        within.erase(within.begin());
+    if (within.empty())
+        return;
+    m_breaks.found(inserted.position, within);
+    if (inserted.action >= 0)
+        m_breaks.amendAction(inserted.action, std::move(within));
 }
 
 // The editor component's accessibility bridge turns the byte position of every
@@ -176,25 +241,24 @@ bool EditorDocument::eventFilter(QObject *watched, QEvent *event)
     return QObject::eventFilter(watched, event);
 }
 
-qsizetype EditorDocument::bytePosition(qsizetype index) const
+qsizetype EditorDocument::editorBytePosition(qsizetype editorIndex) const
 {
     using B = QsciScintillaBase;
-    index = std::clamp<qsizetype>(index, 0, TextLength());
-    const long line = send(B::SCI_LINEFROMINDEXPOSITION, index, B::SC_LINECHARACTERINDEX_UTF16);
+    const long line = send(B::SCI_LINEFROMINDEXPOSITION, editorIndex, B::SC_LINECHARACTERINDEX_UTF16);
     const long lineStartIndex = send(B::SCI_INDEXPOSITIONFROMLINE, line, B::SC_LINECHARACTERINDEX_UTF16);
     const long lineStartByte = send(B::SCI_POSITIONFROMLINE, line);
-    if (index == lineStartIndex)
+    if (editorIndex == lineStartIndex)
         return lineStartByte;
-    const long at = send(B::SCI_POSITIONRELATIVECODEUNITS, lineStartByte, long(index - lineStartIndex));
+    const long at = send(B::SCI_POSITIONRELATIVECODEUNITS, lineStartByte, long(editorIndex - lineStartIndex));
     if (at > lineStartByte)
         return at;
     // Between the two halves of a surrogate pair, where the component finds
     // no position: the one after the pair.
     return send(B::SCI_POSITIONAFTER,
-                send(B::SCI_POSITIONRELATIVECODEUNITS, lineStartByte, long(index - 1 - lineStartIndex)));
+                send(B::SCI_POSITIONRELATIVECODEUNITS, lineStartByte, long(editorIndex - 1 - lineStartIndex)));
 }
 
-qsizetype EditorDocument::indexOfBytePosition(qsizetype bytePosition) const
+qsizetype EditorDocument::editorIndex(qsizetype bytePosition) const
 {
     using B = QsciScintillaBase;
     const long line = send(B::SCI_LINEFROMPOSITION, bytePosition);
@@ -203,16 +267,80 @@ qsizetype EditorDocument::indexOfBytePosition(qsizetype bytePosition) const
     return lineStartIndex + send(B::SCI_COUNTCODEUNITS, lineStartByte, long(bytePosition));
 }
 
+qsizetype EditorDocument::bytePosition(qsizetype index) const { return bytePosition(index, AtBreak::After); }
+
+qsizetype EditorDocument::bytePosition(qsizetype index, AtBreak side) const
+{
+    using B = QsciScintillaBase;
+    settle();
+    index = std::clamp<qsizetype>(index, 0, TextLength());
+    // The breaks that stand before the index in the text (with `After`, also
+    // those right at it): a break ends its display line, so its own UTF-16
+    // position in the editor is one before the start of the next line.
+    const std::vector<qsizetype> &breaks = m_breaks.positions();
+    qsizetype low = 0;
+    qsizetype high = qsizetype(breaks.size());
+    while (low < high) {
+        const qsizetype middle = (low + high) / 2;
+        const long nextLine = send(B::SCI_LINEFROMPOSITION, long(breaks[size_t(middle)] + 1));
+        const qsizetype textIndex =
+            send(B::SCI_INDEXPOSITIONFROMLINE, nextLine, B::SC_LINECHARACTERINDEX_UTF16) - 1 - middle;
+        if (textIndex < index || (side == AtBreak::After && textIndex == index))
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return editorBytePosition(index + low);
+}
+
+qsizetype EditorDocument::indexOfBytePosition(qsizetype bytePosition) const
+{
+    settle();
+    return editorIndex(bytePosition) - m_breaks.countBefore(bytePosition);
+}
+
+qsizetype EditorDocument::utf8Offset(qsizetype index) const
+{
+    const qsizetype position = bytePosition(index);
+    return position - m_breaks.countBefore(position);
+}
+
+qsizetype EditorDocument::indexOfUtf8Offset(qsizetype offset) const
+{
+    settle();
+    return indexOfBytePosition(m_breaks.editorPosition(offset));
+}
+
 qsizetype EditorDocument::TextLength() const { return indexOfBytePosition(send(QsciScintillaBase::SCI_GETLENGTH)); }
 
-qsizetype EditorDocument::byteLength() const { return send(QsciScintillaBase::SCI_GETLENGTH); }
+qsizetype EditorDocument::byteLength() const
+{
+    return send(QsciScintillaBase::SCI_GETLENGTH) - displayBreaks().count();
+}
+
+QByteArray EditorDocument::editorBytes(qsizetype start, qsizetype end) const
+{
+    if (end <= start)
+        return {};
+    // The component answers with its buffer's address as a message result.
+    // NOLINTNEXTLINE(performance-no-int-to-ptr)
+    const auto *data = reinterpret_cast<const char *>(send(QsciScintillaBase::SCI_GETRANGEPOINTER, start, end - start));
+    return {data, end - start};
+}
 
 QByteArrayView EditorDocument::utf8Text() const
 {
+    settle();
     const long length = send(QsciScintillaBase::SCI_GETLENGTH);
     const auto *data =
         static_cast<const char *>(m_text1->SendScintillaPtrResult(QsciScintillaBase::SCI_GETCHARACTERPOINTER));
-    return {data, length};
+    if (m_breaks.isEmpty())
+        return {data, length};
+    if (m_plainTextCount != m_textChangeCount) {
+        m_plainText = m_breaks.stripped(QByteArrayView(data, length), 0);
+        m_plainTextCount = m_textChangeCount;
+    }
+    return m_plainText;
 }
 
 QByteArray EditorDocument::utf8Copy() const
@@ -223,9 +351,15 @@ QByteArray EditorDocument::utf8Copy() const
     const long gap = std::clamp(send(B::SCI_GETGAPPOSITION), 0L, length);
     QByteArray copy;
     copy.reserve(length);
+    settle();
     auto append = [&](long start, long size) {
         // NOLINTNEXTLINE(performance-no-int-to-ptr)
-        copy.append(reinterpret_cast<const char *>(send(B::SCI_GETRANGEPOINTER, start, size)), size);
+        const QByteArrayView piece(reinterpret_cast<const char *>(send(B::SCI_GETRANGEPOINTER, start, size)), size);
+        // Without the display breaks, as utf8Text.
+        if (m_breaks.isEmpty())
+            copy.append(piece);
+        else
+            copy.append(m_breaks.stripped(piece, start));
     };
     if (gap > 0)
         append(0, gap);
@@ -236,10 +370,8 @@ QByteArray EditorDocument::utf8Copy() const
 
 QString EditorDocument::GetDocumentText() const
 {
-    const long length = send(QsciScintillaBase::SCI_GETLENGTH);
-    const auto *data =
-        static_cast<const char *>(m_text1->SendScintillaPtrResult(QsciScintillaBase::SCI_GETCHARACTERPOINTER));
-    return QString::fromUtf8(data, length);
+    const QByteArrayView text = utf8Text();
+    return QString::fromUtf8(text.data(), text.size());
 }
 
 namespace {
@@ -276,9 +408,25 @@ constexpr qsizetype kReserveBytes = 1 << 20;
 
 } // namespace
 
-void EditorDocument::replaceBytes(qsizetype byteStart, qsizetype byteEnd, const QByteArray &utf8)
+void EditorDocument::replaceBytes(qsizetype byteStart, qsizetype byteEnd, const QByteArray &page)
 {
     using B = QsciScintillaBase;
+    settle();
+    // The text is the page's own (a lone LF in it stays text); where it would
+    // make a display line too long it gets its breaks now, in the same undo
+    // step. The replaced bytes go first, so the line around it is what stands
+    // before byteStart and after byteEnd.
+    const long startLine = send(B::SCI_LINEFROMPOSITION, byteStart);
+    const long endLine = send(B::SCI_LINEFROMPOSITION, byteEnd);
+    const std::vector<qsizetype> offsets =
+        DisplayBreaks::plan(page, byteStart - send(B::SCI_POSITIONFROMLINE, startLine),
+                            send(B::SCI_GETLINEENDPOSITION, endLine) - byteEnd, m_limits);
+    const QByteArray utf8 = offsets.empty() ? page : DisplayBreaks::withBreaks(page, offsets);
+    std::vector<qsizetype> breaks;
+    breaks.reserve(offsets.size());
+    for (size_t i = 0; i < offsets.size(); ++i)
+        breaks.push_back(offsets[i] + qsizetype(i));
+
     // Decide before the change, so a big paste or load is not itself reported.
     const qsizetype resultBytes = send(B::SCI_GETLENGTH) - (byteEnd - byteStart) + utf8.size();
     // The editor component is not safe against running out of memory in the
@@ -307,8 +455,17 @@ void EditorDocument::replaceBytes(qsizetype byteStart, qsizetype byteEnd, const 
     const bool pairing = charAt(byteStart - 1) == '\r' || charAt(byteEnd) == '\n' ||
                          (byteEnd > byteStart && (charAt(byteStart) == '\n' || charAt(byteEnd - 1) == '\r'));
     send(B::SCI_SETTARGETRANGE, byteStart, long(byteEnd));
-    // With an explicit length, so a NUL inside the text is kept.
-    m_text1->SendScintilla(B::SCI_REPLACETARGET, static_cast<unsigned long>(utf8.size()), utf8.constData());
+    m_preparedBreaks = std::move(breaks);
+    m_insertion = Insertion::Prepared;
+    {
+        // However the edit ends, the next insertion is the component's again.
+        const auto component = qScopeGuard([this] {
+            m_insertion = Insertion::Component;
+            m_preparedBreaks.clear();
+        });
+        // With an explicit length, so a NUL inside the text is kept.
+        m_text1->SendScintilla(B::SCI_REPLACETARGET, static_cast<unsigned long>(utf8.size()), utf8.constData());
+    }
     if (pairing) {
         send(B::SCI_RELEASELINECHARACTERINDEX, B::SC_LINECHARACTERINDEX_UTF16);
         send(B::SCI_ALLOCATELINECHARACTERINDEX, B::SC_LINECHARACTERINDEX_UTF16);
@@ -336,6 +493,7 @@ void EditorDocument::StartDocumentUtf8(const QByteArray &utf8)
         replaceBytes(0, send(B::SCI_GETLENGTH), utf8);
     }
     send(B::SCI_EMPTYUNDOBUFFER);
+    m_breaks.forgetHistory();
     m_markedUnsaved = false;
     send(B::SCI_SETSAVEPOINT);
     send(B::SCI_GOTOPOS, 0);
@@ -350,20 +508,63 @@ EditorDocument::PendingText::~PendingText()
 
 bool EditorDocument::PendingText::add(QByteArrayView utf8)
 {
-    for (const char *at = utf8.data(), *end = at + utf8.size(); at < end;) {
+    // A character cut at the end of a piece waits for the rest of it, so the
+    // breaks are planned on whole characters.
+    QByteArray joined;
+    if (!m_cut.isEmpty()) {
+        joined = m_cut;
+        joined.append(utf8);
+        m_cut.clear();
+        utf8 = joined;
+    }
+    qsizetype lead = utf8.size();
+    while (lead > 0 && lead > utf8.size() - 4 && (static_cast<unsigned char>(utf8[lead - 1]) & 0xC0) == 0x80)
+        --lead;
+    if (lead > 0) {
+        const auto first = static_cast<unsigned char>(utf8[lead - 1]);
+        const qsizetype length = first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : first >= 0xC0 ? 2 : 1;
+        if (lead - 1 + length > utf8.size()) {
+            m_cut = utf8.sliced(lead - 1).toByteArray();
+            utf8 = utf8.first(lead - 1);
+        }
+    }
+    return addWhole(utf8);
+}
+
+bool EditorDocument::PendingText::addWhole(QByteArrayView utf8)
+{
+    // Long lines are broken as the text comes in, piece by piece, each piece
+    // as if its line went on after it: only the end of a line that runs past a
+    // piece may grow to the limit before its next break.
+    const std::vector<qsizetype> offsets = DisplayBreaks::plan(utf8, m_run, 0, m_limits);
+    for (size_t i = 0; i < offsets.size(); ++i)
+        m_breaks.push_back(m_added + offsets[i] + qsizetype(i));
+    qsizetype lineStart = offsets.empty() ? -1 : offsets.back();
+    for (qsizetype at = utf8.size(); at > std::max<qsizetype>(lineStart, 0); --at) {
+        if (utf8[at - 1] == '\r' || utf8[at - 1] == '\n') {
+            lineStart = at;
+            break;
+        }
+    }
+    m_run = lineStart < 0 ? m_run + utf8.size() : utf8.size() - lineStart;
+    const QByteArray broken = offsets.empty() ? QByteArray() : DisplayBreaks::withBreaks(utf8, offsets);
+    const QByteArrayView added = offsets.empty() ? utf8 : QByteArrayView(broken);
+
+    // The longest display line, for the horizontal range.
+    for (const char *at = added.data(), *end = at + added.size(); at < end;) {
         const auto *lf = static_cast<const char *>(std::memchr(at, '\n', size_t(end - at)));
         m_lineBytes += (lf ? lf : end) - at;
         if (m_lineBytes > m_longestLine) {
             m_longestLine = m_lineBytes;
-            m_longestLineStart = m_added + ((lf ? lf : end) - utf8.data()) - m_lineBytes;
+            m_longestLineStart = m_added + ((lf ? lf : end) - added.data()) - m_lineBytes;
         }
         if (!lf)
             break;
         m_lineBytes = 0;
         at = lf + 1;
     }
-    m_added += utf8.size();
-    return m_loader->AddData(utf8.data(), utf8.size()) == 0;
+    m_added += added.size();
+    return m_loader->AddData(added.data(), added.size()) == 0;
 }
 
 std::unique_ptr<EditorDocument::PendingText> EditorDocument::beginText(qsizetype expectedBytes)
@@ -378,7 +579,7 @@ std::unique_ptr<EditorDocument::PendingText> EditorDocument::beginText(qsizetype
         m_text1->SendScintilla(B::SCI_CREATELOADER, reserve, 0L));
     if (!loader)
         return nullptr;
-    std::unique_ptr<PendingText> text(new PendingText(loader));
+    std::unique_ptr<PendingText> text(new PendingText(loader, m_limits));
 
     // The settings a document keeps for itself go over to the new one, and its
     // UTF-16 line index is asked for now, while it is empty, so the worker
@@ -419,15 +620,22 @@ std::unique_ptr<EditorDocument::PendingText> EditorDocument::beginText(qsizetype
 void EditorDocument::startText(std::unique_ptr<PendingText> text)
 {
     using B = QsciScintillaBase;
+    if (!text->m_cut.isEmpty())
+        text->addWhole(std::exchange(text->m_cut, QByteArray()));
     ILoader *loader = std::exchange(text->m_loader, nullptr);
     const qsizetype longestLineStart = text->m_longestLineStart;
     const qsizetype longestLine = text->m_longestLine;
+    std::vector<qsizetype> breaks = std::move(text->m_breaks);
     text.reset();
     // The editor takes a reference of its own; the loader's goes.
     m_text1->SendScintilla(B::SCI_SETDOCPOINTER, 0UL, loader->ConvertToDocument());
     loader->Release();
     send(B::SCI_SETUNDOCOLLECTION, 1);
     send(B::SCI_EMPTYUNDOBUFFER);
+    m_breaks.reset(std::move(breaks));
+    m_unseenInsertion = {};
+    m_plainText = QByteArray();
+    m_plainTextCount.reset();
     attachLexerToDocument();
     updateNotificationMask(send(B::SCI_GETLENGTH));
     // The horizontal range starts at about the longest line's width: the
@@ -508,14 +716,10 @@ void EditorDocument::noteModification()
 QString EditorDocument::GetSelectedText() const
 {
     using B = QsciScintillaBase;
+    settle();
     const long start = send(B::SCI_GETSELECTIONSTART);
-    const long end = send(B::SCI_GETSELECTIONEND);
-    if (end <= start)
-        return {};
-    // The component answers with its buffer's address as a message result.
-    // NOLINTNEXTLINE(performance-no-int-to-ptr)
-    const auto *data = reinterpret_cast<const char *>(send(B::SCI_GETRANGEPOINTER, start, end - start));
-    return QString::fromUtf8(data, end - start);
+    const QByteArray bytes = m_breaks.stripped(editorBytes(start, send(B::SCI_GETSELECTIONEND)), start);
+    return QString::fromUtf8(bytes);
 }
 
 void EditorDocument::ReplaceSelection(const QString &text)
@@ -540,16 +744,19 @@ void EditorDocument::replaceRange(qsizetype start, qsizetype end, QStringView te
     end = std::clamp<qsizetype>(end, start, length);
     if (text.isEmpty() && start == end)
         return;
+    // Breaks at either end stay where they are.
+    const qsizetype byteStart = bytePosition(start, AtBreak::After);
+    const qsizetype byteEnd = std::max(byteStart, bytePosition(end, AtBreak::Before));
     {
         const Bracket group = undoGroup(m_text1);
-        replaceBytes(bytePosition(start), bytePosition(end), text.toUtf8());
+        replaceBytes(byteStart, byteEnd, text.toUtf8());
     }
     send(B::SCI_GOTOPOS, send(B::SCI_GETTARGETEND));
 }
 
 void EditorDocument::SetSelectionStart(qsizetype position)
 {
-    send(QsciScintillaBase::SCI_GOTOPOS, bytePosition(position));
+    send(QsciScintillaBase::SCI_GOTOPOS, bytePosition(position, AtBreak::After));
 }
 
 void EditorDocument::SetSelectionLength(qsizetype length)
@@ -557,7 +764,9 @@ void EditorDocument::SetSelectionLength(qsizetype length)
     using B = QsciScintillaBase;
     const qsizetype start = SelectionStart();
     const long anchor = send(B::SCI_GETSELECTIONSTART);
-    const qsizetype end = bytePosition(start + std::max<qsizetype>(length, 0));
+    // The selection ends before a break that stands at its end.
+    const qsizetype end =
+        std::max<qsizetype>(anchor, bytePosition(start + std::max<qsizetype>(length, 0), AtBreak::Before));
     send(B::SCI_SETSEL, anchor, long(end));
 }
 
@@ -570,6 +779,93 @@ qsizetype EditorDocument::SelectionLength() const
 {
     const long end = send(QsciScintillaBase::SCI_GETSELECTIONEND);
     return indexOfBytePosition(end) - SelectionStart();
+}
+
+bool EditorDocument::caretLineIsNearlyFull() const
+{
+    using B = QsciScintillaBase;
+    // Room for a character or two of typing.
+    constexpr qsizetype kRoom = 8;
+    const long line = send(B::SCI_LINEFROMPOSITION, send(B::SCI_GETCURRENTPOS));
+    return send(B::SCI_GETLINEENDPOSITION, line) - send(B::SCI_POSITIONFROMLINE, line) + kRoom > m_limits.longest;
+}
+
+void EditorDocument::keepCaretLineShort()
+{
+    using B = QsciScintillaBase;
+    settle();
+    const long line = send(B::SCI_LINEFROMPOSITION, send(B::SCI_GETCURRENTPOS));
+    const long lineStart = send(B::SCI_POSITIONFROMLINE, line);
+    const long lineEnd = send(B::SCI_GETLINEENDPOSITION, line);
+    if (lineEnd - lineStart <= m_limits.longest)
+        return;
+    insertBreak(lineStart + DisplayBreaks::splitPoint(editorBytes(lineStart, lineEnd)));
+}
+
+void EditorDocument::breakWhatItInserts(const std::function<void()> &edit)
+{
+    const Bracket group = undoGroup(m_text1);
+    m_lastInsertion = {};
+    edit();
+    settle();
+    const UnseenInsertion inserted = std::exchange(m_lastInsertion, {});
+    if (inserted.position >= 0)
+        breakLongLines(inserted.position, inserted.position + inserted.length);
+}
+
+void EditorDocument::typeAtTheLimit(const std::function<void()> &type)
+{
+    const Bracket group = undoGroup(m_text1);
+    type();
+    keepCaretLineShort();
+}
+
+void EditorDocument::breakLongLines(qsizetype start, qsizetype end)
+{
+    using B = QsciScintillaBase;
+    const long first = send(B::SCI_LINEFROMPOSITION, start);
+    const long last = send(B::SCI_LINEFROMPOSITION, end);
+    // From the end back, so the places found stay where they are.
+    for (long line = last; line >= first; --line) {
+        const long lineStart = send(B::SCI_POSITIONFROMLINE, line);
+        const long lineEnd = send(B::SCI_GETLINEENDPOSITION, line);
+        if (lineEnd - lineStart <= m_limits.longest)
+            continue;
+        const std::vector<qsizetype> offsets = DisplayBreaks::plan(editorBytes(lineStart, lineEnd), 0, 0, m_limits);
+        for (auto it = offsets.rbegin(); it != offsets.rend(); ++it)
+            insertBreak(lineStart + *it);
+    }
+}
+
+void EditorDocument::insertBreak(qsizetype position)
+{
+    using B = QsciScintillaBase;
+    m_preparedBreaks = {0};
+    m_insertion = Insertion::Prepared;
+    const auto component = qScopeGuard([this] {
+        m_insertion = Insertion::Component;
+        m_preparedBreaks.clear();
+    });
+    m_text1->SendScintilla(B::SCI_INSERTTEXT, static_cast<unsigned long>(position), "\n");
+}
+
+void EditorDocument::stepOverBreaks(bool forward)
+{
+    using B = QsciScintillaBase;
+    settle();
+    long start = send(B::SCI_GETSELECTIONSTART);
+    const long end = send(B::SCI_GETSELECTIONEND);
+    // A selection of nothing but breaks is no selection.
+    if (end > start && m_breaks.countIn(start, end) != end - start)
+        return;
+    if (forward) {
+        while (m_breaks.isBreakAt(start))
+            ++start;
+    } else {
+        while (start > 0 && m_breaks.isBreakAt(start - 1))
+            --start;
+    }
+    send(B::SCI_SETEMPTYSELECTION, start);
 }
 
 void EditorDocument::FocusEditor() { m_text1->setFocus(Qt::OtherFocusReason); }

@@ -1,13 +1,18 @@
 #pragma once
 
+#include "core/displaybreaks.h"
+
 #include <QByteArrayView>
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
+class PageEditor;
 class QsciScintilla;
 class QWidget;
 class ILoader;
@@ -15,15 +20,20 @@ class ILoader;
 // The one page being edited. Wraps the editor widget Text1 and offers the
 // operations every command works through. Positions and lengths are 0-based
 // UTF-16 code units (QString indexes); a CR LF counts as two.
+//
+// Very long lines are held in the editor broken into display lines (see
+// DisplayBreaks); every operation here reads and writes the text as it is,
+// without them, and its positions do not count them.
 class EditorDocument : public QObject
 {
     Q_OBJECT
+    friend class PageEditor;
 
 public:
     explicit EditorDocument(QWidget *parent);
     ~EditorDocument() override;
 
-    QsciScintilla *Text1() const { return m_text1; }
+    QsciScintilla *Text1() const;
 
     QString GetDocumentText() const;
     // Replaces the whole text as one undoable edit; the caret goes to 0.
@@ -42,7 +52,7 @@ public:
     qsizetype SelectionStart() const;
     qsizetype SelectionLength() const;
     qsizetype TextLength() const;
-    // The text's length in the editor's own UTF-8 bytes.
+    // The text's length in UTF-8 bytes.
     qsizetype byteLength() const;
 
     // Starts the text afresh: no undo history, and the save point is here.
@@ -62,18 +72,28 @@ public:
         ~PendingText();
         PendingText(const PendingText &) = delete;
         PendingText &operator=(const PendingText &) = delete;
-        // Appends valid UTF-8 with CR LF line breaks; false when the editor
-        // could not take it (out of memory).
+        // Appends valid UTF-8 with CR LF line breaks, long lines broken for
+        // display; false when the editor could not take it (out of memory).
         bool add(QByteArrayView utf8);
 
     private:
         friend class EditorDocument;
-        explicit PendingText(ILoader *loader)
+        PendingText(ILoader *loader, const DisplayBreaks::Limits &limits)
             : m_loader(loader)
+            , m_limits(limits)
         { }
+        bool addWhole(QByteArrayView utf8);
+
         ILoader *m_loader;
-        // The longest line so far (its start and length in bytes), and the
-        // length of the last one so far.
+        DisplayBreaks::Limits m_limits;
+        // The bytes of a character the last piece cut off.
+        QByteArray m_cut;
+        // The display line the text ends in so far (since a line break or a
+        // display break), and the breaks put in.
+        qsizetype m_run = 0;
+        std::vector<qsizetype> m_breaks;
+        // The longest display line so far (its start and length in bytes),
+        // and the length of the last one so far.
         qsizetype m_longestLineStart = 0;
         qsizetype m_longestLine = 0;
         qsizetype m_lineBytes = 0;
@@ -83,8 +103,8 @@ public:
     std::unique_ptr<PendingText> beginText(qsizetype expectedBytes);
     void startText(std::unique_ptr<PendingText> text);
 
-    // The whole text as the editor holds it, without a copy; valid until the
-    // next change.
+    // The whole text in UTF-8, without a copy where it has no display
+    // breaks; valid until the next change.
     QByteArrayView utf8Text() const;
     // A copy of the same bytes, taken without making the editor's buffer one
     // piece: the next keystroke does not pay for moving megabytes.
@@ -106,9 +126,22 @@ public:
     static constexpr qsizetype kLargeTextBytes = 512 * 1024;
     bool isLargeText() const { return m_largeText; }
 
-    // UTF-16 index <-> Scintilla byte position, through the line character index.
+    // UTF-16 index of the text <-> byte position in the editor's buffer,
+    // through the line character index and the display breaks. A text
+    // position where a display break stands is the start of the display line
+    // after it.
     qsizetype bytePosition(qsizetype index) const;
     qsizetype indexOfBytePosition(qsizetype bytePosition) const;
+    // UTF-16 index <-> byte offset in utf8Text() and utf8Copy(), which hold no
+    // display breaks.
+    qsizetype utf8Offset(qsizetype index) const;
+    qsizetype indexOfUtf8Offset(qsizetype offset) const;
+
+    // How long display lines may grow before a break; tests and benchmarks
+    // set their own (a `longest` larger than any text means no breaks). Takes
+    // effect from the next text started.
+    void setDisplayLimits(const DisplayBreaks::Limits &limits) { m_limits = limits; }
+    qsizetype displayBreakCount() const { return displayBreaks().count(); }
 
 Q_SIGNALS:
     // Before and after every change of the text (on a large page only before).
@@ -117,6 +150,35 @@ Q_SIGNALS:
 
 private:
     void noteModification();
+    enum class AtBreak { Before, After };
+    qsizetype bytePosition(qsizetype index, AtBreak side) const;
+    // The same for the editor's own UTF-16 positions, display breaks counted.
+    qsizetype editorBytePosition(qsizetype editorIndex) const;
+    qsizetype editorIndex(qsizetype bytePosition) const;
+    QByteArray editorBytes(qsizetype start, qsizetype end) const;
+
+    void textModified(int position, int type, int length);
+    // Brings the breaks up to date with the component's last insertion.
+    void settle() const;
+    // For PageEditor.
+    const DisplayBreaks &displayBreaks() const
+    {
+        settle();
+        return m_breaks;
+    }
+    bool caretLineIsNearlyFull() const;
+    // Types into a display line at its limit: the key, then the break that
+    // makes room, as one undo step.
+    void typeAtTheLimit(const std::function<void()> &type);
+    // Breaks the caret's display line if it grew past its limit.
+    void keepCaretLineShort();
+    // Runs an edit of the component's own and breaks the display lines what
+    // it inserted made too long, all as one undo step.
+    void breakWhatItInserts(const std::function<void()> &edit);
+    void breakLongLines(qsizetype start, qsizetype end);
+    void insertBreak(qsizetype position);
+    void stepOverBreaks(bool forward);
+
     bool eventFilter(QObject *watched, QEvent *event) override;
     void replaceBytes(qsizetype byteStart, qsizetype byteEnd, const QByteArray &utf8);
     void updateNotificationMask(qsizetype textBytes);
@@ -124,7 +186,7 @@ private:
     void attachLexerToDocument();
     long send(unsigned int message, unsigned long wParam = 0, long lParam = 0) const;
 
-    QsciScintilla *m_text1;
+    PageEditor *m_text1;
     bool m_largeText = false;
     // Stretches of a large page the colouring passed over (byte ranges, in
     // order), coloured when they come into view.
@@ -132,4 +194,25 @@ private:
     quint64 m_textChangeCount = 0;
     bool m_markedUnsaved = false;
     bool m_modified = false;
+
+    mutable DisplayBreaks m_breaks;
+    DisplayBreaks::Limits m_limits;
+    // Whose insertion comes next: ours, with its breaks given, or the
+    // component's own, whose lone LF bytes are breaks (see settle).
+    enum class Insertion { Component, Prepared };
+    Insertion m_insertion = Insertion::Component;
+    std::vector<qsizetype> m_preparedBreaks;
+    // The component's last insertion while its bytes are not looked at yet,
+    // and the undo action that keeps it (-1 for none).
+    struct UnseenInsertion
+    {
+        qsizetype position = -1;
+        qsizetype length = 0;
+        qsizetype action = -1;
+    };
+    mutable UnseenInsertion m_unseenInsertion;
+    UnseenInsertion m_lastInsertion;
+    // The text without breaks, while it has any: utf8Text() views it.
+    mutable QByteArray m_plainText;
+    mutable std::optional<quint64> m_plainTextCount;
 };

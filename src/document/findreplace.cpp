@@ -53,8 +53,8 @@ qsizetype FindReplace::search(qsizetype start, QStringView findText, Qt::CaseSen
         return 0;
     if (findText.isEmpty())
         return start;
-    const qsizetype at = finder.indexInUtf8(m_document.utf8Text(), m_document.bytePosition(start - 1));
-    return at < 0 ? 0 : m_document.indexOfBytePosition(at) + 1;
+    const qsizetype at = finder.indexInUtf8(m_document.utf8Text(), m_document.utf8Offset(start - 1));
+    return at < 0 ? 0 : m_document.indexOfUtf8Offset(at) + 1;
 }
 
 qsizetype FindReplace::selectionStart() { return m_document.SelectionStart(); }

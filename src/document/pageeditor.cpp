@@ -1,0 +1,190 @@
+#include "document/pageeditor.h"
+
+#include "core/displaybreaks.h"
+#include "document/editordocument.h"
+
+#include <Qsci/qscicommand.h>
+#include <Qsci/qscicommandset.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMimeData>
+
+namespace {
+
+using B = QsciScintillaBase;
+
+bool movesSideways(int command)
+{
+    switch (command) {
+    case B::SCI_CHARLEFT:
+    case B::SCI_CHARLEFTEXTEND:
+    case B::SCI_CHARRIGHT:
+    case B::SCI_CHARRIGHTEXTEND:
+    case B::SCI_WORDLEFT:
+    case B::SCI_WORDLEFTEXTEND:
+    case B::SCI_WORDRIGHT:
+    case B::SCI_WORDRIGHTEXTEND:
+    case B::SCI_WORDLEFTEND:
+    case B::SCI_WORDLEFTENDEXTEND:
+    case B::SCI_WORDRIGHTEND:
+    case B::SCI_WORDRIGHTENDEXTEND:
+    case B::SCI_WORDPARTLEFT:
+    case B::SCI_WORDPARTLEFTEXTEND:
+    case B::SCI_WORDPARTRIGHT:
+    case B::SCI_WORDPARTRIGHTEXTEND: return true;
+    default: return false;
+    }
+}
+
+bool deletesBackward(int command)
+{
+    return command == B::SCI_DELETEBACK || command == B::SCI_DELETEBACKNOTLINE || command == B::SCI_DELWORDLEFT;
+}
+
+bool deletesForward(int command)
+{
+    return command == B::SCI_CLEAR || command == B::SCI_DELWORDRIGHT || command == B::SCI_DELWORDRIGHTEND;
+}
+
+// What the component does with a key that no command is bound to: type its text.
+bool typesText(const QKeyEvent *event)
+{
+    const QString text = event->text();
+    return !text.isEmpty() && text.front().isPrint() &&
+           !(event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier));
+}
+
+} // namespace
+
+PageEditor::PageEditor(EditorDocument &document, QWidget *parent)
+    : QsciScintilla(parent)
+    , m_document(document)
+{ }
+
+void PageEditor::keyPressEvent(QKeyEvent *event)
+{
+    const int key = event->key() | int(event->modifiers() &
+                                       (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    const QsciCommand *bound = standardCommands()->boundTo(key);
+    const int command = bound ? int(bound->command()) : 0;
+
+    // Typing into a display line at its limit: the key and the break that
+    // makes room are one undo step, and the break goes after a tag somewhere
+    // in the line rather than at the caret.
+    if ((command == 0 && typesText(event)) || command == B::SCI_TAB) {
+        if (!m_document.caretLineIsNearlyFull()) {
+            QsciScintilla::keyPressEvent(event);
+            return;
+        }
+        m_document.typeAtTheLimit([&] { QsciScintilla::keyPressEvent(event); });
+        return;
+    }
+    const DisplayBreaks &breaks = m_document.displayBreaks();
+    if (breaks.isEmpty()) {
+        QsciScintilla::keyPressEvent(event);
+        return;
+    }
+    if (command == B::SCI_PASTE) {
+        pasteFrom(QClipboard::Clipboard);
+        return;
+    }
+    if (deletesBackward(command) || deletesForward(command))
+        m_document.stepOverBreaks(deletesForward(command));
+    if (!movesSideways(command)) {
+        QsciScintilla::keyPressEvent(event);
+        return;
+    }
+    // A break is no character: a step that only crossed breaks goes on to
+    // the next character.
+    long before = SendScintilla(B::SCI_GETCURRENTPOS);
+    QsciScintilla::keyPressEvent(event);
+    for (;;) {
+        const long after = SendScintilla(B::SCI_GETCURRENTPOS);
+        const long low = std::min(before, after);
+        const long high = std::max(before, after);
+        if (after == before || breaks.countIn(low, high) != high - low)
+            break;
+        before = after;
+        SendScintilla(static_cast<unsigned int>(command));
+    }
+}
+
+QMimeData *PageEditor::toMimeData(const QByteArray &text, bool rectangular) const
+{
+    const DisplayBreaks &breaks = m_document.displayBreaks();
+    if (breaks.isEmpty() || rectangular)
+        return QsciScintilla::toMimeData(text, rectangular);
+    // The component copies the selection or, with none, the caret's line.
+    const long start = SendScintilla(B::SCI_GETSELECTIONSTART);
+    const long end = SendScintilla(B::SCI_GETSELECTIONEND);
+    const long line = SendScintilla(B::SCI_LINEFROMPOSITION, SendScintilla(B::SCI_GETCURRENTPOS));
+    const long lineStart = SendScintilla(B::SCI_POSITIONFROMLINE, line);
+    const long lineEnd = SendScintilla(B::SCI_POSITIONFROMLINE, line + 1);
+    for (const auto &[from, to] : {std::pair{start, end}, std::pair{lineStart, lineEnd}}) {
+        if (to - from != text.size())
+            continue;
+        const QByteArray bytes = m_document.editorBytes(from, to);
+        if (bytes == text)
+            return QsciScintilla::toMimeData(breaks.stripped(bytes, from), rectangular);
+    }
+    // Anything else the component puts there is some of the page's own text,
+    // whose line breaks are all CR LF.
+    QByteArray plain = text;
+    const std::vector<qsizetype> loneFeeds = DisplayBreaks::loneLineFeeds(text);
+    for (auto it = loneFeeds.rbegin(); it != loneFeeds.rend(); ++it)
+        plain.remove(*it, 1);
+    return QsciScintilla::toMimeData(plain, rectangular);
+}
+
+QByteArray PageEditor::fromMimeData(const QMimeData *source, bool &rectangular) const
+{
+    // What is dropped takes the page's CR LF line breaks, as pasted text
+    // does: a lone LF in what the component inserts is a display break.
+    QByteArray text = QsciScintilla::fromMimeData(source, rectangular);
+    text.replace("\r\n", "\n");
+    text.replace('\r', '\n');
+    text.replace("\n", "\r\n");
+    return text;
+}
+
+// The component's own paste would lay a long pasted line out whole before
+// anything could break it; the document's ReplaceSelection breaks it first,
+// in the same undo step. A rectangle goes in row by row, as the component does it.
+void PageEditor::pasteFrom(QClipboard::Mode mode)
+{
+    const QMimeData *source = QApplication::clipboard()->mimeData(mode);
+    if (!source || !canInsertFromMimeData(source))
+        return;
+    bool rectangular = false;
+    const QByteArray text = fromMimeData(source, rectangular);
+    if (rectangular) {
+        if (mode == QClipboard::Clipboard)
+            QsciScintilla::paste();
+        return;
+    }
+    m_document.ReplaceSelection(QString::fromUtf8(text));
+}
+
+void PageEditor::paste() { pasteFrom(QClipboard::Clipboard); }
+
+void PageEditor::mousePressEvent(QMouseEvent *event)
+{
+    // The middle button pastes the selection of another program where the
+    // system has one, at the place clicked.
+    if (event->button() == Qt::MiddleButton && QApplication::clipboard()->supportsSelection()) {
+        setFocus(Qt::MouseFocusReason);
+        const QPoint at = event->position().toPoint();
+        SendScintilla(B::SCI_SETEMPTYSELECTION, SendScintilla(B::SCI_POSITIONFROMPOINT, at.x(), at.y()));
+        pasteFrom(QClipboard::Selection);
+        return;
+    }
+    QsciScintilla::mousePressEvent(event);
+}
+
+void PageEditor::dropEvent(QDropEvent *event)
+{
+    // A drop goes in whole, then what it made too long is broken, all in
+    // one undo step.
+    m_document.breakWhatItInserts([&] { QsciScintilla::dropEvent(event); });
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <Qsci/qsciscintilla.h>
+
+#include <QClipboard>
+
+class EditorDocument;
+
+// The editor widget Text1. Over the component it keeps the page's display
+// breaks (see DisplayBreaks) out of the user's way: the arrow keys step over
+// one as over no character at all, Backspace and Delete take the character
+// beyond it, typing into a display line at its limit breaks that line first,
+// and what goes to the clipboard or a drag leaves the breaks out. Home, End
+// and the up and down keys work on display lines, as they would with wrapping.
+class PageEditor : public QsciScintilla
+{
+    Q_OBJECT
+
+public:
+    PageEditor(EditorDocument &document, QWidget *parent);
+
+    void paste() override;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+    QMimeData *toMimeData(const QByteArray &text, bool rectangular) const override;
+    QByteArray fromMimeData(const QMimeData *source, bool &rectangular) const override;
+
+private:
+    void pasteFrom(QClipboard::Mode mode);
+
+    EditorDocument &m_document;
+};

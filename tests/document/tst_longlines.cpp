@@ -1,0 +1,610 @@
+// A page that is one long line, held with display breaks, against the same
+// page held without: every operation the program and the user have must see
+// the same text, positions, search results, clipboard and undo history, and
+// the bytes on disk must be the page's own.
+#include "core/findcommands.h"
+#include "core/pagefile.h"
+#include "document/editordocument.h"
+#include "document/filecommands.h"
+#include "document/findreplace.h"
+#include "document/markupcommands.h"
+#include "support/filebytes.h"
+#include "support/scriptedprompts.h"
+
+#include <Qsci/qsciscintilla.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+using B = QsciScintillaBase;
+
+const DisplayBreaks::Limits kSmallLimits{40, 120};
+const DisplayBreaks::Limits kNoBreaks{40, qsizetype(1) << 40};
+
+// Minified mark-up on one line, with accents, Cyrillic and a character
+// outside the BMP, between two ordinary lines.
+QString longLinePage(int pieces = 160, quint32 seed = 11)
+{
+    static const char16_t *words[] = {u"<P>",    u"</P>",         u"<TD ALIGN=\"left\">",
+                                      u"</TD>",  u"caf\u00e9 ",   u"\u0416\u0443 ",
+                                      u"price ", u"\U0001F33B",   u"<B>",
+                                      u"</B>",   u"garden path ", u"<A HREF=\"x.html\">"};
+    QRandomGenerator random(seed);
+    QString line;
+    for (int i = 0; i < pieces; ++i)
+        line += QString::fromUtf16(words[random.bounded(int(std::size(words)))]);
+    return QStringLiteral("<HTML><HEAD><TITLE>One line</TITLE></HEAD>\r\n") + line + QStringLiteral("\r\n</HTML>\r\n");
+}
+
+// The Find dialog's side, recorded.
+struct Dialog : Search::Dialog
+{
+    QStringList messages;
+    void showMessage(const QString &text) override { messages << text; }
+    void setReplaceButtonsEnabled(bool) override { }
+    void hideDialog() override { }
+};
+
+// One editor with its find controller, in a window of its own.
+struct Editor
+{
+    std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
+    EditorDocument *document = new EditorDocument(window.get());
+    Search::Editor *search = nullptr;
+    std::unique_ptr<FindReplace> find;
+    Search::State state;
+    Dialog dialog;
+
+    explicit Editor(const DisplayBreaks::Limits &limits)
+    {
+        document->setDisplayLimits(limits);
+        document->Text1()->setGeometry(0, 0, 600, 400);
+        window->resize(600, 400);
+        find = std::make_unique<FindReplace>(
+            *document,
+            [this](Search::State &, Search::Editor &editor) -> QWidget * {
+                search = &editor;
+                return new QWidget;
+            },
+            std::function<void()>());
+        find->ShowFind();
+    }
+    QsciScintilla *text1() const { return document->Text1(); }
+};
+
+// What the user and the program can observe of an editor.
+struct Seen
+{
+    QString text;
+    qsizetype length = 0;
+    qsizetype selectionStart = 0;
+    qsizetype selectionLength = 0;
+    QString selected;
+    bool modified = false;
+    bool undo = false;
+    bool redo = false;
+    QString clipboard;
+    QStringList messages;
+    bool operator==(const Seen &) const = default;
+};
+
+Seen seen(const Editor &editor)
+{
+    const EditorDocument &d = *editor.document;
+    return {d.GetDocumentText(),
+            d.TextLength(),
+            d.SelectionStart(),
+            d.SelectionLength(),
+            d.GetSelectedText(),
+            d.IsModified(),
+            editor.text1()->isUndoAvailable(),
+            editor.text1()->isRedoAvailable(),
+            QApplication::clipboard()->text(),
+            editor.dialog.messages};
+}
+
+QByteArray describe(const Seen &s)
+{
+    return QStringLiteral("length %1, selection %2+%3 \"%4\", modified %5, undo %6, redo %7, clipboard \"%8\"")
+        .arg(s.length)
+        .arg(s.selectionStart)
+        .arg(s.selectionLength)
+        .arg(s.selected.left(40))
+        .arg(s.modified)
+        .arg(s.undo)
+        .arg(s.redo)
+        .arg(s.clipboard.left(40))
+        .toUtf8();
+}
+
+// The longest display line and the text positions where the breaks stand.
+qsizetype longestDisplayLine(const Editor &editor)
+{
+    qsizetype longest = 0;
+    const long lines = editor.text1()->SendScintilla(B::SCI_GETLINECOUNT);
+    for (long line = 0; line < lines; ++line)
+        longest = std::max<qsizetype>(longest, editor.text1()->SendScintilla(B::SCI_GETLINEENDPOSITION, line) -
+                                                   editor.text1()->SendScintilla(B::SCI_POSITIONFROMLINE, line));
+    return longest;
+}
+
+// Types the text as keys would, letters outside ASCII included.
+void type(QWidget *widget, const QString &text)
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &release);
+    }
+}
+
+QList<qsizetype> breakPositions(const Editor &editor)
+{
+    QList<qsizetype> positions;
+    QsciScintilla *text1 = editor.text1();
+    const long lines = text1->SendScintilla(B::SCI_GETLINECOUNT);
+    for (long line = 0; line + 1 < lines; ++line) {
+        const long end = text1->SendScintilla(B::SCI_GETLINEENDPOSITION, line);
+        if (text1->SendScintilla(B::SCI_GETCHARAT, end) == '\n')
+            positions << editor.document->indexOfBytePosition(end);
+    }
+    return positions;
+}
+
+} // namespace
+
+class TestLongLines : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void init()
+    {
+        m_broken = std::make_unique<Editor>(kSmallLimits);
+        m_plain = std::make_unique<Editor>(kNoBreaks);
+        QApplication::clipboard()->setText(QStringLiteral("before"));
+    }
+    void cleanup()
+    {
+        m_broken.reset();
+        m_plain.reset();
+    }
+
+    // The long line is broken for display only; shorter lines and the page
+    // without long lines get no breaks at all.
+    void breaksOnlyLongLines()
+    {
+        const QString page = longLinePage();
+        m_broken->document->StartDocumentText(page);
+        m_plain->document->StartDocumentText(page);
+        QVERIFY(m_broken->document->displayBreakCount() > page.size() / 200);
+        QVERIFY(longestDisplayLine(*m_broken) <= kSmallLimits.longest);
+        QCOMPARE(m_plain->document->displayBreakCount(), 0);
+        QCOMPARE(seen(*m_broken), seen(*m_plain));
+
+        const QString ordinary = QStringLiteral("<P>short</P>\r\n").repeated(50);
+        m_broken->document->StartDocumentText(ordinary);
+        QCOMPARE(m_broken->document->displayBreakCount(), 0);
+        QCOMPARE(m_broken->document->GetDocumentText(), ordinary);
+    }
+
+    // A text built piece by piece away from the UI thread (as Open builds
+    // it) is broken as it comes in, whatever the pieces, lines across them included.
+    void builtInPieces_data()
+    {
+        QTest::addColumn<int>("piece");
+        QTest::newRow("tiny pieces") << 7;
+        QTest::newRow("about a line") << 150;
+        QTest::newRow("larger than a line") << 1000;
+    }
+    void builtInPieces()
+    {
+        QFETCH(int, piece);
+        const QString page = longLinePage() + QStringLiteral("<P>short</P>\r\n").repeated(20) + longLinePage(90, 4);
+        const QByteArray bytes = page.toUtf8();
+        std::unique_ptr<EditorDocument::PendingText> text = m_broken->document->beginText(bytes.size());
+        QVERIFY(text);
+        for (qsizetype at = 0; at < bytes.size(); at += piece)
+            QVERIFY(text->add(QByteArrayView(bytes).sliced(at, std::min<qsizetype>(piece, bytes.size() - at))));
+        m_broken->document->startText(std::move(text));
+        m_plain->document->StartDocumentText(page);
+        QCOMPARE(m_broken->document->GetDocumentText(), page);
+        QVERIFY2(seen(*m_broken) == seen(*m_plain), describe(seen(*m_broken)) + " / " + describe(seen(*m_plain)));
+        QVERIFY(m_broken->document->displayBreakCount() > page.size() / 200);
+        QVERIFY(longestDisplayLine(*m_broken) <= kSmallLimits.longest);
+        const QList<qsizetype> breaks = breakPositions(*m_broken);
+        for (const qsizetype at : breaks) {
+            // Two characters either side, a pair counted whole.
+            const qsizetype start = at - 2 - (page.at(at - 2).isLowSurrogate() ? 1 : 0);
+            const qsizetype end = at + 2 + (page.at(at + 2).isLowSurrogate() ? 1 : 0);
+            m_broken->document->SetSelectionStart(start);
+            m_broken->document->SetSelectionLength(end - start);
+            QCOMPARE(m_broken->document->GetSelectedText(), page.mid(start, end - start));
+        }
+        // Editing goes on as on a page read at once.
+        m_broken->document->SetSelectionStart(breaks.value(4));
+        QTest::keyClick(m_broken->text1(), Qt::Key_Backspace);
+        QCOMPARE(m_broken->document->GetDocumentText(), QString(page).remove(breaks.value(4) - 1, 1));
+    }
+
+    // Positions on either side of each break, from both ends: the text
+    // position where a break stands is one position, shown at the start of the
+    // display line after it.
+    void positionsCountNoBreak()
+    {
+        const QString page = longLinePage();
+        EditorDocument &d = *m_broken->document;
+        d.StartDocumentText(page);
+        const QList<qsizetype> breaks = breakPositions(*m_broken);
+        QVERIFY(breaks.size() > 5);
+        for (const qsizetype at : breaks) {
+            for (const qsizetype position : {at - 1, at, at + 1}) {
+                if (page.at(position).isLowSurrogate()) {
+                    // No place in UTF-8: the one after the pair.
+                    d.SetSelectionStart(position);
+                    QCOMPARE(d.SelectionStart(), position + 1);
+                    continue;
+                }
+                d.SetSelectionStart(position);
+                QCOMPARE(d.SelectionStart(), position);
+                d.SetSelectionLength(3);
+                QCOMPARE(d.GetSelectedText(), page.mid(position, 3));
+                QCOMPARE(d.indexOfBytePosition(d.bytePosition(position)), position);
+                // Offsets into the text's own bytes, as a search of utf8Text() finds them.
+                const qsizetype offset = page.left(position).toUtf8().size();
+                QCOMPARE(d.utf8Offset(position), offset);
+                QCOMPARE(d.indexOfUtf8Offset(offset), position);
+                QCOMPARE(d.utf8Text().sliced(offset, 3), page.mid(position, 3).toUtf8().left(3));
+            }
+            d.SetSelectionStart(at);
+            const long caret = m_broken->text1()->SendScintilla(B::SCI_GETCURRENTPOS);
+            QCOMPARE(m_broken->text1()->SendScintilla(B::SCI_GETCHARAT, caret - 1), long('\n'));
+        }
+        QCOMPARE(d.TextLength(), page.size());
+    }
+
+    // The table of operations, run on both editors; after each, all they
+    // show must be the same.
+    void operationsSeeTheSamePage()
+    {
+        const QString page = longLinePage();
+        m_broken->document->StartDocumentText(page);
+        m_plain->document->StartDocumentText(page);
+        QClipboard &clipboard = *QApplication::clipboard();
+
+        // Operations find their places from the breaks as they stand now, so
+        // each one meets a break; both editors get the same numbers.
+        auto at = [this](int which) {
+            const QList<qsizetype> breaks = breakPositions(*m_broken);
+            return breaks.value(which % std::max<qsizetype>(1, breaks.size()), 10);
+        };
+        auto select = [](EditorDocument &d, qsizetype start, qsizetype length) {
+            d.SetSelectionStart(start);
+            d.SetSelectionLength(length);
+        };
+        auto key = [](Editor &e, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+            QTest::keyClick(e.text1(), key, modifiers);
+        };
+        auto press = [](Editor &e,
+                        void (*button)(Search::State &, Search::Editor &, Search::Dialog &, const Search::Press &),
+                        const QString &find, const QString &replacement) {
+            button(e.state, *e.search, e.dialog, Search::Press{find, replacement, Qt::CaseInsensitive});
+        };
+        struct Step
+        {
+            const char *name;
+            // With the places found for it: at the break it names and the next.
+            std::function<void(Editor &, qsizetype, qsizetype)> run;
+            int place;
+        };
+        const QString longPaste = longLinePage(60, 5).remove(QStringLiteral("\r\n"));
+        const QList<Step> steps = {
+            {"select across a break", [&](Editor &e, qsizetype p, qsizetype) { select(*e.document, p - 5, 10); }, 2},
+            {"select from a break", [&](Editor &e, qsizetype p, qsizetype) { select(*e.document, p, 7); }, 3},
+            {"select up to a break", [&](Editor &e, qsizetype p, qsizetype) { select(*e.document, p - 6, 6); }, 4},
+            {"type over a selection across a break",
+             [&](Editor &e, qsizetype p, qsizetype) {
+                 select(*e.document, p - 2, 4);
+                 e.document->ReplaceSelection(QStringLiteral("\u00e9<b>"));
+             },
+             5},
+            {"insert at a break",
+             [&](Editor &e, qsizetype p, qsizetype) {
+                 e.document->SetSelectionStart(p);
+                 e.document->ReplaceSelection(QStringLiteral("X"));
+             },
+             6},
+            {"delete across two breaks",
+             [&](Editor &e, qsizetype p, qsizetype q) {
+                 select(*e.document, p - 3, q - p + 6);
+                 MarkupCommands::DeleteText(*e.document);
+             },
+             7},
+            {"copy across a break",
+             [&](Editor &e, qsizetype p, qsizetype) {
+                 select(*e.document, p - 4, 9);
+                 MarkupCommands::CopyText(*e.document, clipboard);
+             },
+             9},
+            {"cut across a break",
+             [&](Editor &e, qsizetype p, qsizetype) {
+                 select(*e.document, p - 4, 9);
+                 MarkupCommands::CutText(*e.document, clipboard);
+             },
+             10},
+            {"paste at a break",
+             [&](Editor &e, qsizetype p, qsizetype) {
+                 e.document->SetSelectionStart(p);
+                 MarkupCommands::PasteText(*e.document, clipboard);
+             },
+             11},
+            {"paste a long line",
+             [&](Editor &e, qsizetype p, qsizetype) {
+                 clipboard.setText(longPaste);
+                 select(*e.document, p - 1, 2);
+                 MarkupCommands::PasteText(*e.document, clipboard);
+             },
+             12},
+            {"bold at a break",
+             [&](Editor &e, qsizetype p, qsizetype) {
+                 e.document->SetSelectionStart(p);
+                 MarkupCommands::InsertBold(*e.document);
+             },
+             13},
+            {"undo", [&](Editor &e, qsizetype, qsizetype) { e.text1()->undo(); }, 0},
+            {"undo again", [&](Editor &e, qsizetype, qsizetype) { e.text1()->undo(); }, 0},
+            {"redo", [&](Editor &e, qsizetype, qsizetype) { e.text1()->redo(); }, 0},
+            {"find text across a break",
+             [&](Editor &e, qsizetype p, qsizetype) {
+                 e.document->SetSelectionStart(0);
+                 press(e, Search::FindButton_Click, e.document->GetDocumentText().mid(p - 3, 6), QString());
+             },
+             14},
+            {"find again",
+             [&](Editor &e, qsizetype, qsizetype) {
+                 press(e, Search::FindNextButton_Click, QStringLiteral("price"), {});
+             },
+             0},
+            {"replace",
+             [&](Editor &e, qsizetype, qsizetype) {
+                 press(e, Search::ReplaceButton_Click, QStringLiteral("price"), QStringLiteral("cost"));
+             },
+             0},
+            {"replace all",
+             [&](Editor &e, qsizetype, qsizetype) {
+                 e.document->SetSelectionStart(0);
+                 press(e, Search::FindButton_Click, QStringLiteral("garden"), {});
+                 press(e, Search::ReplaceAllButton_Click, QStringLiteral("garden"),
+                       QStringLiteral("lawn &amp; <I>yard</I>"));
+             },
+             0},
+            {"undo replace all", [&](Editor &e, qsizetype, qsizetype) { e.text1()->undo(); }, 0},
+            {"set save point", [&](Editor &e, qsizetype, qsizetype) { e.document->SetSavePoint(); }, 0},
+            {"left over a break",
+             [&](Editor &e, qsizetype p, qsizetype) {
+                 e.document->SetSelectionStart(p);
+                 key(e, Qt::Key_Left);
+             },
+             15},
+            {"right over a break",
+             [&](Editor &e, qsizetype p, qsizetype) {
+                 e.document->SetSelectionStart(p - 1);
+                 key(e, Qt::Key_Right);
+                 key(e, Qt::Key_Right);
+             },
+             16},
+            {"shift+left over a break",
+             [&](Editor &e, qsizetype p, qsizetype) {
+                 e.document->SetSelectionStart(p + 2);
+                 key(e, Qt::Key_Left, Qt::ShiftModifier);
+                 key(e, Qt::Key_Left, Qt::ShiftModifier);
+                 key(e, Qt::Key_Left, Qt::ShiftModifier);
+             },
+             17},
+            {"backspace at a break",
+             [&](Editor &e, qsizetype p, qsizetype) {
+                 e.document->SetSelectionStart(p);
+                 key(e, Qt::Key_Backspace);
+             },
+             18},
+            {"delete at a break",
+             [&](Editor &e, qsizetype p, qsizetype) {
+                 e.document->SetSelectionStart(p);
+                 key(e, Qt::Key_Delete);
+             },
+             19},
+            {"undo with the editor's own key",
+             [&](Editor &e, qsizetype, qsizetype) { key(e, Qt::Key_Z, Qt::ControlModifier); }, 0},
+            {"type at a break",
+             [&](Editor &e, qsizetype p, qsizetype) {
+                 e.document->SetSelectionStart(p);
+                 type(e.text1(), QStringLiteral("ab\u00e9"));
+             },
+             20},
+            {"copy with the editor's own key",
+             [&](Editor &e, qsizetype p, qsizetype) {
+                 select(*e.document, p - 2, 5);
+                 key(e, Qt::Key_Insert, Qt::ControlModifier);
+             },
+             21},
+            {"cut with the editor's own key",
+             [&](Editor &e, qsizetype p, qsizetype) {
+                 select(*e.document, p - 3, 5);
+                 key(e, Qt::Key_Delete, Qt::ShiftModifier);
+             },
+             22},
+            {"paste with the editor's own key",
+             [&](Editor &e, qsizetype p, qsizetype) {
+                 e.document->SetSelectionStart(p);
+                 key(e, Qt::Key_Insert, Qt::ShiftModifier);
+             },
+             23},
+            {"paste a long line with the editor's own key",
+             [&](Editor &e, qsizetype p, qsizetype) {
+                 clipboard.setText(longPaste);
+                 e.document->SetSelectionStart(p + 1);
+                 key(e, Qt::Key_Insert, Qt::ShiftModifier);
+             },
+             24},
+            {"upper case across a break (the editor copies the breaks)",
+             [&](Editor &e, qsizetype p, qsizetype) {
+                 select(*e.document, p - 8, 16);
+                 key(e, Qt::Key_U, Qt::ControlModifier | Qt::ShiftModifier);
+             },
+             25},
+            {"duplicate a selection across a break",
+             [&](Editor &e, qsizetype p, qsizetype) {
+                 select(*e.document, p - 8, 16);
+                 key(e, Qt::Key_D, Qt::ControlModifier);
+             },
+             26},
+            {"enter at a break",
+             [&](Editor &e, qsizetype p, qsizetype) {
+                 e.document->SetSelectionStart(p);
+                 key(e, Qt::Key_Return);
+             },
+             27},
+            {"new text, undoable",
+             [&](Editor &e, qsizetype, qsizetype) { e.document->SetDocumentText(longLinePage(80, 3)); }, 0},
+            {"undo the new text", [&](Editor &e, qsizetype, qsizetype) { e.text1()->undo(); }, 0},
+        };
+        for (const Step &step : steps) {
+            const qsizetype place = at(step.place);
+            const qsizetype next = at(step.place + 1);
+            step.run(*m_broken, place, next);
+            const Seen broken = seen(*m_broken);
+            step.run(*m_plain, place, next);
+            const Seen plain = seen(*m_plain);
+            QVERIFY2(broken.text == plain.text, step.name);
+            QVERIFY2(broken == plain,
+                     (step.name + QByteArray(": ") + describe(broken) + " / " + describe(plain)).constData());
+            QVERIFY2(!broken.text.contains(QRegularExpression(QStringLiteral("(^|[^\r])\n"))), step.name);
+            // A deletion may join two display lines; nothing else lets one grow.
+            QVERIFY2(longestDisplayLine(*m_broken) <= 2 * kSmallLimits.longest, step.name);
+            QVERIFY2(m_broken->document->displayBreakCount() > 0, step.name);
+        }
+
+        // Every step back and forward again, the same on both.
+        for (const bool back : {true, false}) {
+            int steps = 0;
+            for (;;) {
+                QsciScintilla *broken = m_broken->text1();
+                QCOMPARE(broken->isUndoAvailable(), m_plain->text1()->isUndoAvailable());
+                QCOMPARE(broken->isRedoAvailable(), m_plain->text1()->isRedoAvailable());
+                if (back ? !broken->isUndoAvailable() : !broken->isRedoAvailable())
+                    break;
+                const QString before = m_broken->document->GetDocumentText();
+                back ? broken->undo() : broken->redo();
+                back ? m_plain->text1()->undo() : m_plain->text1()->redo();
+                QCOMPARE(m_broken->document->GetDocumentText(), m_plain->document->GetDocumentText());
+                QCOMPARE(m_broken->document->IsModified(), m_plain->document->IsModified());
+                // No step of the history is only breaks.
+                QVERIFY(m_broken->document->GetDocumentText() != before);
+                ++steps;
+            }
+            QVERIFY(steps > 10);
+            if (back)
+                QCOMPARE(m_broken->document->GetDocumentText(), page);
+        }
+    }
+
+    // Typing on and on into one display line: the line is broken after a tag
+    // before it outgrows its limit, and the breaks it takes are no undo steps
+    // of their own.
+    void typingKeepsDisplayLinesShort()
+    {
+        const QString page = longLinePage();
+        m_broken->document->StartDocumentText(page);
+        m_plain->document->StartDocumentText(page);
+        const qsizetype place = breakPositions(*m_broken).value(3) + 5;
+        const qsizetype breaks = m_broken->document->displayBreakCount();
+        QString typed;
+        for (int i = 0; i < 40; ++i)
+            typed += QStringLiteral("<i>w\u00e9rd</i> ");
+        for (Editor *e : {m_broken.get(), m_plain.get()}) {
+            e->document->SetSelectionStart(place);
+            type(e->text1(), typed);
+        }
+        QCOMPARE(seen(*m_broken), seen(*m_plain));
+        QVERIFY(m_broken->document->displayBreakCount() > breaks);
+        QVERIFY(longestDisplayLine(*m_broken) <= kSmallLimits.longest);
+        // The keystroke that fills a display line is an undo step of its own,
+        // with the break it takes: one more Undo than without breaks, every
+        // few thousand bytes typed.
+        const QString typedPage = m_broken->document->GetDocumentText();
+        int steps = 0;
+        while (m_broken->text1()->isUndoAvailable()) {
+            const QString before = m_broken->document->GetDocumentText();
+            m_broken->text1()->undo();
+            QVERIFY(m_broken->document->GetDocumentText() != before);
+            ++steps;
+        }
+        QVERIFY(steps > 1 && steps < typed.size() / 10);
+        QVERIFY(!m_broken->text1()->isUndoAvailable());
+        QCOMPARE(m_broken->document->GetDocumentText(), page);
+        QCOMPARE(m_broken->document->displayBreakCount(), breaks);
+        while (m_broken->text1()->isRedoAvailable())
+            m_broken->text1()->redo();
+        QCOMPARE(m_broken->document->GetDocumentText(), typedPage);
+        QVERIFY(longestDisplayLine(*m_broken) <= kSmallLimits.longest);
+    }
+
+    // A page of one long line opens broken and goes back to disk byte for
+    // byte: untouched, and after edits exactly as the same edits without breaks.
+    void roundTripThroughTheFile()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("one-line.html"));
+        const QByteArray bytes = longLinePage(400).toUtf8();
+        QVERIFY(writeBytes(path, bytes));
+        ScriptedPrompts brokenPrompts;
+        ScriptedPrompts plainPrompts;
+        FileCommands brokenFiles(*m_broken->document, brokenPrompts);
+        FileCommands plainFiles(*m_plain->document, plainPrompts);
+
+        brokenPrompts.files = {path, dir.filePath(QStringLiteral("saved.html"))};
+        brokenFiles.OpenDocument();
+        QVERIFY(m_broken->document->displayBreakCount() > 10);
+        brokenFiles.SaveDocumentAs();
+        QCOMPARE(readBytes(dir.filePath(QStringLiteral("saved.html"))), bytes);
+
+        plainPrompts.files = {path};
+        plainFiles.OpenDocument();
+        for (Editor *e : {m_broken.get(), m_plain.get()}) {
+            e->document->SetSelectionStart(800);
+            e->document->SetSelectionLength(300);
+            e->document->ReplaceSelection(QStringLiteral("<P>caf\u00e9 \U0001F33B</P>"));
+            e->document->SetSelectionStart(e->document->TextLength() - 20);
+            type(e->text1(), QStringLiteral("typed"));
+        }
+        brokenPrompts.files = {dir.filePath(QStringLiteral("broken.html"))};
+        plainPrompts.files = {dir.filePath(QStringLiteral("plain.html"))};
+        brokenFiles.SaveDocumentAs();
+        plainFiles.SaveDocumentAs();
+        const QByteArray saved = readBytes(dir.filePath(QStringLiteral("broken.html")));
+        QCOMPARE(saved, readBytes(dir.filePath(QStringLiteral("plain.html"))));
+        QVERIFY(!saved.contains("\n\n") && saved.count('\n') == saved.count("\r\n"));
+        QVERIFY(saved.contains("typed"));
+    }
+
+private:
+    std::unique_ptr<Editor> m_broken;
+    std::unique_ptr<Editor> m_plain;
+};
+
+QTEST_MAIN(TestLongLines)
+#include "tst_longlines.moc"
