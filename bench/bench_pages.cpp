@@ -5,7 +5,8 @@
 //   bench_pages --sizes 1,20 only these sizes (MB); --no-startup leaves the start-up out,
 //   bench_pages --only-startup measures only that
 //   bench_pages --long-lines 0.5,5   pages of one line of these sizes (MB; default 0.5, 5, 50 when
-//                            no --sizes is given); each size is stopped after a cap ("> N s")
+//                            no --sizes is given), each as the editor holds it (display lines)
+//                            and held whole as before; each is stopped after a cap ("> N s")
 //
 // Each page size runs in child processes of its own (the program runs itself
 // again), so one size's memory and caches do not colour another's, and so the
@@ -659,11 +660,15 @@ int runTimes(const QString &path, int runs)
 // ---------------------------------------------------------------- one long line, timed
 
 // A page that is one line of minified mark-up: open, jump to its end, type
-// there. With `floors`, each next to the bare component doing the same.
-int runLongLine(const QString &path, int runs, bool floors)
+// there and in the middle. With `floors`, each next to the bare component
+// doing the same; `unbroken` holds the line without display breaks, as the
+// editor did before it had them.
+int runLongLine(const QString &path, int runs, bool floors, bool unbroken)
 {
     Windows windows(floors);
     EditorDocument &document = *windows.document;
+    if (unbroken)
+        document.setDisplayLimits({DisplayBreaks::Limits().every, qsizetype(1) << 40});
     QsciScintilla *editor = document.Text1();
     QsciScintilla *bare = windows.bare;
     BenchPrompts prompts;
@@ -689,7 +694,8 @@ int runLongLine(const QString &path, int runs, bool floors)
         painted(bare);
         return msSince(timer);
     });
-    row("open (painted, idle)", open, openFloor);
+    const QByteArray breaks = QByteArray::number(qlonglong(document.displayBreakCount())) + " display breaks";
+    row("open (painted, idle)", open, openFloor, breaks.constData());
 
     step("first jump to the end (Ctrl+End, painted)");
     auto jumpIn = [](QsciScintilla *widget) {
@@ -728,6 +734,12 @@ int runLongLine(const QString &path, int runs, bool floors)
     const double key = medianOf(runs, [&] { return keyIn(editor); });
     const double keyFloor = floorOf([&] { return keyIn(bare); });
     row("keystroke at the end (applied, painted)", key, keyFloor);
+
+    step("keystroke in the middle (applied, painted)");
+    document.SetSelectionStart(document.TextLength() / 2);
+    painted(editor);
+    const double middle = medianOf(runs, [&] { return keyIn(editor); });
+    row("keystroke in the middle (applied, painted)", middle);
     row("peak memory (MB)", peakRssMb());
     return 0;
 }
@@ -1102,22 +1114,28 @@ int runAll(int argc, char **argv)
         const QString path = dir.filePath(QStringLiteral("line-%1.html").arg(mb));
         if (QProcess::execute(self, {QStringLiteral("--write-long-line"), mb, path}) != 0)
             return 1;
-        // Today a keystroke in a long line lays out the whole line: runs and a
-        // cap that keep `make bench` within minutes; floors only where they are quick.
+        // As the editor holds it, broken into display lines; then held whole,
+        // as before, where the component lays out the whole line for every
+        // keystroke: one run and a cap keep that within minutes. Floors only
+        // where they are quick.
         const double size = mb.toDouble();
-        const int runs = size < 1 ? 3 : 1;
-        const int capMs = size < 1 ? 120'000 : size < 10 ? 300'000 : 60'000;
         const bool floors = size < 1;
-        std::printf("\n%s MB on one line (%lld bytes of minified mark-up, no line break), %d run%s each, "
-                    "stopped after %d s\n",
-                    mb.toUtf8().constData(), qlonglong(QFileInfo(path).size()), runs, runs == 1 ? "" : "s",
-                    capMs / 1000);
-        std::fflush(stdout);
-        const QStringList childArgs = {QStringLiteral("--long-line"), path, QString::number(runs),
-                                       floors ? QStringLiteral("floors") : QStringLiteral("-")};
-        for (const Row &r : runChild(self, childArgs, dir.path(), capMs))
-            printRow(r);
-        std::fflush(stdout);
+        for (const bool unbroken : {false, true}) {
+            const int runs = unbroken ? (size < 1 ? 3 : 1) : size < 10 ? 5 : 3;
+            const int capMs = size < 1 ? 120'000 : size < 10 ? 300'000 : 60'000;
+            std::printf("\n%s MB on one line (%lld bytes of minified mark-up, no line break)%s, %d run%s each, "
+                        "stopped after %d s\n",
+                        mb.toUtf8().constData(), qlonglong(QFileInfo(path).size()),
+                        unbroken ? ", held without display breaks (before)" : "", runs, runs == 1 ? "" : "s",
+                        capMs / 1000);
+            std::fflush(stdout);
+            const QStringList childArgs = {QStringLiteral("--long-line"), path, QString::number(runs),
+                                           floors ? QStringLiteral("floors") : QStringLiteral("-"),
+                                           unbroken ? QStringLiteral("unbroken") : QStringLiteral("-")};
+            for (const Row &r : runChild(self, childArgs, dir.path(), capMs))
+                printRow(r);
+            std::fflush(stdout);
+        }
         QFile::remove(path);
     }
     if (!onlyStartup) {
@@ -1169,7 +1187,8 @@ int main(int argc, char **argv)
         if (args.value(0) == QLatin1String("--times"))
             return runTimes(args.value(1), std::max(1, args.value(2).toInt()));
         if (args.value(0) == QLatin1String("--long-line"))
-            return runLongLine(args.value(1), std::max(1, args.value(2).toInt()), args.value(3) == "floors");
+            return runLongLine(args.value(1), std::max(1, args.value(2).toInt()), args.value(3) == "floors",
+                               args.value(4) == "unbroken");
         return runMemory(args.value(1));
     }
     return runAll(argc, argv);
