@@ -22,9 +22,12 @@ qsizetype chooseBreak(QByteArrayView text, qsizetype from, qsizetype to, qsizety
     // A break right at `from` would leave an empty display line unless the
     // line already has bytes before it.
     const qsizetype first = run > 0 ? from : from + 1;
-    auto afterTag = [&](qsizetype at) { return at > 0 && text[at - 1] == '>'; };
+    // A display line does not start with a space or a tab, which would look
+    // like indentation (and Enter would repeat it).
+    auto blankAt = [&](qsizetype at) { return at < text.size() && (text[at] == ' ' || text[at] == '\t'); };
+    auto afterTag = [&](qsizetype at) { return at > 0 && text[at - 1] == '>' && !blankAt(at); };
     auto betweenTags = [&](qsizetype at) { return afterTag(at) && at < text.size() && text[at] == '<'; };
-    auto afterSpace = [&](qsizetype at) { return at > 0 && text[at - 1] == ' '; };
+    auto afterSpace = [&](qsizetype at) { return at > 0 && text[at - 1] == ' ' && !blankAt(at); };
 
     qsizetype tag = -1;
     qsizetype space = -1;

@@ -113,6 +113,8 @@ private Q_SLOTS:
             QVERIFY(offset == text.size() || (text[offset] != '\r' && text[offset] != '\n'));
             if (tags && offset > 0 && offset < text.size() && text.size() > 1000)
                 QVERIFY2(text[offset - 1] == '>', text.mid(offset - 10, 20).constData());
+            if (offset < text.size())
+                QVERIFY2(text[offset] != ' ' && text[offset] != '\t', text.mid(offset - 10, 20).constData());
         }
         const QList<QByteArray> lines = displayLines(text, offsets, before, after);
         for (const QByteArray &line : lines)
