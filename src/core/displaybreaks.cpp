@@ -100,12 +100,38 @@ std::vector<qsizetype> DisplayBreaks::plan(QByteArrayView inserted, qsizetype be
     return offsets;
 }
 
-qsizetype DisplayBreaks::splitPoint(QByteArrayView line)
+qsizetype DisplayBreaks::splitPoint(QByteArrayView line, qsizetype caret)
 {
     const qsizetype size = line.size();
     if (size < 2)
         return size;
-    return std::clamp<qsizetype>(chooseBreak(line, 0, size, 0, Limits{size * 3 / 4, size - 1}), 1, size - 1);
+    // What is left of the line the caret stays in: the part after the break
+    // when the break goes before the caret, else the part before it.
+    auto caretPart = [&](qsizetype at) { return at < caret ? size - at : at; };
+    auto blankAt = [&](qsizetype at) { return line[at] == ' ' || line[at] == '\t'; };
+    // After a tag (between two tags where it is as good), else after a space;
+    // the caret's part as short as can be.
+    qsizetype tag = -1;
+    qsizetype space = -1;
+    for (qsizetype at = 1; at < size; ++at) {
+        if (blankAt(at))
+            continue;
+        if (line[at - 1] == '>') {
+            if (tag < 0 || caretPart(at) < caretPart(tag) || (caretPart(at) == caretPart(tag) && line[at] == '<'))
+                tag = at;
+        } else if (line[at - 1] == ' ' && (space < 0 || caretPart(at) < caretPart(space))) {
+            space = at;
+        }
+    }
+    if (tag >= 0)
+        return tag;
+    if (space >= 0)
+        return space;
+    // Nothing to break after: at the caret, or the nearest character start.
+    qsizetype at = std::clamp<qsizetype>(caret, 1, size - 1);
+    while (at < size - 1 && isContinuationByte(line[at]))
+        ++at;
+    return at;
 }
 
 QByteArray DisplayBreaks::withBreaks(QByteArrayView text, const std::vector<qsizetype> &offsets)

@@ -39,9 +39,11 @@ public:
     // nothing. Line breaks in `inserted` (CR LF, CR or LF) end display lines.
     static std::vector<qsizetype> plan(QByteArrayView inserted, qsizetype before, qsizetype after,
                                        const Limits &limits);
-    // Where a display line that grew past its limit is broken in two: after a
-    // tag somewhere about its middle. Between 1 and line.size() - 1.
-    static qsizetype splitPoint(QByteArrayView line);
+    // Where a display line that grew past its limit as the user typed at
+    // `caret` is broken in two: after a tag, so that the part the caret stays
+    // in is as short as it can be and typing goes on the longest before the
+    // next break. Between 1 and line.size() - 1.
+    static qsizetype splitPoint(QByteArrayView line, qsizetype caret);
     // `text` with a break before each offset; the break for offsets[i] lands
     // at offsets[i] + i.
     static QByteArray withBreaks(QByteArrayView text, const std::vector<qsizetype> &offsets);

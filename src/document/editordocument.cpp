@@ -794,12 +794,13 @@ void EditorDocument::keepCaretLineShort()
 {
     using B = QsciScintillaBase;
     settle();
-    const long line = send(B::SCI_LINEFROMPOSITION, send(B::SCI_GETCURRENTPOS));
+    const long caret = send(B::SCI_GETCURRENTPOS);
+    const long line = send(B::SCI_LINEFROMPOSITION, caret);
     const long lineStart = send(B::SCI_POSITIONFROMLINE, line);
     const long lineEnd = send(B::SCI_GETLINEENDPOSITION, line);
     if (lineEnd - lineStart <= m_limits.longest)
         return;
-    insertBreak(lineStart + DisplayBreaks::splitPoint(editorBytes(lineStart, lineEnd)));
+    insertBreak(lineStart + DisplayBreaks::splitPoint(editorBytes(lineStart, lineEnd), caret - lineStart));
 }
 
 void EditorDocument::breakWhatItInserts(const std::function<void()> &edit)

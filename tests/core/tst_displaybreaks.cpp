@@ -122,17 +122,28 @@ private Q_SLOTS:
         QVERIFY(qsizetype(offsets.size()) <= text.size() / (kLimits.every / 4) + 2);
     }
 
-    // A line that grew past its limit is broken in two near its middle, after
-    // a tag where there is one.
+    // A line that grew past its limit as the user typed is broken after a
+    // tag, so that the part the caret stays in is as short as it can be.
+    void splitPoint_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<int>("caret");
+        QTest::addColumn<int>("expected");
+        const QByteArray line = "<P>one two</P><B>three</B> four";
+        QTest::newRow("caret near the start: after the tag after it") << line << 2 << 3;
+        QTest::newRow("caret in the middle: between tags nearest") << line << 12 << 14;
+        QTest::newRow("caret near the end: the last tag before it (not before a space)") << line << 29 << 17;
+        QTest::newRow("no tag: after a space") << QByteArray("one two three") << 9 << 8;
+        QTest::newRow("no tag, no space: at the caret") << QByteArray("abcdefgh") << 5 << 5;
+        QTest::newRow("never inside a character") << QByteArray("\xc3\xa9\xc3\xa9\xc3\xa9") << 3 << 4;
+        QTest::newRow("never empty") << QByteArray("ab") << 0 << 1;
+    }
     void splitPoint()
     {
-        const QByteArray line = markup(130);
-        const qsizetype at = DisplayBreaks::splitPoint(line);
-        QVERIFY(at > line.size() / 4 && at < line.size() * 7 / 8);
-        QCOMPARE(line[at - 1], '>');
-        const QByteArray letters = QByteArray("\xc3\xa9").repeated(70);
-        QVERIFY(!splitsCharacter(letters, DisplayBreaks::splitPoint(letters)));
-        QCOMPARE(DisplayBreaks::splitPoint("ab"), 1);
+        QFETCH(QByteArray, line);
+        QFETCH(int, caret);
+        QFETCH(int, expected);
+        QCOMPARE(DisplayBreaks::splitPoint(line, caret), expected);
     }
 
     void loneLineFeeds()

@@ -553,7 +553,7 @@ private Q_SLOTS:
             QVERIFY(m_broken->document->GetDocumentText() != before);
             ++steps;
         }
-        QVERIFY(steps > 1 && steps < typed.size() / 10);
+        QVERIFY2(steps > 1 && steps < typed.size() / 10, QByteArray::number(steps));
         QVERIFY(!m_broken->text1()->isUndoAvailable());
         QCOMPARE(m_broken->document->GetDocumentText(), page);
         QCOMPARE(m_broken->document->displayBreakCount(), breaks);
