@@ -206,7 +206,7 @@ private Q_SLOTS:
         QVERIFY(!byKey.shown.isEmpty() || !byKey.dialogs.isEmpty() || byKey.findShown || byKey.selectionLength > 0);
     }
 
-    // The menus show only the spec's shortcuts; the window's own keys stay out of them.
+    // The menus show only their own shortcuts; the window's keys stay out of them.
     void windowShortcutsStayOutOfTheMenus()
     {
         for (const Command &command : CommandTable::commands()) {
