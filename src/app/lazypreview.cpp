@@ -4,6 +4,31 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QOpenGLContext>
+
+// Qt GUI exports it for modules that draw through OpenGL; it has no public header.
+Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext *context);
+
+namespace {
+
+// The browser engine draws through an OpenGL context shared with one the
+// application would create at start-up when asked to. Made here instead, just
+// before the engine first loads, so a session that never previews never loads
+// the OpenGL driver: on a software renderer that alone is over 50 MB.
+void provideSharedGlContext()
+{
+    if (QOpenGLContext::globalShareContext())
+        return;
+    // Deleted with the application, after the engine has shut down. Handed
+    // over even where OpenGL is missing, as the application does: the engine
+    // then draws in software, but it needs the context to exist.
+    auto *context = new QOpenGLContext(QCoreApplication::instance());
+    context->setFormat(QSurfaceFormat::defaultFormat());
+    context->create();
+    qt_gl_set_global_share_context(context);
+}
+
+} // namespace
 
 LazyPreview::LazyPreview(UserPrompts &prompts, const QString &modulePath)
     : m_prompts(prompts)
@@ -33,6 +58,7 @@ QString title() { return QStringLiteral("Preview Error"); }
 void LazyPreview::show(const QString &documentPath)
 {
     if (!m_host) {
+        provideSharedGlContext();
         auto create = reinterpret_cast<CreatePreviewHost>(m_library.resolve(kCreatePreviewHostSymbol));
         if (!create) {
             m_prompts.showMessage(Texts::cannotStart() + m_library.errorString(), Texts::title());

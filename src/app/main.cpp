@@ -50,7 +50,6 @@ int main(int argc, char *argv[])
     // then is it switched off, never for an ordinary user.
     if (geteuid() == 0)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(AppIdentity::title());
