@@ -23,6 +23,9 @@
 EditorDocument::EditorDocument(QWidget *parent)
     : QObject(parent)
     , m_text1(new PageEditor(*this, parent))
+    , m_positions(
+          [this](qsizetype start, qsizetype length) { return QByteArrayView(rangePointer(start, length), length); },
+          [this] { return qsizetype(send(QsciScintillaBase::SCI_GETLENGTH)); })
 {
     EditorAccessibility::install();
     m_text1->setObjectName(QStringLiteral("Text1"));
@@ -61,7 +64,6 @@ EditorDocument::EditorDocument(QWidget *parent)
         }
     }
 
-    send(QsciScintillaBase::SCI_ALLOCATELINECHARACTERINDEX, QsciScintillaBase::SC_LINECHARACTERINDEX_UTF16);
     // Like a plain text box, the selection shows only while the editor has the focus.
     send(QsciScintillaBase::SCI_HIDESELECTION, 1);
     m_text1->installEventFilter(this);
@@ -83,6 +85,10 @@ void EditorDocument::textModified(int position, int type, int length)
     using B = QsciScintillaBase;
     if (!(type & (B::SC_MOD_INSERTTEXT | B::SC_MOD_DELETETEXT | B::SC_MOD_BEFOREINSERT | B::SC_MOD_BEFOREDELETE)))
         return;
+    if (type & B::SC_MOD_BEFOREINSERT)
+        m_positions.aboutToInsert(position, length);
+    else if (type & B::SC_MOD_BEFOREDELETE)
+        m_positions.aboutToRemove(position, length);
     // The component's last insertion is complete by now.
     settle();
     ++m_textChangeCount;
@@ -119,7 +125,9 @@ void EditorDocument::textModified(int position, int type, int length)
         else if (kept)
             m_breaks.recordAction(std::move(within));
     }
-    updateNotificationMask(send(B::SCI_GETLENGTH));
+    // What the text is about to be: a large replacement first removes the old
+    // span, and the text left may look small until the new one is in.
+    updateNotificationMask(send(B::SCI_GETLENGTH) + ((type & B::SC_MOD_BEFOREINSERT) ? length : 0));
     Q_EMIT textChanged();
 }
 
@@ -243,48 +251,26 @@ bool EditorDocument::eventFilter(QObject *watched, QEvent *event)
 
 qsizetype EditorDocument::editorBytePosition(qsizetype editorIndex) const
 {
-    using B = QsciScintillaBase;
-    const long line = send(B::SCI_LINEFROMINDEXPOSITION, editorIndex, B::SC_LINECHARACTERINDEX_UTF16);
-    const long lineStartIndex = send(B::SCI_INDEXPOSITIONFROMLINE, line, B::SC_LINECHARACTERINDEX_UTF16);
-    const long lineStartByte = send(B::SCI_POSITIONFROMLINE, line);
-    if (editorIndex == lineStartIndex)
-        return lineStartByte;
-    const long at = send(B::SCI_POSITIONRELATIVECODEUNITS, lineStartByte, long(editorIndex - lineStartIndex));
-    if (at > lineStartByte)
-        return at;
-    // Between the two halves of a surrogate pair, where the component finds
-    // no position: the one after the pair.
-    return send(B::SCI_POSITIONAFTER,
-                send(B::SCI_POSITIONRELATIVECODEUNITS, lineStartByte, long(editorIndex - 1 - lineStartIndex)));
+    return m_positions.positionOf(editorIndex);
 }
 
-qsizetype EditorDocument::editorIndex(qsizetype bytePosition) const
-{
-    using B = QsciScintillaBase;
-    const long line = send(B::SCI_LINEFROMPOSITION, bytePosition);
-    const long lineStartByte = send(B::SCI_POSITIONFROMLINE, line);
-    const long lineStartIndex = send(B::SCI_INDEXPOSITIONFROMLINE, line, B::SC_LINECHARACTERINDEX_UTF16);
-    return lineStartIndex + send(B::SCI_COUNTCODEUNITS, lineStartByte, long(bytePosition));
-}
+qsizetype EditorDocument::editorIndex(qsizetype bytePosition) const { return m_positions.indexOf(bytePosition); }
 
 qsizetype EditorDocument::bytePosition(qsizetype index) const { return bytePosition(index, AtBreak::After); }
 
 qsizetype EditorDocument::bytePosition(qsizetype index, AtBreak side) const
 {
-    using B = QsciScintillaBase;
     settle();
     index = std::clamp<qsizetype>(index, 0, TextLength());
     // The breaks that stand before the index in the text (with `After`, also
-    // those right at it): a break ends its display line, so its own UTF-16
-    // position in the editor is one before the start of the next line.
+    // those right at it): the text's index of the break's place is its own
+    // UTF-16 position in the editor less the breaks before it.
     const std::vector<qsizetype> &breaks = m_breaks.positions();
     qsizetype low = 0;
     qsizetype high = qsizetype(breaks.size());
     while (low < high) {
         const qsizetype middle = (low + high) / 2;
-        const long nextLine = send(B::SCI_LINEFROMPOSITION, long(breaks[size_t(middle)] + 1));
-        const qsizetype textIndex =
-            send(B::SCI_INDEXPOSITIONFROMLINE, nextLine, B::SC_LINECHARACTERINDEX_UTF16) - 1 - middle;
+        const qsizetype textIndex = editorIndex(breaks[size_t(middle)]) - middle;
         if (textIndex < index || (side == AtBreak::After && textIndex == index))
             low = middle + 1;
         else
@@ -318,14 +304,19 @@ qsizetype EditorDocument::byteLength() const
     return send(QsciScintillaBase::SCI_GETLENGTH) - displayBreaks().count();
 }
 
+const char *EditorDocument::rangePointer(qsizetype start, qsizetype length) const
+{
+    // The component answers with its buffer's address as a message result;
+    // the bytes stay put until the next change.
+    // NOLINTNEXTLINE(performance-no-int-to-ptr)
+    return reinterpret_cast<const char *>(send(QsciScintillaBase::SCI_GETRANGEPOINTER, start, length));
+}
+
 QByteArray EditorDocument::editorBytes(qsizetype start, qsizetype end) const
 {
     if (end <= start)
         return {};
-    // The component answers with its buffer's address as a message result.
-    // NOLINTNEXTLINE(performance-no-int-to-ptr)
-    const auto *data = reinterpret_cast<const char *>(send(QsciScintillaBase::SCI_GETRANGEPOINTER, start, end - start));
-    return {data, end - start};
+    return {rangePointer(start, end - start), end - start};
 }
 
 QByteArrayView EditorDocument::utf8Text() const
@@ -448,12 +439,6 @@ void EditorDocument::replaceBytes(qsizetype byteStart, qsizetype byteEnd, const 
         Q_UNUSED(undoCopies);
     }
     updateNotificationMask(std::max<qsizetype>(resultBytes, send(B::SCI_GETLENGTH)));
-    // The component keeps its UTF-16 line index wrong after an edit that
-    // parts a CR from its LF or joins them (possible only through positions
-    // given here); such an edit has the index built afresh.
-    auto charAt = [this](qsizetype at) { return char(send(B::SCI_GETCHARAT, static_cast<unsigned long>(at))); };
-    const bool pairing = charAt(byteStart - 1) == '\r' || charAt(byteEnd) == '\n' ||
-                         (byteEnd > byteStart && (charAt(byteStart) == '\n' || charAt(byteEnd - 1) == '\r'));
     send(B::SCI_SETTARGETRANGE, byteStart, long(byteEnd));
     m_preparedBreaks = std::move(breaks);
     m_insertion = Insertion::Prepared;
@@ -465,10 +450,6 @@ void EditorDocument::replaceBytes(qsizetype byteStart, qsizetype byteEnd, const 
         });
         // With an explicit length, so a NUL inside the text is kept.
         m_text1->SendScintilla(B::SCI_REPLACETARGET, static_cast<unsigned long>(utf8.size()), utf8.constData());
-    }
-    if (pairing) {
-        send(B::SCI_RELEASELINECHARACTERINDEX, B::SC_LINECHARACTERINDEX_UTF16);
-        send(B::SCI_ALLOCATELINECHARACTERINDEX, B::SC_LINECHARACTERINDEX_UTF16);
     }
     updateNotificationMask(resultBytes);
 }
@@ -581,11 +562,9 @@ std::unique_ptr<EditorDocument::PendingText> EditorDocument::beginText(qsizetype
         return nullptr;
     std::unique_ptr<PendingText> text(new PendingText(loader, m_limits));
 
-    // The settings a document keeps for itself go over to the new one, and its
-    // UTF-16 line index is asked for now, while it is empty, so the worker
-    // builds it along with the text instead of this thread afterwards in one
-    // long piece. A document takes these only while it is shown: show the new
-    // one for a moment and put the page back as it was, unseen and unannounced.
+    // The settings a document keeps for itself go over to the new one. A
+    // document takes these only while it is shown: show the new one for a
+    // moment and put the page back as it was, unseen and unannounced.
     const QSignalBlocker blocker(m_text1);
     void *shown = m_text1->SendScintillaPtrResult(B::SCI_GETDOCPOINTER);
     const long anchor = send(B::SCI_GETANCHOR);
@@ -608,7 +587,6 @@ std::unique_ptr<EditorDocument::PendingText> EditorDocument::beginText(qsizetype
     send(B::SCI_SETTABINDENTS, tabIndents);
     send(B::SCI_SETBACKSPACEUNINDENTS, backspaceUnindents);
     send(B::SCI_SETREADONLY, readOnly);
-    send(B::SCI_ALLOCATELINECHARACTERINDEX, B::SC_LINECHARACTERINDEX_UTF16);
     m_text1->SendScintilla(B::SCI_SETDOCPOINTER, 0UL, shown);
     m_text1->SendScintilla(B::SCI_RELEASEDOCUMENT, 0UL, shown);
     send(B::SCI_SETSEL, anchor, caret);
@@ -630,6 +608,7 @@ void EditorDocument::startText(std::unique_ptr<PendingText> text)
     // The editor takes a reference of its own; the loader's goes.
     m_text1->SendScintilla(B::SCI_SETDOCPOINTER, 0UL, loader->ConvertToDocument());
     loader->Release();
+    m_positions.reset();
     send(B::SCI_SETUNDOCOLLECTION, 1);
     send(B::SCI_EMPTYUNDOBUFFER);
     m_breaks.reset(std::move(breaks));

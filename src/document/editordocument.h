@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/displaybreaks.h"
+#include "core/utf16positions.h"
 
 #include <QByteArrayView>
 #include <QObject>
@@ -156,6 +157,7 @@ private:
     qsizetype editorBytePosition(qsizetype editorIndex) const;
     qsizetype editorIndex(qsizetype bytePosition) const;
     QByteArray editorBytes(qsizetype start, qsizetype end) const;
+    const char *rangePointer(qsizetype start, qsizetype length) const;
 
     void textModified(int position, int type, int length);
     // Brings the breaks up to date with the component's last insertion.
@@ -196,6 +198,8 @@ private:
     bool m_modified = false;
 
     mutable DisplayBreaks m_breaks;
+    // The editor's byte positions as UTF-16 positions, display breaks counted.
+    Utf16Positions m_positions;
     DisplayBreaks::Limits m_limits;
     // Whose insertion comes next: ours, with its breaks given, or the
     // component's own, whose lone LF bytes are breaks (see settle).
