@@ -52,17 +52,24 @@ void ReplaceButton_Click(State &state, Editor &editor, Dialog &dialog, const Pre
     FindNextButton_Click(state, editor, dialog, press);
 }
 
+bool Editor::replaceAll(qsizetype searchPos, const Press &press)
+{
+    const std::optional<TextEdit> edit =
+        replaceAllEdit(text(), selectionStart(), selectionLength(), searchPos, press.findText, press.replacement,
+                       press.cs, [this](const ReplaceAllSize &size) { return canHold(size); });
+    if (!edit)
+        return false;
+    applyEdit(*edit);
+    return true;
+}
+
 void ReplaceAllButton_Click(State &state, Editor &editor, Dialog &dialog, const Press &press)
 {
-    const std::optional<TextEdit> edit = replaceAllEdit(
-        editor.text(), editor.selectionStart(), editor.selectionLength(), state.SearchPos, press.findText,
-        press.replacement, press.cs, [&editor](const ReplaceAllSize &size) { return editor.canHold(size); });
-    if (!edit) {
+    if (!editor.replaceAll(state.SearchPos, press)) {
         // Nothing changes, not even the buttons or SearchPos.
         dialog.showMessage(Texts::replaceAllTooLarge());
         return;
     }
-    editor.applyEdit(*edit);
     // The loop ends only when a search finds nothing.
     state.SearchPos = 0;
     dialog.setReplaceButtonsEnabled(false);

@@ -27,6 +27,8 @@ inline QString replaceAllTooLarge()
 }
 } // namespace Texts
 
+struct Press;
+
 // The editor as the buttons see it.
 class Editor
 {
@@ -58,6 +60,10 @@ public:
     }
     // A press ran out of memory: the page is to be kept safe and the user told.
     virtual void outOfMemory() { }
+    // Replace All as replaceAllEdit computes it over text(), applied through
+    // applyEdit; false, with nothing changed, when canHold refuses the result.
+    // An editor that holds its text as UTF-8 may compute it there instead.
+    virtual bool replaceAll(qsizetype searchPos, const Press &press);
 };
 
 // The dialog as the buttons see it.

@@ -3,12 +3,22 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <tuple>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
 namespace Search {
+
+qsizetype Finder::utf8LengthAt(QByteArrayView text, qsizetype at) const
+{
+    if (m_cs == Qt::CaseSensitive)
+        return m_utf8.size();
+    const auto *data = reinterpret_cast<const unsigned char *>(text.data());
+    return utf8MatchLength(data + at, data + text.size());
+}
 
 namespace {
 
@@ -431,6 +441,86 @@ std::optional<TextEdit> replaceAllEdit(QStringView text, qsizetype selectionStar
     result.text.remove(0, prefix);
     edit.text = std::move(result.text);
     edit.caret = result.caret;
+    return edit;
+}
+
+std::optional<Utf8Edit> replaceAllUtf8Edit(const Utf8ReplaceAll &in, const Finder &finder, QStringView replacement,
+                                           const std::function<bool(const ReplaceAllSize &)> &canHold)
+{
+    const QByteArrayView utf8 = in.utf8;
+    const QByteArray replacement8 = replacement.toUtf8();
+    if (canHold && resultUnits(in.textUnits, 1, replacement.size(), in.selectionUnits) == kTooLarge)
+        return std::nullopt;
+    // The first replacement takes whatever is selected.
+    QByteArray first;
+    first.reserve(utf8.size() - (in.selectionEnd - in.selectionStart) + replacement8.size());
+    first.append(utf8.first(in.selectionStart)).append(replacement8).append(utf8.sliced(in.selectionEnd));
+    qsizetype caret = in.selectionStart + replacement8.size();
+    const QByteArrayView firstView(first);
+
+    // After each replacement the loop's next search starts one UTF-16 unit
+    // past what follows the match: one character, as no occurrence can start
+    // between the halves of a surrogate pair.
+    auto characterLength = [&firstView](qsizetype at) {
+        const auto b = uchar(firstView[at]);
+        return b < 0xC0 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+    };
+    auto after = [&](qsizetype match) {
+        const qsizetype end = match + finder.utf8LengthAt(firstView, match);
+        return std::pair{end, end >= firstView.size() ? qsizetype(-1)
+                                                      : finder.indexInUtf8(firstView, end + characterLength(end))};
+    };
+    qsizetype pos = in.searchFrom >= first.size() ? -1 : finder.indexInUtf8(firstView, in.searchFrom);
+    if (canHold) {
+        qint64 matches = 0;
+        for (qsizetype p = pos; p >= 0; p = after(p).second)
+            ++matches;
+        const qint64 firstUnits = in.textUnits - in.selectionUnits + replacement.size();
+        if (!canHold({matches + 1, resultUnits(firstUnits, matches, replacement.size(), in.findUnits)}))
+            return std::nullopt;
+    }
+
+    QByteArray out;
+    if (pos < 0) {
+        out = std::move(first);
+    } else {
+        out.reserve(replacement8.size() > in.findUnits ? first.size() + first.size() / 8 : first.size());
+        qsizetype copied = 0;
+        while (pos >= 0) {
+            out.append(firstView.sliced(copied, pos - copied)).append(replacement8);
+            caret = out.size();
+            std::tie(copied, pos) = after(pos);
+        }
+        out.append(firstView.sliced(copied));
+        first = QByteArray();
+    }
+
+    // Keep the edit to the changed span, never cutting through a character or
+    // a CR LF.
+    const qsizetype common = std::min(utf8.size(), out.size());
+    qsizetype prefix = std::mismatch(utf8.begin(), utf8.begin() + common, out.cbegin()).first - utf8.begin();
+    qsizetype suffix =
+        std::mismatch(utf8.rbegin(), utf8.rbegin() + (common - prefix), out.crbegin()).first - utf8.rbegin();
+    auto continuation = [utf8](qsizetype at) { return at < utf8.size() && (uchar(utf8[at]) & 0xC0) == 0x80; };
+    auto splitsLineBreak = [utf8](qsizetype at) {
+        return at > 0 && at < utf8.size() && utf8[at - 1] == '\r' && utf8[at] == '\n';
+    };
+    while (prefix > 0 && continuation(prefix))
+        --prefix;
+    if (splitsLineBreak(prefix))
+        --prefix;
+    while (suffix > 0 && continuation(utf8.size() - suffix))
+        --suffix;
+    if (splitsLineBreak(utf8.size() - suffix))
+        --suffix;
+
+    Utf8Edit edit;
+    edit.start = prefix;
+    edit.end = utf8.size() - suffix;
+    out.truncate(out.size() - suffix);
+    out.remove(0, prefix);
+    edit.text = std::move(out);
+    edit.caret = caret;
     return edit;
 }
 

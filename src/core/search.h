@@ -37,6 +37,9 @@ public:
     // surrogates, which is what searchesUtf8 says.
     bool searchesUtf8() const { return m_utf8Search; }
     qsizetype indexInUtf8(QByteArrayView text, qsizetype from) const;
+    // The bytes the occurrence indexInUtf8 found at `at` takes up (without
+    // case, not always the find text's own UTF-8 length).
+    qsizetype utf8LengthAt(QByteArrayView text, qsizetype at) const;
 
 private:
     // Every character that compares equal to the first and to the last
@@ -111,5 +114,33 @@ std::optional<TextEdit> replaceAllEdit(QStringView text, qsizetype selectionStar
                                        qsizetype searchPos, QStringView findText, QStringView replacement,
                                        Qt::CaseSensitivity cs,
                                        const std::function<bool(const ReplaceAllSize &)> &canHold);
+
+// The same Replace All on valid UTF-8 (the editor's own bytes), for find
+// texts the finder searches in UTF-8: exactly replaceAllEdit's result on the
+// decoded text, without a UTF-16 copy of it. In bytes: the selection is
+// [selectionStart, selectionEnd) of `utf8`; the search starts at byte
+// `searchFrom` of the text with the selection replaced (where the loop's
+// first search would start); `start` and `end` are bytes of the old text and
+// `caret` of the new one. The sizes canHold is asked about are in UTF-16 units
+// as above: textUnits, selectionUnits and findUnits give them.
+struct Utf8Edit
+{
+    qsizetype start = 0;
+    qsizetype end = 0;
+    QByteArray text;
+    qsizetype caret = 0;
+};
+struct Utf8ReplaceAll
+{
+    QByteArrayView utf8;
+    qsizetype selectionStart = 0;
+    qsizetype selectionEnd = 0;
+    qsizetype searchFrom = 0;
+    qsizetype textUnits = 0;
+    qsizetype selectionUnits = 0;
+    qsizetype findUnits = 0;
+};
+std::optional<Utf8Edit> replaceAllUtf8Edit(const Utf8ReplaceAll &in, const Finder &finder, QStringView replacement,
+                                           const std::function<bool(const ReplaceAllSize &)> &canHold);
 
 } // namespace Search

@@ -717,18 +717,23 @@ void EditorDocument::ReplaceSelection(const QString &text)
 
 void EditorDocument::replaceRange(qsizetype start, qsizetype end, QStringView text)
 {
+    replaceRange(start, end, text.toUtf8());
+}
+
+void EditorDocument::replaceRange(qsizetype start, qsizetype end, const QByteArray &utf8)
+{
     using B = QsciScintillaBase;
     const qsizetype length = TextLength();
     start = std::clamp<qsizetype>(start, 0, length);
     end = std::clamp<qsizetype>(end, start, length);
-    if (text.isEmpty() && start == end)
+    if (utf8.isEmpty() && start == end)
         return;
     // Breaks at either end stay where they are.
     const qsizetype byteStart = bytePosition(start, AtBreak::After);
     const qsizetype byteEnd = std::max(byteStart, bytePosition(end, AtBreak::Before));
     {
         const Bracket group = undoGroup(m_text1);
-        replaceBytes(byteStart, byteEnd, text.toUtf8());
+        replaceBytes(byteStart, byteEnd, utf8);
     }
     send(B::SCI_GOTOPOS, send(B::SCI_GETTARGETEND));
 }

@@ -46,6 +46,8 @@ public:
     // Replaces [start, end) with text as one undoable edit; the caret ends right
     // after the inserted text. Cheaper than SetDocumentText when only a span changes.
     void replaceRange(qsizetype start, qsizetype end, QStringView text);
+    // The same with the new text as UTF-8.
+    void replaceRange(qsizetype start, qsizetype end, const QByteArray &utf8);
     void SetSelectionStart(qsizetype position);
     void SetSelectionLength(qsizetype length);
     void FocusEditor();

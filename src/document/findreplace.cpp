@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <utility>
 
 FindReplace::FindReplace(EditorDocument &document, DialogFactory createDialog, std::function<void()> activateMainWindow)
     : m_document(document)
@@ -65,8 +66,69 @@ void FindReplace::replaceSelection(const QString &text) { m_document.ReplaceSele
 
 void FindReplace::applyEdit(const Search::TextEdit &edit)
 {
+    // The copy of the old text goes before the editor takes the new one.
+    m_text = QString();
+    m_textValid = false;
     m_document.replaceRange(edit.start, edit.end, edit.text);
     m_document.SetSelectionStart(edit.caret);
+}
+
+// On the editor's own UTF-8 bytes where the finder can search them: no UTF-16
+// copy of the page, of the result or of the edit, which on a large page is
+// most of Replace All's time and memory.
+bool FindReplace::replaceAll(qsizetype searchPos, const Search::Press &press)
+{
+    const Search::Finder finder(press.findText, press.cs);
+    const QString &replacement = press.replacement;
+    const bool halves = std::any_of(replacement.begin(), replacement.end(), [](QChar c) { return c.isSurrogate(); }) &&
+                        QString::fromUtf8(replacement.toUtf8()) != replacement;
+    if (press.findText.isEmpty() || !finder.searchesUtf8() || halves)
+        return Search::Editor::replaceAll(searchPos, press);
+
+    const qsizetype textUnits = m_document.TextLength();
+    const qsizetype selStart = std::clamp<qsizetype>(m_document.SelectionStart(), 0, textUnits);
+    const qsizetype selEnd = selStart + std::clamp<qsizetype>(m_document.SelectionLength(), 0, textUnits - selStart);
+    Search::Utf8ReplaceAll in;
+    in.selectionStart = m_document.utf8Offset(selStart);
+    in.selectionEnd = m_document.utf8Offset(selEnd);
+    in.textUnits = textUnits;
+    in.selectionUnits = selEnd - selStart;
+    in.findUnits = press.findText.size();
+    // Where the loop's first search starts, in the text with the selection
+    // replaced: before the replacement, inside it or after it.
+    const qsizetype replacement8 = replacement.toUtf8().size();
+    const qsizetype textBytes = m_document.byteLength();
+    const qsizetype firstUnits = textUnits - in.selectionUnits + replacement.size();
+    if (searchPos >= firstUnits) {
+        in.searchFrom = textBytes - (in.selectionEnd - in.selectionStart) + replacement8;
+    } else if (searchPos <= selStart) {
+        in.searchFrom = m_document.utf8Offset(searchPos);
+    } else if (searchPos >= selStart + replacement.size()) {
+        in.searchFrom = m_document.utf8Offset(searchPos - replacement.size() + in.selectionUnits) -
+                        (in.selectionEnd - in.selectionStart) + replacement8;
+    } else {
+        qsizetype inside = searchPos - selStart;
+        if (replacement[inside - 1].isHighSurrogate() && replacement[inside].isLowSurrogate())
+            ++inside; // between the halves of a pair: after it
+        in.searchFrom = in.selectionStart + QStringView(replacement).first(inside).toUtf8().size();
+    }
+    // Taken last, and nothing asks the editor anything while it is in use, so
+    // the view stays where the editor's bytes are.
+    in.utf8 = m_document.utf8Text();
+    std::optional<Search::Utf8Edit> edit =
+        Search::replaceAllUtf8Edit(in, finder, replacement, [&](const Search::ReplaceAllSize &size) {
+            return canHold(size, textUnits, textBytes);
+        });
+    if (!edit)
+        return false;
+    const qsizetype start = m_document.indexOfUtf8Offset(edit->start);
+    const qsizetype end = m_document.indexOfUtf8Offset(edit->end);
+    const qsizetype caret = edit->caret;
+    m_text = QString();
+    m_textValid = false;
+    m_document.replaceRange(start, end, std::exchange(edit->text, QByteArray()));
+    m_document.SetSelectionStart(m_document.indexOfUtf8Offset(caret));
+    return true;
 }
 
 void FindReplace::select(qsizetype start, qsizetype length)
@@ -92,12 +154,17 @@ void FindReplace::activateMainWindow()
 
 bool FindReplace::canHold(const Search::ReplaceAllSize &size)
 {
+    return canHold(size, m_document.TextLength(), m_document.byteLength());
+}
+
+bool FindReplace::canHold(const Search::ReplaceAllSize &size, qsizetype textUnits, qsizetype textBytes) const
+{
     if (size.units == Search::kTooLarge)
         return false;
     // The result's UTF-8 size, at the page's present bytes per character.
     const double units = double(size.units);
-    const double pageUnits = double(std::max<qsizetype>(m_document.TextLength(), 1));
-    const double pageBytes = double(m_document.byteLength());
+    const double pageUnits = double(std::max<qsizetype>(textUnits, 1));
+    const double pageBytes = double(textBytes);
     const double bytes = units * std::clamp(pageBytes / pageUnits, 1.0, 3.0);
     // Held at once: the result as UTF-16, its UTF-8 for the editor, the
     // editor's text and style buffers grown to take it, its undo copy; and

@@ -53,6 +53,8 @@ private:
     void focusEditor() override;
     void activateMainWindow() override;
     bool canHold(const Search::ReplaceAllSize &size) override;
+    bool replaceAll(qsizetype searchPos, const Search::Press &press) override;
+    bool canHold(const Search::ReplaceAllSize &size, qsizetype textUnits, qsizetype textBytes) const;
     void outOfMemory() override;
 
     EditorDocument &m_document;

@@ -128,6 +128,7 @@ private Q_SLOTS:
     void finderFindsWhatQtFindsOnRandomTexts();
     void finderFoldsEachUnitAsQtCompares();
     void finderFindsTheSameInUtf8OnRandomTexts();
+    void onePassInUtf8MatchesTheOnePass();
 };
 
 void TestSearch::searchFunction_data()
@@ -821,6 +822,79 @@ void TestSearch::finderFoldsEachUnitAsQtCompares()
                 QFAIL(qPrintable(QStringLiteral("U+%1 and U+%2").arg(quint32(u), 4, 16).arg(other.unicode(), 4, 16)));
         }
     }
+}
+
+// Replace All on the editor's bytes against the same on UTF-16: the same
+// span, text and caret, in bytes, on texts with every case-folding oddity,
+// surrogate pairs and CR LF, any selection and SearchPos.
+void TestSearch::onePassInUtf8MatchesTheOnePass()
+{
+    TrickyTexts tricky(20261222);
+    QRandomGenerator &random = tricky.random;
+    auto bytesOf = [](QStringView text, qsizetype index) {
+        // Between the halves of a pair: after the pair, as the editor rounds it.
+        if (index > 0 && index < text.size() && text[index - 1].isHighSurrogate() && text[index].isLowSurrogate())
+            ++index;
+        return text.first(std::min(index, text.size())).toUtf8().size();
+    };
+    int utf8Passes = 0;
+    for (int round = 0; round < 5000; ++round) {
+        const QString text = QString::fromUtf8(tricky.text(int(random.bounded(40))).toUtf8());
+        const QByteArray utf8 = text.toUtf8();
+        QString find;
+        if (random.bounded(3) != 0 && text.size() > 1) {
+            const qsizetype at = random.bounded(int(text.size()) - 1);
+            find = tricky.swapCase(text.mid(at, random.bounded(1, 4)));
+        } else {
+            find = tricky.text(int(random.bounded(1, 3)));
+        }
+        find = QString::fromUtf8(find.toUtf8());
+        QString replacement = QString::fromUtf8(tricky.text(int(random.bounded(3))).toUtf8());
+        if (random.bounded(4) == 0)
+            replacement = replacement + find;
+        const Qt::CaseSensitivity cs = random.bounded(2) ? Qt::CaseSensitive : Qt::CaseInsensitive;
+        const Finder finder(find, cs);
+        if (!finder.searchesUtf8())
+            continue;
+        ++utf8Passes;
+        qsizetype selStart = random.bounded(int(text.size()) + 1);
+        qsizetype selEnd = selStart + random.bounded(int(text.size() - selStart) + 1);
+        // The editor's selection never parts a pair.
+        selStart = QString::fromUtf8(utf8.first(bytesOf(text, selStart))).size();
+        selEnd = std::max(selStart, qsizetype(QString::fromUtf8(utf8.first(bytesOf(text, selEnd))).size()));
+        const qsizetype searchPos = random.bounded(int(text.size()) + 3);
+
+        const TextEdit expected = replaceAllEdit(text, selStart, selEnd - selStart, searchPos, find, replacement, cs);
+        const QString first = text.first(selStart) + replacement + text.sliced(selEnd);
+        Utf8ReplaceAll in;
+        in.utf8 = utf8;
+        in.selectionStart = bytesOf(text, selStart);
+        in.selectionEnd = bytesOf(text, selEnd);
+        in.searchFrom = searchPos >= first.size() ? first.toUtf8().size() + 1 : bytesOf(first, searchPos);
+        in.textUnits = text.size();
+        in.selectionUnits = selEnd - selStart;
+        in.findUnits = find.size();
+        const std::optional<Utf8Edit> edit = replaceAllUtf8Edit(in, finder, replacement, {});
+        QVERIFY(edit);
+        const QString context = QStringLiteral("text \"%1\" find \"%2\" replacement \"%3\" selection %4-%5 "
+                                               "SearchPos %6 %7")
+                                    .arg(text, find, replacement)
+                                    .arg(selStart)
+                                    .arg(selEnd)
+                                    .arg(searchPos)
+                                    .arg(cs == Qt::CaseSensitive ? "case" : "no case");
+        const QByteArray result = QByteArray(utf8).replace(edit->start, edit->end - edit->start, edit->text);
+        QVERIFY2(QString::fromUtf8(result) == applied(text, expected), qPrintable(context));
+        // The span may be cut elsewhere where the change is ambiguous (a
+        // removal inside repeated text), but never inside a character or a CR LF.
+        for (const qsizetype at : {edit->start, edit->end}) {
+            QVERIFY2(at == utf8.size() || (uchar(utf8[at]) & 0xC0) != 0x80, qPrintable(context));
+            QVERIFY2(at == 0 || at == utf8.size() || utf8[at - 1] != '\r' || utf8[at] != '\n', qPrintable(context));
+        }
+        QVERIFY2(edit->start <= edit->end, qPrintable(context));
+        QVERIFY2(edit->caret == bytesOf(applied(text, expected), expected.caret), qPrintable(context));
+    }
+    QVERIFY(utf8Passes > 1000);
 }
 
 QTEST_MAIN(TestSearch)

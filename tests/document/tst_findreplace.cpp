@@ -3,6 +3,10 @@
 #include "document/editordocument.h"
 #include "document/findreplace.h"
 
+#include "core/findcommands.h"
+
+#include <Qsci/qsciscintilla.h>
+
 #include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTest>
@@ -15,6 +19,7 @@ class TestFindReplace : public QObject
 private Q_SLOTS:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
     void searchAgreesWithTheTextSearch();
+    void replaceAllAgreesWithTheTextReplaceAll();
 };
 
 void TestFindReplace::searchAgreesWithTheTextSearch()
@@ -68,6 +73,80 @@ void TestFindReplace::searchAgreesWithTheTextSearch()
         }
     }
     QVERIFY(found > 2000);
+}
+
+namespace {
+
+struct QuietDialog : Search::Dialog
+{
+    QStringList messages;
+    void showMessage(const QString &text) override { messages.append(text); }
+    void setReplaceButtonsEnabled(bool) override { }
+    void hideDialog() override { }
+};
+
+} // namespace
+
+// Replace All runs on the editor's bytes where it can: the page, the caret and
+// the one undo step are what the text's own Replace All gives, whatever the
+// selection, SearchPos and characters.
+void TestFindReplace::replaceAllAgreesWithTheTextReplaceAll()
+{
+    QWidget host;
+    EditorDocument document(&host);
+    Search::Editor *buttons = nullptr;
+    // The buttons' side of FindReplace is what its dialog is made with.
+    FindReplace find(document,
+                     [&](Search::State &, Search::Editor &editor) {
+                         buttons = &editor;
+                         return new QWidget;
+                     },
+                     {});
+    find.ShowFind();
+    find.dialog()->hide();
+    QVERIFY(buttons);
+
+    const QStringList pieces = {QStringLiteral("a"),      QStringLiteral("A"),      QStringLiteral("\u00E9"),
+                                QStringLiteral("\u00C9"), QStringLiteral("\u20AC"), QStringLiteral("\U0001F33B"),
+                                QStringLiteral("\r\n"),   QStringLiteral("\u212A"), QStringLiteral("k"),
+                                QStringLiteral("\u017F"), QStringLiteral("s"),      QStringLiteral(" ")};
+    QRandomGenerator random(20261223);
+    auto randomText = [&](int count) {
+        QString text;
+        for (int i = 0; i < count; ++i)
+            text += pieces[random.bounded(int(pieces.size()))];
+        return text;
+    };
+    for (int round = 0; round < 300; ++round) {
+        const QString text = randomText(int(random.bounded(1, 60)));
+        document.StartDocumentText(text);
+        const qsizetype selStart = random.bounded(int(text.size()) + 1);
+        document.SetSelectionStart(selStart);
+        document.SetSelectionLength(random.bounded(int(text.size() - selStart) + 1));
+        Search::Press press;
+        press.findText =
+            random.bounded(3) != 0 ? text.mid(random.bounded(int(text.size())), random.bounded(1, 4)) : randomText(1);
+        // Half a pair cannot be typed, and a page cannot hold what replacing it leaves.
+        if (QString::fromUtf8(press.findText.toUtf8()) != press.findText)
+            continue;
+        press.replacement = randomText(int(random.bounded(3)));
+        press.cs = random.bounded(2) ? Qt::CaseSensitive : Qt::CaseInsensitive;
+        Search::State state{qsizetype(random.bounded(int(text.size()) + 3))};
+        const Search::TextEdit expected =
+            Search::replaceAllEdit(text, document.SelectionStart(), document.SelectionLength(), state.SearchPos,
+                                   press.findText, press.replacement, press.cs);
+        QuietDialog dialog;
+        Search::ReplaceAllButton_Click(state, *buttons, dialog, press);
+        const QString context =
+            QStringLiteral("text \"%1\" find \"%2\" replacement \"%3\"").arg(text, press.findText, press.replacement);
+        QVERIFY2(document.GetDocumentText() ==
+                     QString(text).replace(expected.start, expected.end - expected.start, expected.text),
+                 qPrintable(context));
+        QVERIFY2(document.SelectionStart() == expected.caret, qPrintable(context));
+        QCOMPARE(dialog.messages, QStringList{Search::Texts::doneReplacing()});
+        document.Text1()->undo();
+        QVERIFY2(document.GetDocumentText() == text, qPrintable(context));
+    }
 }
 
 QTEST_MAIN(TestFindReplace)
