@@ -65,12 +65,38 @@ qsizetype chooseBreak(QByteArrayView text, qsizetype from, qsizetype to, qsizety
 
 } // namespace
 
+namespace {
+
+// Whether every line the insertion touches is short, judged by its line feeds
+// alone: a lone CR only ever shortens a line, so a yes is always right. Much
+// quicker than walking every byte, and the answer for nearly every paste and
+// every Replace All of a page with ordinary lines.
+bool linesFit(QByteArrayView inserted, qsizetype before, qsizetype after, qsizetype longest)
+{
+    const char *data = inserted.data();
+    const qsizetype size = inserted.size();
+    qsizetype lineStart = -before;
+    for (qsizetype at = 0;;) {
+        const void *found = std::memchr(data + at, '\n', size_t(size - at));
+        if (!found)
+            return size - lineStart + after <= longest;
+        const qsizetype lf = static_cast<const char *>(found) - data;
+        if (lf - lineStart > longest)
+            return false;
+        lineStart = at = lf + 1;
+    }
+}
+
+} // namespace
+
 std::vector<qsizetype> DisplayBreaks::plan(QByteArrayView inserted, qsizetype before, qsizetype after,
                                            const Limits &limits)
 {
     std::vector<qsizetype> offsets;
     const qsizetype size = inserted.size();
     if (before + size + after <= limits.longest)
+        return offsets;
+    if (linesFit(inserted, before, after, limits.longest))
         return offsets;
     qsizetype run = before;
     qsizetype at = 0;
