@@ -540,8 +540,27 @@ int runTimes(const QString &path, int runs)
                 editor->undo();
                 return ms;
             });
-            row("      the one-pass computation", compute);
-            row("      the editor taking the edit (replaceRange)", apply);
+            const Search::Finder finder(word, cs);
+            const double computeUtf8 = medianOf(3, [&] {
+                QElapsedTimer timer;
+                timer.start();
+                Search::Utf8ReplaceAll in;
+                in.utf8 = document.utf8Text();
+                in.selectionStart = document.utf8Offset(firstWord);
+                in.selectionEnd = document.utf8Offset(firstWord + word.size());
+                // SearchPos is the selected match's own 1-based position: inside the replacement.
+                in.searchFrom = in.selectionStart + 1;
+                in.textUnits = text.size();
+                in.selectionUnits = word.size();
+                in.findUnits = word.size();
+                const std::optional<Search::Utf8Edit> utf8Edit = Search::replaceAllUtf8Edit(in, finder, lawn, {});
+                Q_UNUSED(utf8Edit);
+                const double ms = msSince(timer);
+                return ms;
+            });
+            row("      the one pass on the editor's UTF-8 (the path taken)", computeUtf8);
+            row("      the one pass on UTF-16 (its other path)", compute);
+            row("      the editor taking that edit (replaceRange)", apply);
             row(caseSensitive ? "  its one Undo, case on" : "  its one Undo, case off", median(undos));
         }
     }
