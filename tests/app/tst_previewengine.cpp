@@ -1,6 +1,7 @@
 // The program does not prepare OpenGL at start-up (it would load the driver
 // into every session); the preview module still brings up the browser engine.
 #include "app/lazypreview.h"
+#include "support/engineenvironment.h"
 #include "support/scriptedprompts.h"
 
 #include <QApplication>
@@ -9,8 +10,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
-
-#include <unistd.h>
 
 class TestPreviewEngine : public QObject
 {
@@ -52,13 +51,7 @@ private Q_SLOTS:
 
 int main(int argc, char *argv[])
 {
-    // As the program does: the engine refuses to run as root with its sandbox on.
-    if (geteuid() == 0)
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    // Without a display there is no OpenGL; the engine's view then draws in software.
-    if (qEnvironmentVariable("QT_QPA_PLATFORM") == QLatin1String("offscreen") &&
-        !qEnvironmentVariableIsSet("QT_QUICK_BACKEND"))
-        qputenv("QT_QUICK_BACKEND", "software");
+    prepareEngineEnvironment();
     QApplication app(argc, argv);
     TestPreviewEngine test;
     return QTest::qExec(&test, argc, argv);

@@ -2,13 +2,13 @@
 // does it, quiet notices, and waits that let the engine work.
 #pragma once
 
+#include "support/engineenvironment.h"
+
 #include <QApplication>
 #include <QEventLoop>
 #include <QStringList>
 #include <QTest>
 #include <QTimer>
-
-#include <unistd.h>
 
 #if defined(__SANITIZE_ADDRESS__)
 // The browser engine is a prebuilt library: its own code mixes sized and unsized
@@ -60,13 +60,7 @@ inline void pause(int ms)
 
 template<typename Test> int main(int argc, char *argv[])
 {
-    // As the program does: the engine refuses to run as root with its sandbox on.
-    if (geteuid() == 0)
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    // Without a display there is no OpenGL; the engine's view then draws in software.
-    if (qEnvironmentVariable("QT_QPA_PLATFORM") == QLatin1String("offscreen") &&
-        !qEnvironmentVariableIsSet("QT_QUICK_BACKEND"))
-        qputenv("QT_QUICK_BACKEND", "software");
+    prepareEngineEnvironment();
     QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     g_nextHandler = qInstallMessageHandler(dropEngineNotices);

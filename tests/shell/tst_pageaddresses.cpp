@@ -7,6 +7,7 @@
 #include "document/filecommands.h"
 #include "shell/filepanel.h"
 #include "shell/frmcode.h"
+#include "support/engineenvironment.h"
 #include "support/scriptedprompts.h"
 
 #include <QApplication>
@@ -346,12 +347,7 @@ void TestPageAddresses::addressesFollowThePagesOwnFile()
 
 int main(int argc, char *argv[])
 {
-    // As the program does: the engine refuses to run as root with its sandbox on.
-    if (geteuid() == 0)
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    if (qEnvironmentVariable("QT_QPA_PLATFORM") == QLatin1String("offscreen") &&
-        !qEnvironmentVariableIsSet("QT_QUICK_BACKEND"))
-        qputenv("QT_QUICK_BACKEND", "software");
+    prepareEngineEnvironment();
     QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     TestPageAddresses test;
