@@ -7,7 +7,6 @@
 #include <QWidget>
 
 #include <algorithm>
-#include <utility>
 
 FindReplace::FindReplace(EditorDocument &document, DialogFactory createDialog, std::function<void()> activateMainWindow)
     : m_document(document)
@@ -31,6 +30,13 @@ void FindReplace::ShowFind()
 void FindReplace::closeDialog() { delete m_dialog.data(); }
 
 QWidget *FindReplace::dialog() const { return m_dialog.data(); }
+
+// The copy of the old text goes before the editor takes a new one.
+void FindReplace::forgetText()
+{
+    m_text = QString();
+    m_textValid = false;
+}
 
 QStringView FindReplace::text()
 {
@@ -66,9 +72,7 @@ void FindReplace::replaceSelection(const QString &text) { m_document.ReplaceSele
 
 void FindReplace::applyEdit(const Search::TextEdit &edit)
 {
-    // The copy of the old text goes before the editor takes the new one.
-    m_text = QString();
-    m_textValid = false;
+    forgetText();
     m_document.replaceRange(edit.start, edit.end, edit.text);
     m_document.SetSelectionStart(edit.caret);
 }
@@ -80,8 +84,8 @@ bool FindReplace::replaceAll(qsizetype searchPos, const Search::Press &press)
 {
     const Search::Finder finder(press.findText, press.cs);
     const QString &replacement = press.replacement;
-    const bool halves = std::any_of(replacement.begin(), replacement.end(), [](QChar c) { return c.isSurrogate(); }) &&
-                        QString::fromUtf8(replacement.toUtf8()) != replacement;
+    const QByteArray replacement8 = replacement.toUtf8();
+    const bool halves = QString::fromUtf8(replacement8) != replacement;
     if (press.findText.isEmpty() || !finder.searchesUtf8() || halves)
         return Search::Editor::replaceAll(searchPos, press);
 
@@ -96,16 +100,15 @@ bool FindReplace::replaceAll(qsizetype searchPos, const Search::Press &press)
     in.findUnits = press.findText.size();
     // Where the loop's first search starts, in the text with the selection
     // replaced: before the replacement, inside it or after it.
-    const qsizetype replacement8 = replacement.toUtf8().size();
     const qsizetype textBytes = m_document.byteLength();
     const qsizetype firstUnits = textUnits - in.selectionUnits + replacement.size();
     if (searchPos >= firstUnits) {
-        in.searchFrom = textBytes - (in.selectionEnd - in.selectionStart) + replacement8;
+        in.searchFrom = textBytes - (in.selectionEnd - in.selectionStart) + replacement8.size();
     } else if (searchPos <= selStart) {
         in.searchFrom = m_document.utf8Offset(searchPos);
     } else if (searchPos >= selStart + replacement.size()) {
         in.searchFrom = m_document.utf8Offset(searchPos - replacement.size() + in.selectionUnits) -
-                        (in.selectionEnd - in.selectionStart) + replacement8;
+                        (in.selectionEnd - in.selectionStart) + replacement8.size();
     } else {
         qsizetype inside = searchPos - selStart;
         if (replacement[inside - 1].isHighSurrogate() && replacement[inside].isLowSurrogate())
@@ -115,7 +118,7 @@ bool FindReplace::replaceAll(qsizetype searchPos, const Search::Press &press)
     // Taken last, and nothing asks the editor anything while it is in use, so
     // the view stays where the editor's bytes are.
     in.utf8 = m_document.utf8Text();
-    std::optional<Search::Utf8Edit> edit =
+    const std::optional<Search::Utf8Edit> edit =
         Search::replaceAllUtf8Edit(in, finder, replacement, [&](const Search::ReplaceAllSize &size) {
             return canHold(size, textUnits, textBytes);
         });
@@ -123,11 +126,9 @@ bool FindReplace::replaceAll(qsizetype searchPos, const Search::Press &press)
         return false;
     const qsizetype start = m_document.indexOfUtf8Offset(edit->start);
     const qsizetype end = m_document.indexOfUtf8Offset(edit->end);
-    const qsizetype caret = edit->caret;
-    m_text = QString();
-    m_textValid = false;
-    m_document.replaceRange(start, end, std::exchange(edit->text, QByteArray()));
-    m_document.SetSelectionStart(m_document.indexOfUtf8Offset(caret));
+    forgetText();
+    m_document.replaceRange(start, end, edit->text);
+    m_document.SetSelectionStart(m_document.indexOfUtf8Offset(edit->caret));
     return true;
 }
 

@@ -45,6 +45,7 @@ public:
 
 private:
     QStringView text() override;
+    void forgetText();
     qsizetype selectionStart() override;
     qsizetype selectionLength() override;
     void replaceSelection(const QString &text) override;
