@@ -1,5 +1,6 @@
 #include "document/editordocument.h"
 
+#include "core/pagelinebreaks.h"
 #include "document/editoraccessibility.h"
 #include "document/pageeditor.h"
 #include "document/scintillaloader.h"
@@ -399,14 +400,23 @@ constexpr qsizetype kReserveBytes = 1 << 20;
 
 } // namespace
 
-void EditorDocument::replaceBytes(qsizetype byteStart, qsizetype byteEnd, const QByteArray &page)
+qsizetype EditorDocument::replaceBytes(qsizetype byteStart, qsizetype byteEnd, const QByteArray &inserted,
+                                       qsizetype caret)
 {
     using B = QsciScintillaBase;
     settle();
-    // The text is the page's own (a lone LF in it stays text); where it would
-    // make a display line too long it gets its breaks now, in the same undo
-    // step. The replaced bytes go first, so the line around it is what stands
-    // before byteStart and after byteEnd.
+    // The page's line breaks are CR LF in the editor, whatever the text
+    // brings (a replacement or a wizard field may hold a lone LF) and
+    // wherever it goes (between a CR and its LF too): a lone LF is a
+    // display break to every copy the component makes.
+    const qsizetype length = send(B::SCI_GETLENGTH);
+    const bool crBefore = byteStart > 0 && editorBytes(byteStart - 1, byteStart) == "\r";
+    const bool lfAfter = byteEnd < length && editorBytes(byteEnd, byteEnd + 1) == "\n" && !m_breaks.isBreakAt(byteEnd);
+    const PageLineBreaks::Joined joined = PageLineBreaks::joined(inserted, crBefore, lfAfter);
+    const QByteArray &page = joined.unchanged ? inserted : joined.bytes;
+    // Where it would make a display line too long it gets its breaks now, in
+    // the same undo step. The replaced bytes go first, so the line around it
+    // is what stands before byteStart and after byteEnd.
     const long startLine = send(B::SCI_LINEFROMPOSITION, byteStart);
     const long endLine = send(B::SCI_LINEFROMPOSITION, byteEnd);
     const std::vector<qsizetype> offsets =
@@ -428,7 +438,6 @@ void EditorDocument::replaceBytes(qsizetype byteStart, qsizetype byteEnd, const 
     // of the old span and the new text) and gives it back: a failure then
     // throws here, with nothing changed.
     if (utf8.size() >= kReserveBytes) {
-        const qsizetype length = send(B::SCI_GETLENGTH);
         const qsizetype grown = length + utf8.size() + length / 3 + kReserveBytes;
         const bool undo = send(B::SCI_GETUNDOCOLLECTION) != 0;
         const QByteArray text(grown, Qt::Uninitialized);
@@ -452,6 +461,14 @@ void EditorDocument::replaceBytes(qsizetype byteStart, qsizetype byteEnd, const 
         m_text1->SendScintilla(B::SCI_REPLACETARGET, static_cast<unsigned long>(utf8.size()), utf8.constData());
     }
     updateNotificationMask(resultBytes);
+    if (caret < 0 || caret >= inserted.size())
+        return send(B::SCI_GETTARGETEND) - joined.completing;
+    // The caret's offset in the page's bytes, then in the editor's, past
+    // the display breaks before it.
+    const qsizetype inPage =
+        joined.unchanged ? caret : PageLineBreaks::joinedOffset(inserted, crBefore, lfAfter, caret);
+    const auto breaksBefore = std::lower_bound(offsets.begin(), offsets.end(), inPage + 1) - offsets.begin();
+    return byteStart + inPage + breaksBefore;
 }
 
 void EditorDocument::SetDocumentText(const QString &text)
@@ -708,11 +725,12 @@ void EditorDocument::ReplaceSelection(const QString &text)
     const long end = send(B::SCI_GETSELECTIONEND);
     if (text.isEmpty() && start == end)
         return;
+    qsizetype caret = 0;
     {
         const Bracket group = undoGroup(m_text1);
-        replaceBytes(start, end, text.toUtf8());
+        caret = replaceBytes(start, end, text.toUtf8());
     }
-    send(B::SCI_GOTOPOS, send(B::SCI_GETTARGETEND));
+    send(B::SCI_GOTOPOS, long(caret));
 }
 
 void EditorDocument::replaceRange(qsizetype start, qsizetype end, QStringView text)
@@ -720,7 +738,7 @@ void EditorDocument::replaceRange(qsizetype start, qsizetype end, QStringView te
     replaceRange(start, end, text.toUtf8());
 }
 
-void EditorDocument::replaceRange(qsizetype start, qsizetype end, const QByteArray &utf8)
+void EditorDocument::replaceRange(qsizetype start, qsizetype end, const QByteArray &utf8, qsizetype caretOffset)
 {
     using B = QsciScintillaBase;
     const qsizetype length = TextLength();
@@ -731,11 +749,12 @@ void EditorDocument::replaceRange(qsizetype start, qsizetype end, const QByteArr
     // Breaks at either end stay where they are.
     const qsizetype byteStart = bytePosition(start, AtBreak::After);
     const qsizetype byteEnd = std::max(byteStart, bytePosition(end, AtBreak::Before));
+    qsizetype caret = 0;
     {
         const Bracket group = undoGroup(m_text1);
-        replaceBytes(byteStart, byteEnd, utf8);
+        caret = replaceBytes(byteStart, byteEnd, utf8, caretOffset);
     }
-    send(B::SCI_GOTOPOS, send(B::SCI_GETTARGETEND));
+    send(B::SCI_GOTOPOS, long(caret));
 }
 
 void EditorDocument::SetSelectionStart(qsizetype position)
@@ -854,3 +873,53 @@ void EditorDocument::stepOverBreaks(bool forward)
 }
 
 void EditorDocument::FocusEditor() { m_text1->setFocus(Qt::OtherFocusReason); }
+
+void EditorDocument::keepSelectionOutOfLineBreaks()
+{
+    using B = QsciScintillaBase;
+    const long length = send(B::SCI_GETLENGTH);
+    auto insideALineBreak = [&](long at) {
+        return at > 0 && at < length && send(B::SCI_GETCHARAT, at - 1) == '\r' && send(B::SCI_GETCHARAT, at) == '\n';
+    };
+    const long anchor = send(B::SCI_GETANCHOR);
+    const long caret = send(B::SCI_GETCURRENTPOS);
+    if (!insideALineBreak(anchor) && !insideALineBreak(caret))
+        return;
+    // The selection grows to take the whole line break; a caret goes before it.
+    const bool forward = caret >= anchor;
+    auto moved = [&](long at, bool isEnd) { return insideALineBreak(at) ? (isEnd ? at + 1 : at - 1) : at; };
+    if (anchor == caret) {
+        send(B::SCI_SETEMPTYSELECTION, moved(caret, false));
+        return;
+    }
+    send(B::SCI_SETSEL, moved(anchor, !forward), moved(caret, forward));
+}
+
+QByteArray EditorDocument::lineBreakProblem(qsizetype from, qsizetype to) const
+{
+    using B = QsciScintillaBase;
+    settle();
+    const qsizetype length = send(B::SCI_GETLENGTH);
+    from = std::clamp<qsizetype>(from, 0, length);
+    to = to < 0 ? length : std::clamp<qsizetype>(to, from, length);
+    const QByteArray bytes = editorBytes(std::max<qsizetype>(from - 1, 0), std::min(to + 1, length));
+    const qsizetype base = std::max<qsizetype>(from - 1, 0);
+    std::vector<qsizetype> lone;
+    for (qsizetype i = from - base; i < to - base; ++i) {
+        const bool crBefore = i > 0 && bytes[i - 1] == '\r';
+        const bool lfAfter = i + 1 < bytes.size() && bytes[i + 1] == '\n';
+        if (bytes[i] == '\r' && !lfAfter)
+            return "a lone CR at byte " + QByteArray::number(base + i);
+        if (bytes[i] == '\n' && !crBefore)
+            lone.push_back(base + i);
+    }
+    const std::vector<qsizetype> &breaks = m_breaks.positions();
+    const auto first = std::lower_bound(breaks.begin(), breaks.end(), from);
+    const auto last = std::lower_bound(first, breaks.end(), to);
+    if (!std::equal(lone.begin(), lone.end(), first, last)) {
+        const auto [mismatch, recorded] = std::mismatch(lone.begin(), lone.end(), first, last);
+        const qsizetype at = mismatch != lone.end() ? *mismatch : *recorded;
+        return "the display breaks recorded are not the lone LFs, from byte " + QByteArray::number(at);
+    }
+    return {};
+}

@@ -46,8 +46,11 @@ public:
     // Replaces [start, end) with text as one undoable edit; the caret ends right
     // after the inserted text. Cheaper than SetDocumentText when only a span changes.
     void replaceRange(qsizetype start, qsizetype end, QStringView text);
-    // The same with the new text as UTF-8.
-    void replaceRange(qsizetype start, qsizetype end, const QByteArray &utf8);
+    // The same with the new text as UTF-8; the caret goes to `caret`, a byte
+    // offset in it (its end when -1). Line breaks the text brings or an end
+    // that parts a CR from its LF are made CR LF (see PageLineBreaks), so the
+    // text put in can be longer than `utf8`.
+    void replaceRange(qsizetype start, qsizetype end, const QByteArray &utf8, qsizetype caret = -1);
     void SetSelectionStart(qsizetype position);
     void SetSelectionLength(qsizetype length);
     void FocusEditor();
@@ -145,6 +148,11 @@ public:
     // effect from the next text started.
     void setDisplayLimits(const DisplayBreaks::Limits &limits) { m_limits = limits; }
     qsizetype displayBreakCount() const { return displayBreaks().count(); }
+    // The rule that keeps display breaks out of the text, checked over the
+    // editor's bytes [from, to) (to < 0: the end): the text's line breaks
+    // are all CR LF, and the lone LFs are exactly the display breaks
+    // recorded. Empty when it holds, else what is wrong and where.
+    QByteArray lineBreakProblem(qsizetype from = 0, qsizetype to = -1) const;
 
 Q_SIGNALS:
     // Before and after every change of the text (on a large page only before).
@@ -184,7 +192,14 @@ private:
     void stepOverBreaks(bool forward);
 
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void replaceBytes(qsizetype byteStart, qsizetype byteEnd, const QByteArray &utf8);
+    // Puts the page's bytes in place of [byteStart, byteEnd) with the breaks
+    // they need; returns the editor's position of byte `caret` of them (-1:
+    // after them).
+    qsizetype replaceBytes(qsizetype byteStart, qsizetype byteEnd, const QByteArray &utf8, qsizetype caret = -1);
+    // Moves a selection end or the caret that stands between the CR and the
+    // LF of a line break (only a position set by the program can) out of it,
+    // before the component acts on the selection.
+    void keepSelectionOutOfLineBreaks();
     void updateNotificationMask(qsizetype textBytes);
     void colourOnlyNearTheView();
     void attachLexerToDocument();

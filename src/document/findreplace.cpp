@@ -70,11 +70,26 @@ qsizetype FindReplace::selectionLength() { return m_document.SelectionLength(); 
 
 void FindReplace::replaceSelection(const QString &text) { m_document.ReplaceSelection(text); }
 
+// The editor makes the page's line breaks whole (CR LF) as an edit goes in,
+// which can lengthen it (a replacement holding a lone LF, a match ending
+// between a CR and its LF): a caret inside the edit is placed by the editor,
+// one after it keeps its distance from the text behind it.
 void FindReplace::applyEdit(const Search::TextEdit &edit)
 {
     forgetText();
-    m_document.replaceRange(edit.start, edit.end, edit.text);
-    m_document.SetSelectionStart(edit.caret);
+    const qsizetype inside = edit.caret - edit.start;
+    const qsizetype size = edit.text.size();
+    if (inside < 0) {
+        m_document.replaceRange(edit.start, edit.end, edit.text);
+        m_document.SetSelectionStart(edit.caret);
+    } else if (inside <= size) {
+        m_document.replaceRange(edit.start, edit.end, edit.text.toUtf8(),
+                                inside == size ? -1 : QStringView(edit.text).first(inside).toUtf8().size());
+    } else {
+        const qsizetype tail = m_document.TextLength() - edit.end;
+        m_document.replaceRange(edit.start, edit.end, edit.text);
+        m_document.SetSelectionStart(m_document.TextLength() - tail + (inside - size));
+    }
 }
 
 // On the editor's own UTF-8 bytes where the finder can search them: no UTF-16
@@ -127,8 +142,18 @@ bool FindReplace::replaceAll(qsizetype searchPos, const Search::Press &press)
     const qsizetype start = m_document.indexOfUtf8Offset(edit->start);
     const qsizetype end = m_document.indexOfUtf8Offset(edit->end);
     forgetText();
-    m_document.replaceRange(start, end, edit->text);
-    m_document.SetSelectionStart(m_document.indexOfUtf8Offset(edit->caret));
+    const qsizetype inside = edit->caret - edit->start;
+    const qsizetype size = edit->text.size();
+    if (inside < 0) {
+        m_document.replaceRange(start, end, edit->text);
+        m_document.SetSelectionStart(m_document.indexOfUtf8Offset(edit->caret));
+    } else if (inside <= size) {
+        m_document.replaceRange(start, end, edit->text, inside == size ? -1 : inside);
+    } else {
+        const qsizetype tail = m_document.byteLength() - edit->end;
+        m_document.replaceRange(start, end, edit->text);
+        m_document.SetSelectionStart(m_document.indexOfUtf8Offset(m_document.byteLength() - tail + (inside - size)));
+    }
     return true;
 }
 

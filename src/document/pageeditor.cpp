@@ -7,6 +7,7 @@
 #include <Qsci/qscicommandset.h>
 
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 
@@ -64,6 +65,7 @@ PageEditor::PageEditor(EditorDocument &document, QWidget *parent)
 
 void PageEditor::keyPressEvent(QKeyEvent *event)
 {
+    m_document.keepSelectionOutOfLineBreaks();
     const int key = event->key() | int(event->modifiers() &
                                        (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
     const QsciCommand *bound = standardCommands()->boundTo(key);
@@ -180,6 +182,31 @@ void PageEditor::mousePressEvent(QMouseEvent *event)
         return;
     }
     QsciScintilla::mousePressEvent(event);
+}
+
+void PageEditor::inputMethodEvent(QInputMethodEvent *event)
+{
+    // What an input method commits takes the page's CR LF line breaks, as
+    // pasted text does; the component types it character by character.
+    m_document.keepSelectionOutOfLineBreaks();
+    const QString commit = event->commitString();
+    if (!commit.contains(u'\r') && !commit.contains(u'\n')) {
+        QsciScintilla::inputMethodEvent(event);
+        return;
+    }
+    QString text = commit;
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
+    text.replace(QLatin1String("\n"), QLatin1String("\r\n"));
+    QInputMethodEvent crLf(event->preeditString(), event->attributes());
+    crLf.setCommitString(text, event->replacementStart(), event->replacementLength());
+    QsciScintilla::inputMethodEvent(&crLf);
+    event->setAccepted(crLf.isAccepted());
+}
+
+void PageEditor::contextMenuEvent(QContextMenuEvent *event)
+{
+    m_document.keepSelectionOutOfLineBreaks();
+    QsciScintilla::contextMenuEvent(event);
 }
 
 void PageEditor::dropEvent(QDropEvent *event)

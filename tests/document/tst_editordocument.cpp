@@ -130,11 +130,12 @@ private Q_SLOTS:
         QTest::newRow("empty on caret") << QStringLiteral("abcd") << 2 << 0 << QString() << QStringLiteral("abcd") << 2;
         QTest::newRow("after astral") << QStringLiteral("\U0001F600z") << 2 << 1 << QStringLiteral("Q")
                                       << QStringLiteral("\U0001F600Q") << 3;
-        // Positions after an edit that parts a CR from its LF, or joins them, still count right.
+        // An edit that would part a CR from its LF keeps both line breaks
+        // whole; one that brings them together again joins them.
         QTest::newRow("between CR and LF") << QStringLiteral("a\r\nb\r\nc") << 2 << 0 << QStringLiteral("\u00e9")
-                                           << QStringLiteral("a\r\u00e9\nb\r\nc") << 3;
+                                           << QStringLiteral("a\r\n\u00e9\r\nb\r\nc") << 4;
         QTest::newRow("joining CR and LF")
-            << QStringLiteral("a\rx\nb\r\nc") << 2 << 1 << QString() << QStringLiteral("a\r\nb\r\nc") << 2;
+            << QStringLiteral("a\r\nx\r\nb\r\nc") << 2 << 3 << QString() << QStringLiteral("a\r\nb\r\nc") << 2;
         QTest::newRow("in the middle of a pair")
             << QStringLiteral("a\U0001F600b") << 2 << 0 << QStringLiteral("x") << QStringLiteral("a\U0001F600xb") << 4;
     }

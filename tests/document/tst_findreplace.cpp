@@ -85,6 +85,22 @@ struct QuietDialog : Search::Dialog
     void hideDialog() override { }
 };
 
+// The text with every line break made CR LF: a lone CR or LF is one.
+QString crLfOnly(QString text)
+{
+    return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+        .replace(u'\r', u'\n')
+        .replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+}
+
+// Where `index` of `text` lands in crLfOnly(text): between a CR and its LF
+// it stays there.
+qsizetype crLfIndex(const QString &text, qsizetype index)
+{
+    const qsizetype at = crLfOnly(text.first(index)).size();
+    return index > 0 && index < text.size() && text[index - 1] == u'\r' && text[index] == u'\n' ? at - 1 : at;
+}
+
 } // namespace
 
 // Replace All runs on the editor's bytes where it can: the page, the caret and
@@ -139,10 +155,11 @@ void TestFindReplace::replaceAllAgreesWithTheTextReplaceAll()
         Search::ReplaceAllButton_Click(state, *buttons, dialog, press);
         const QString context =
             QStringLiteral("text \"%1\" find \"%2\" replacement \"%3\"").arg(text, press.findText, press.replacement);
-        QVERIFY2(document.GetDocumentText() ==
-                     QString(text).replace(expected.start, expected.end - expected.start, expected.text),
-                 qPrintable(context));
-        QVERIFY2(document.SelectionStart() == expected.caret, qPrintable(context));
+        // A find text may start or end between a CR and its LF: the editor
+        // keeps every line break whole, as CR LF.
+        const QString replaced = QString(text).replace(expected.start, expected.end - expected.start, expected.text);
+        QVERIFY2(document.GetDocumentText() == crLfOnly(replaced), qPrintable(context));
+        QVERIFY2(document.SelectionStart() == crLfIndex(replaced, expected.caret), qPrintable(context));
         QCOMPARE(dialog.messages, QStringList{Search::Texts::doneReplacing()});
         document.Text1()->undo();
         QVERIFY2(document.GetDocumentText() == text, qPrintable(context));

@@ -9,6 +9,7 @@
 #include "document/findreplace.h"
 #include "document/markupcommands.h"
 #include "support/filebytes.h"
+#include "support/findeditor.h"
 #include "support/scriptedprompts.h"
 
 #include <Qsci/qsciscintilla.h>
@@ -48,41 +49,7 @@ QString longLinePage(int pieces = 160, quint32 seed = 11)
     return QStringLiteral("<HTML><HEAD><TITLE>One line</TITLE></HEAD>\r\n") + line + QStringLiteral("\r\n</HTML>\r\n");
 }
 
-// The Find dialog's side, recorded.
-struct Dialog : Search::Dialog
-{
-    QStringList messages;
-    void showMessage(const QString &text) override { messages << text; }
-    void setReplaceButtonsEnabled(bool) override { }
-    void hideDialog() override { }
-};
-
-// One editor with its find controller, in a window of its own.
-struct Editor
-{
-    std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
-    EditorDocument *document = new EditorDocument(window.get());
-    Search::Editor *search = nullptr;
-    std::unique_ptr<FindReplace> find;
-    Search::State state;
-    Dialog dialog;
-
-    explicit Editor(const DisplayBreaks::Limits &limits)
-    {
-        document->setDisplayLimits(limits);
-        document->Text1()->setGeometry(0, 0, 600, 400);
-        window->resize(600, 400);
-        find = std::make_unique<FindReplace>(
-            *document,
-            [this](Search::State &, Search::Editor &editor) -> QWidget * {
-                search = &editor;
-                return new QWidget;
-            },
-            std::function<void()>());
-        find->ShowFind();
-    }
-    QsciScintilla *text1() const { return document->Text1(); }
-};
+using Editor = FindEditor;
 
 // What the user and the program can observe of an editor.
 struct Seen
