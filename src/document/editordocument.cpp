@@ -129,7 +129,27 @@ void EditorDocument::textModified(int position, int type, int length)
     // What the text is about to be: a large replacement first removes the old
     // span, and the text left may look small until the new one is in.
     updateNotificationMask(send(B::SCI_GETLENGTH) + ((type & B::SC_MOD_BEFOREINSERT) ? length : 0));
+    // A change of the component's own is complete here, unless it is one
+    // step of an undo or redo with more to come.
+    if ((type & (B::SC_MOD_INSERTTEXT | B::SC_MOD_DELETETEXT)) && m_insertion == Insertion::Component &&
+        (!(undo || redo) || (type & B::SC_LASTSTEPINUNDOREDO)))
+        checkLineBreaks(position);
     Q_EMIT textChanged();
+}
+
+// Test builds check the display-break rule after every complete change, over
+// the whole text while it is small and around the change on a large page.
+void EditorDocument::checkLineBreaks([[maybe_unused]] qsizetype around) const
+{
+#ifdef QUILLMERE_CHECK_INVARIANTS
+    constexpr qsizetype kWholeTextBytes = 256 * 1024;
+    constexpr qsizetype kAround = 64 * 1024;
+    const bool whole = send(QsciScintillaBase::SCI_GETLENGTH) <= kWholeTextBytes;
+    const QByteArray problem =
+        whole ? lineBreakProblem() : lineBreakProblem(std::max<qsizetype>(around - kAround, 0), around + kAround);
+    if (!problem.isEmpty())
+        qFatal("The editor's line breaks went wrong: %s", problem.constData());
+#endif
 }
 
 // The component inserts text of its own making too: what the user drops and
@@ -461,6 +481,7 @@ qsizetype EditorDocument::replaceBytes(qsizetype byteStart, qsizetype byteEnd, c
         m_text1->SendScintilla(B::SCI_REPLACETARGET, static_cast<unsigned long>(utf8.size()), utf8.constData());
     }
     updateNotificationMask(resultBytes);
+    checkLineBreaks(byteStart);
     if (caret < 0 || caret >= inserted.size())
         return send(B::SCI_GETTARGETEND) - joined.completing;
     // The caret's offset in the page's bytes, then in the editor's, past
@@ -851,6 +872,7 @@ void EditorDocument::insertBreak(qsizetype position)
         m_preparedBreaks.clear();
     });
     m_text1->SendScintilla(B::SCI_INSERTTEXT, static_cast<unsigned long>(position), "\n");
+    checkLineBreaks(position);
 }
 
 void EditorDocument::stepOverBreaks(bool forward)
@@ -902,8 +924,11 @@ QByteArray EditorDocument::lineBreakProblem(qsizetype from, qsizetype to) const
     const qsizetype length = send(B::SCI_GETLENGTH);
     from = std::clamp<qsizetype>(from, 0, length);
     to = to < 0 ? length : std::clamp<qsizetype>(to, from, length);
-    const QByteArray bytes = editorBytes(std::max<qsizetype>(from - 1, 0), std::min(to + 1, length));
     const qsizetype base = std::max<qsizetype>(from - 1, 0);
+    const qsizetype end = std::min(to + 1, length);
+    // Read on either side of the editing gap, which must stay where it is.
+    const qsizetype gap = std::clamp<qsizetype>(send(B::SCI_GETGAPPOSITION), base, end);
+    const QByteArray bytes = editorBytes(base, gap) + editorBytes(gap, end);
     std::vector<qsizetype> lone;
     for (qsizetype i = from - base; i < to - base; ++i) {
         const bool crBefore = i > 0 && bytes[i - 1] == '\r';

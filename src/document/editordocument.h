@@ -172,6 +172,8 @@ private:
     void textModified(int position, int type, int length);
     // Brings the breaks up to date with the component's last insertion.
     void settle() const;
+    // lineBreakProblem() after a change, fatal in test builds; nothing otherwise.
+    void checkLineBreaks(qsizetype around) const;
     // For PageEditor.
     const DisplayBreaks &displayBreaks() const
     {

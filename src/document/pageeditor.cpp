@@ -187,20 +187,24 @@ void PageEditor::mousePressEvent(QMouseEvent *event)
 void PageEditor::inputMethodEvent(QInputMethodEvent *event)
 {
     // What an input method commits takes the page's CR LF line breaks, as
-    // pasted text does; the component types it character by character.
+    // pasted text does (the component would type it character by character).
     m_document.keepSelectionOutOfLineBreaks();
     const QString commit = event->commitString();
     if (!commit.contains(u'\r') && !commit.contains(u'\n')) {
         QsciScintilla::inputMethodEvent(event);
         return;
     }
-    QString text = commit;
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
-    text.replace(QLatin1String("\n"), QLatin1String("\r\n"));
-    QInputMethodEvent crLf(event->preeditString(), event->attributes());
-    crLf.setCommitString(text, event->replacementStart(), event->replacementLength());
-    QsciScintilla::inputMethodEvent(&crLf);
-    event->setAccepted(crLf.isAccepted());
+    // Lines committed at once go in as one edit, their breaks made CR LF,
+    // after what the method was composing is let go.
+    QInputMethodEvent done(QString(), event->attributes());
+    done.setCommitString(QString(), event->replacementStart(), event->replacementLength());
+    QsciScintilla::inputMethodEvent(&done);
+    m_document.ReplaceSelection(commit);
+    if (!event->preeditString().isEmpty()) {
+        QInputMethodEvent composing(event->preeditString(), event->attributes());
+        QsciScintilla::inputMethodEvent(&composing);
+    }
+    event->accept();
 }
 
 void PageEditor::contextMenuEvent(QContextMenuEvent *event)

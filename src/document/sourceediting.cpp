@@ -102,7 +102,14 @@ bool SourceEditing::indentNewLine()
     if (send(B::SCI_AUTOCACTIVE) || send(B::SCI_GETSELECTIONS) != 1 || m_editor->isReadOnly())
         return false;
     const long start = send(B::SCI_GETSELECTIONSTART);
-    const long lineStart = send(B::SCI_POSITIONFROMLINE, send(B::SCI_LINEFROMPOSITION, start));
+    long line = send(B::SCI_LINEFROMPOSITION, start);
+    long lineStart = send(B::SCI_POSITIONFROMLINE, line);
+    // The indentation is the page's line's: a display line that follows a
+    // display break (a lone LF; the page's own line breaks are CR LF) goes on
+    // the line before it.
+    while (lineStart > 0 && send(B::SCI_GETCHARAT, lineStart - 1) == '\n' &&
+           !(lineStart > 1 && send(B::SCI_GETCHARAT, lineStart - 2) == '\r'))
+        lineStart = send(B::SCI_POSITIONFROMLINE, --line);
     QByteArray indentation;
     for (long p = lineStart; p < start; ++p) {
         const char c = char(send(B::SCI_GETCHARAT, p));

@@ -7,6 +7,8 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include <QApplication>
+#include <QClipboard>
 #include <QStringList>
 #include <QWidget>
 
@@ -55,3 +57,48 @@ struct FindEditor
         button(state, *search, dialog, Search::Press{findText, replacement, Qt::CaseInsensitive});
     }
 };
+
+// What the user and the program can observe of an editor.
+struct Seen
+{
+    QString text;
+    qsizetype length = 0;
+    qsizetype selectionStart = 0;
+    qsizetype selectionLength = 0;
+    QString selected;
+    bool modified = false;
+    bool undo = false;
+    bool redo = false;
+    QString clipboard;
+    QStringList messages;
+    bool operator==(const Seen &) const = default;
+};
+
+inline Seen seen(const FindEditor &editor)
+{
+    const EditorDocument &d = *editor.document;
+    return {d.GetDocumentText(),
+            d.TextLength(),
+            d.SelectionStart(),
+            d.SelectionLength(),
+            d.GetSelectedText(),
+            d.IsModified(),
+            editor.text1()->isUndoAvailable(),
+            editor.text1()->isRedoAvailable(),
+            QApplication::clipboard()->text(),
+            editor.dialog.messages};
+}
+
+inline QByteArray describe(const Seen &s)
+{
+    return QStringLiteral("length %1, selection %2+%3 \"%4\", modified %5, undo %6, redo %7, clipboard \"%8\"")
+        .arg(s.length)
+        .arg(s.selectionStart)
+        .arg(s.selectionLength)
+        .arg(s.selected.left(40))
+        .arg(s.modified)
+        .arg(s.undo)
+        .arg(s.redo)
+        .arg(s.clipboard.left(40))
+        .toUtf8();
+}
