@@ -2,13 +2,14 @@
 
 #include "core/pagelinebreaks.h"
 #include "document/editoraccessibility.h"
+#include "document/editortheme.h"
+#include "document/markuplexer.h"
 #include "document/pageeditor.h"
 #include "document/scintillaloader.h"
 #include "document/sourceediting.h"
 
 #include <Qsci/qscicommand.h>
 #include <Qsci/qscicommandset.h>
-#include <Qsci/qscilexerhtml.h>
 #include <Qsci/qsciscintilla.h>
 
 #include <QApplication>
@@ -44,13 +45,15 @@ EditorDocument::EditorDocument(QWidget *parent)
     // Pasted or dropped text takes the document's CR LF line breaks.
     send(QsciScintillaBase::SCI_SETPASTECONVERTENDINGS, 1);
 
-    auto *lexer = new QsciLexerHTML(m_text1);
+    auto *lexer = new MarkupLexer(m_text1);
     const QFont font = QApplication::font();
     lexer->setDefaultFont(font);
     lexer->setFont(font, -1);
     m_text1->setLexer(lexer);
     attachLexerToDocument();
     new SourceEditing(m_text1);
+    // After the lexer and the tag highlight, whose colours it sets.
+    new EditorTheme(m_text1);
 
     // Ctrl+X, Ctrl+C and Ctrl+V belong to the Edit menu, so the editor must not
     // claim them for itself.
@@ -232,10 +235,13 @@ void EditorDocument::colourOnlyNearTheView()
     const long firstLine = send(B::SCI_DOCLINEFROMVISIBLE, firstVisible);
     const long from = send(B::SCI_POSITIONFROMLINE, std::max(0L, firstLine - kLinesAbove));
     // Starts the grammar afresh at a line start: only the line break before
-    // it is written, as plain text.
+    // it is written, as plain text, and the line before it ends outside any
+    // tag (the lexer goes on from that line's state).
     auto startAfresh = [this](long at) {
         send(B::SCI_STARTSTYLING, std::max(0L, at - 2), 0);
         send(B::SCI_SETSTYLING, std::min(2L, at), 0);
+        if (const long line = send(B::SCI_LINEFROMPOSITION, at); line > 0)
+            send(B::SCI_SETLINESTATE, line - 1, 0);
     };
 
     // Lines in view that were passed over: the colouring goes on from there.
@@ -684,26 +690,14 @@ void EditorDocument::startText(std::unique_ptr<PendingText> text)
     Q_EMIT m_text1->linesChanged();
 }
 
-// The colouring rules belong to the document the editor shows; a new one gets
-// what setting the lexer gives, without colouring the whole text at once
-// (the view colours what it shows).
+// The colouring is the program's own (MarkupLexer): the component asks it for
+// the lines it shows. A document the loader made has its own lexer setting,
+// which must say so too.
 void EditorDocument::attachLexerToDocument()
 {
     using B = QsciScintillaBase;
-    QsciLexer *lexer = m_text1->lexer();
-    if (!lexer)
-        return;
-    if (send(B::SCI_GETLEXER) != B::SCLEX_HTML) {
-        m_text1->SendScintilla(B::SCI_SETLEXERLANGUAGE, 0UL, lexer->lexer());
-        for (int set = 0; set <= 8; ++set) {
-            const char *words = lexer->keywords(set + 1);
-            m_text1->SendScintilla(B::SCI_SETKEYWORDS, static_cast<unsigned long>(set), words ? words : "");
-        }
-        lexer->refreshProperties();
-    }
-    // The editor shows no fold margin, so the lexer need not work out fold
-    // levels: that is a good part of what colouring costs.
-    m_text1->SendScintilla(B::SCI_SETPROPERTY, "fold", "0");
+    if (send(B::SCI_GETLEXER) != B::SCLEX_CONTAINER)
+        send(B::SCI_SETLEXER, B::SCLEX_CONTAINER);
 }
 
 bool EditorDocument::IsModified() const { return m_markedUnsaved || send(QsciScintillaBase::SCI_GETMODIFY) != 0; }

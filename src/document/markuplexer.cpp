@@ -1,0 +1,90 @@
+#include "document/markuplexer.h"
+
+#include "core/editorcolours.h"
+#include "core/markupcolouring.h"
+
+#include <Qsci/qsciscintilla.h>
+
+#include <QColor>
+
+#include <algorithm>
+
+namespace {
+
+using B = QsciScintillaBase;
+
+QColor toColor(EditorColours::Rgb rgb) { return {rgb.r, rgb.g, rgb.b}; }
+
+bool isStyle(int style) { return style >= 0 && style < MarkupColouring::StyleCount; }
+
+} // namespace
+
+MarkupLexer::MarkupLexer(QObject *parent)
+    : QsciLexerCustom(parent)
+{ }
+
+const char *MarkupLexer::language() const { return "HTML"; }
+
+QString MarkupLexer::description(int style) const
+{
+    return isStyle(style) ? QString::fromLatin1(MarkupColouring::styleName(MarkupColouring::Style(style))) : QString();
+}
+
+QColor MarkupLexer::defaultColor(int style) const
+{
+    const auto &styles = EditorColours::light().styles;
+    return toColor(styles[size_t(isStyle(style) ? style : 0)].fore);
+}
+
+QColor MarkupLexer::defaultPaper(int style) const
+{
+    const auto &styles = EditorColours::light().styles;
+    return toColor(styles[size_t(isStyle(style) ? style : 0)].back);
+}
+
+// Colours whole lines, from the line that holds `start` to the one that holds
+// the last byte asked for, in one pass over the component's buffer and one
+// message for the styles; each line's end state goes into its line state.
+void MarkupLexer::styleText(int start, int end)
+{
+    QsciScintilla *text1 = editor();
+    if (!text1 || end <= start)
+        return;
+    auto send = [text1](unsigned int message, unsigned long wParam = 0, long lParam = 0) {
+        return text1->SendScintilla(message, wParam, lParam);
+    };
+    const long length = send(B::SCI_GETLENGTH);
+    long line = send(B::SCI_LINEFROMPOSITION, static_cast<unsigned long>(start));
+    const long from = send(B::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
+    const long lastLine = send(B::SCI_LINEFROMPOSITION, static_cast<unsigned long>(std::min<long>(end, length) - 1));
+    const long to = std::min(length, long(send(B::SCI_POSITIONFROMLINE, static_cast<unsigned long>(lastLine + 1))));
+    if (to <= from)
+        return;
+    // The component answers with its buffer's address as the message's result.
+    const auto *bytes = reinterpret_cast<const char *>( // NOLINT(performance-no-int-to-ptr)
+        send(B::SCI_GETRANGEPOINTER, static_cast<unsigned long>(from), to - from));
+    if (!bytes)
+        return;
+    const qsizetype size = to - from;
+    if (m_styles.size() < size)
+        m_styles.resize(size);
+    MarkupColouring::LineState state =
+        line > 0 ? int(send(B::SCI_GETLINESTATE, static_cast<unsigned long>(line - 1))) : MarkupColouring::kStartOfPage;
+    qsizetype lineStart = 0;
+    while (lineStart < size) {
+        // A line ends after LF, or after a CR with no LF behind it, as the
+        // component counts lines.
+        qsizetype lineEnd = lineStart;
+        while (lineEnd < size && bytes[lineEnd] != '\n' &&
+               !(bytes[lineEnd] == '\r' && lineEnd + 1 < size && bytes[lineEnd + 1] != '\n'))
+            ++lineEnd;
+        lineEnd = std::min(size, lineEnd + 1);
+        state = MarkupColouring::styleLine(QByteArrayView(bytes + lineStart, lineEnd - lineStart), state,
+                                           m_styles.data() + lineStart);
+        send(B::SCI_SETLINESTATE, static_cast<unsigned long>(line), state);
+        ++line;
+        lineStart = lineEnd;
+    }
+    send(B::SCI_STARTSTYLING, static_cast<unsigned long>(from), 0);
+    text1->SendScintilla(B::SCI_SETSTYLINGEX, static_cast<unsigned long>(size), m_styles.constData());
+}
