@@ -175,7 +175,7 @@ private:
         case Lex::InTag:
         case Lex::BeforeValue: return Tag;
         case Lex::ValueDq:
-        case Lex::ValueSq: return m_s.styleAttribute ? StyleSheet : QuotedValue;
+        case Lex::ValueSq: return m_s.styleAttribute ? cssStyleOfState() : QuotedValue;
         case Lex::Comment: return Comment;
         case Lex::Declaration: return Declaration;
         case Lex::CData: return CData;
@@ -184,10 +184,22 @@ private:
             return m_s.js == Js::Code                                        ? Script
                    : m_s.js == Js::LineComment || m_s.js == Js::BlockComment ? ScriptComment
                                                                              : ScriptString;
-        case Lex::StyleText:
-            return m_s.css == Css::Comment ? CssComment : m_s.css == Css::String ? CssString : StyleSheet;
+        case Lex::StyleText: return cssStyleOfState();
         }
         return Text;
+    }
+    // As the pieces of a style sheet colour spaces and line breaks.
+    Style cssStyleOfState() const
+    {
+        switch (m_s.css) {
+        case Css::Selector:
+        case Css::Property: return StyleSheet;
+        case Css::Value:
+        case Css::AtRule: return CssValue;
+        case Css::Comment: return CssComment;
+        case Css::String: return CssString;
+        }
+        return StyleSheet;
     }
 
     char at(qsizetype i) const { return i < m_n ? m_p[i] : '\0'; }

@@ -210,6 +210,9 @@ private Q_SLOTS:
     // of the set. Over random mark-up soup.
     void linesColourAsTheWhole()
     {
+        // Inputs the fuzzer found: empty display lines inside a style sheet.
+        for (const QByteArray &text : {QByteArray("<style>@\xff\n\n"), QByteArray("<STYLE>{:n\n\n")})
+            QCOMPARE(stylesByLine(text), stylesWhole(text));
         QRandomGenerator random(24);
         for (int round = 0; round < 3000; ++round) {
             const QByteArray text = randomMarkup(random, 1 + random.bounded(60));
