@@ -138,8 +138,8 @@ void TestPageLoader::loadedPageIsAPlainOpen()
     QCOMPARE(margin, m_document->Text1()->SendScintilla(B::SCI_GETMARGINWIDTHN, 0UL));
     QVERIFY(margin > shortMargin);
 
-    // The new page is coloured as mark-up where it is shown.
-    QCOMPARE(m_document->Text1()->SendScintilla(B::SCI_GETLEXER), long(QsciScintillaBase::SCLEX_HTML));
+    // The new page is coloured as mark-up where it is shown, by the program's own lexer.
+    QCOMPARE(m_document->Text1()->SendScintilla(B::SCI_GETLEXER), long(QsciScintillaBase::SCLEX_CONTAINER));
     m_document->SetSelectionStart(0);
     m_document->Text1()->repaint();
     QVERIFY(m_document->Text1()->SendScintilla(B::SCI_GETSTYLEAT, 1UL) != 0);
