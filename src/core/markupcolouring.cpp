@@ -646,6 +646,24 @@ LineState styleLine(QByteArrayView line, LineState state, char *styles)
     return Reader(line, State::unpack(state), styles).run().pack();
 }
 
+LineState styleLines(QByteArrayView text, LineState state, char *styles,
+                     const std::function<void(LineState)> &lineEnded)
+{
+    const qsizetype size = text.size();
+    qsizetype start = 0;
+    while (start < size) {
+        qsizetype end = start;
+        while (end < size && text[end] != '\n' && !(text[end] == '\r' && end + 1 < size && text[end + 1] != '\n'))
+            ++end;
+        end = std::min(size, end + 1);
+        state = styleLine(text.sliced(start, end - start), state, styles + start);
+        if (lineEnded)
+            lineEnded(state);
+        start = end;
+    }
+    return state;
+}
+
 bool isKnownElement(QByteArrayView name)
 {
     if (name.isEmpty() || !isLetter(name[0]))

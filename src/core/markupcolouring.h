@@ -3,6 +3,7 @@
 #include <QByteArrayView>
 
 #include <cstdint>
+#include <functional>
 
 // The editor's colouring of HTML mark-up (UTF-8 bytes), one line at a time:
 // each byte gets a style, and what is still open at the line's end (a tag, a
@@ -55,6 +56,12 @@ constexpr LineState kStartOfPage = 0;
 // in `state`: styles[i] becomes the style of line[i]. Returns the state after
 // its last byte. Nothing is read before or past the line.
 LineState styleLine(QByteArrayView line, LineState state, char *styles);
+// The same for a text of whole lines, each coloured from the state the one
+// before it left, as the editor colours them: a line ends after an LF, or
+// after a CR with no LF behind it. `lineEnded`, when given, is told each
+// line's end state in turn.
+LineState styleLines(QByteArrayView text, LineState state, char *styles,
+                     const std::function<void(LineState)> &lineEnded = {});
 
 // True when `name` (any case) is an element of HTML, old presentational ones
 // included, or a custom element (a name with a hyphen).

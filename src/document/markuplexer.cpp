@@ -68,23 +68,17 @@ void MarkupLexer::styleText(int start, int end)
     const qsizetype size = to - from;
     if (m_styles.size() < size)
         m_styles.resize(size);
-    MarkupColouring::LineState state =
+    const MarkupColouring::LineState state =
         line > 0 ? int(send(B::SCI_GETLINESTATE, static_cast<unsigned long>(line - 1))) : MarkupColouring::kStartOfPage;
-    qsizetype lineStart = 0;
-    while (lineStart < size) {
-        // A line ends after LF, or after a CR with no LF behind it, as the
-        // component counts lines.
-        qsizetype lineEnd = lineStart;
-        while (lineEnd < size && bytes[lineEnd] != '\n' &&
-               !(bytes[lineEnd] == '\r' && lineEnd + 1 < size && bytes[lineEnd + 1] != '\n'))
-            ++lineEnd;
-        lineEnd = std::min(size, lineEnd + 1);
-        state = MarkupColouring::styleLine(QByteArrayView(bytes + lineStart, lineEnd - lineStart), state,
-                                           m_styles.data() + lineStart);
-        send(B::SCI_SETLINESTATE, static_cast<unsigned long>(line), state);
-        ++line;
-        lineStart = lineEnd;
-    }
+    MarkupColouring::styleLines(QByteArrayView(bytes, size), state, m_styles.data(),
+                                [&](MarkupColouring::LineState lineState) {
+                                    send(B::SCI_SETLINESTATE, static_cast<unsigned long>(line++), lineState);
+                                });
     send(B::SCI_STARTSTYLING, static_cast<unsigned long>(from), 0);
     text1->SendScintilla(B::SCI_SETSTYLINGEX, static_cast<unsigned long>(size), m_styles.constData());
+    // A whole large page coloured at once (printing does that) leaves no
+    // buffer of its size behind.
+    constexpr qsizetype kKeptBytes = 1 << 20;
+    if (m_styles.size() > kKeptBytes)
+        m_styles = QByteArray();
 }

@@ -19,14 +19,7 @@ namespace {
 QByteArray stylesByLine(const QByteArray &text)
 {
     QByteArray styles(text.size(), char(0xff));
-    MC::LineState state = MC::kStartOfPage;
-    qsizetype start = 0;
-    while (start < text.size()) {
-        const qsizetype feed = text.indexOf('\n', start);
-        const qsizetype end = feed < 0 ? text.size() : feed + 1;
-        state = MC::styleLine(QByteArrayView(text).sliced(start, end - start), state, styles.data() + start);
-        start = end;
-    }
+    MC::styleLines(text, MC::kStartOfPage, styles.data());
     return styles;
 }
 

@@ -239,14 +239,7 @@ void TestMarkupLexer::randomEditsColourAsAReadingFromTheTop()
         }
         const QByteArray bytes = editorBytes();
         QByteArray expected(bytes.size(), '\0');
-        MC::LineState state = MC::kStartOfPage;
-        qsizetype start = 0;
-        while (start < bytes.size()) {
-            const qsizetype feed = bytes.indexOf('\n', start);
-            const qsizetype end = feed < 0 ? bytes.size() : feed + 1;
-            state = MC::styleLine(QByteArrayView(bytes).sliced(start, end - start), state, expected.data() + start);
-            start = end;
-        }
+        MC::styleLines(bytes, MC::kStartOfPage, expected.data());
         QCOMPARE(editorStyles(), expected);
     }
 }

@@ -37,15 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     checkStyles(whole);
 
     QByteArray byLine(text.size(), char(0xff));
-    MarkupColouring::LineState state = MarkupColouring::kStartOfPage;
-    qsizetype start = 0;
-    while (start < text.size()) {
-        const qsizetype feed = text.indexOf('\n', start);
-        const qsizetype end = feed < 0 ? text.size() : feed + 1;
-        state =
-            MarkupColouring::styleLine(QByteArrayView(text).sliced(start, end - start), state, byLine.data() + start);
-        start = end;
-    }
+    MarkupColouring::styleLines(text, MarkupColouring::kStartOfPage, byLine.data());
     check(byLine == whole);
 
     if (size >= 4) {
