@@ -383,7 +383,9 @@ private:
             m_s.marks = 0;
             m_s.escape = false;
         } else if (c == '>') {
+            // no value after all: the tag ends here
             m_s.lex = Lex::InTag;
+            inTag();
         } else {
             paint(scan(m_i + 1, m_n, [](char x) { return isSpace(x) || x == '>'; }), UnquotedValue);
             m_s.lex = Lex::InTag;

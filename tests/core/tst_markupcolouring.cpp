@@ -130,6 +130,9 @@ private Q_SLOTS:
                                         << QByteArray() << MC::AttributeName;
         QTest::newRow("value over lines")
             << QByteArray("<a title=\"one\r\ntwo\">") << QByteArray("two") << QByteArray() << MC::QuotedValue;
+        QTest::newRow("= and no value") << QByteArray("<a href=>x") << QByteArray(">") << QByteArray("=") << MC::Tag;
+        QTest::newRow("after = and no value")
+            << QByteArray("<a href= >x") << QByteArray("x") << QByteArray() << MC::Text;
         QTest::newRow("a lone < is text") << QByteArray("1 < 2") << QByteArray("<") << QByteArray() << MC::Text;
 
         const QByteArray script("<SCRIPT type=\"text/javascript\">\r\nvar s = \"</b>\"; // note\r\n"
