@@ -128,6 +128,10 @@ void TestEditorTheme::paletteChangeIsFollowed()
     QCOMPARE(back(MarkupColouring::Text), EC::dark().styles[MarkupColouring::Text].back);
     QCOMPARE(fore(MarkupColouring::Comment), EC::dark().styles[MarkupColouring::Comment].fore);
     QCOMPARE(fore(B::STYLE_LINENUMBER), EC::dark().lineNumbers.fore);
+    QCOMPARE(fromColourRef(text1()->SendScintilla(B::SCI_GETCARETFORE)), EC::dark().caret);
+    QCOMPARE(fore(B::STYLE_BRACELIGHT), EC::dark().matchedBracket.fore);
+    QCOMPARE(fromColourRef(text1()->SendScintilla(B::SCI_INDICGETFORE, SourceEditing::kTagIndicator)),
+             EC::dark().tagBox);
     QApplication::setPalette(lightPalette());
     QTRY_COMPARE(fore(MarkupColouring::Comment), EC::light().styles[MarkupColouring::Comment].fore);
     QCOMPARE(back(B::STYLE_LINENUMBER), EC::light().lineNumbers.back);
