@@ -3,6 +3,7 @@
 #include "core/pagelinebreaks.h"
 #include "document/editoraccessibility.h"
 #include "document/editortheme.h"
+#include "document/linenumbermargin.h"
 #include "document/markuplexer.h"
 #include "document/pageeditor.h"
 #include "document/scintillaloader.h"
@@ -52,6 +53,8 @@ EditorDocument::EditorDocument(QWidget *parent)
     m_text1->setLexer(lexer);
     attachLexerToDocument();
     new SourceEditing(m_text1);
+    m_lineNumbers = new LineNumberMargin(m_text1, [this]() -> const DisplayBreaks & { return displayBreaks(); });
+    connect(this, &EditorDocument::textChanged, m_lineNumbers, &LineNumberMargin::textChanged);
     // After the lexer and the tag highlight, whose colours it sets.
     new EditorTheme(m_text1);
 

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+class LineNumberMargin;
 class PageEditor;
 class QsciScintilla;
 class QWidget;
@@ -208,6 +209,7 @@ private:
     long send(unsigned int message, unsigned long wParam = 0, long lParam = 0) const;
 
     PageEditor *m_text1;
+    LineNumberMargin *m_lineNumbers = nullptr;
     bool m_largeText = false;
     // Stretches of a large page the colouring passed over (byte ranges, in
     // order), coloured when they come into view.

@@ -2,6 +2,7 @@
 
 #include "core/displaybreaks.h"
 #include "document/editordocument.h"
+#include "document/linenumbermargin.h"
 
 #include <Qsci/qscicommand.h>
 #include <Qsci/qscicommandset.h>
@@ -10,6 +11,8 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QPaintEvent>
+#include <QPainter>
 
 namespace {
 
@@ -169,6 +172,15 @@ void PageEditor::pasteFrom(QClipboard::Mode mode)
 }
 
 void PageEditor::paste() { pasteFrom(QClipboard::Clipboard); }
+
+void PageEditor::paintEvent(QPaintEvent *event)
+{
+    QsciScintilla::paintEvent(event);
+    if (m_document.m_lineNumbers) {
+        QPainter painter(viewport());
+        m_document.m_lineNumbers->paint(painter, event->rect());
+    }
+}
 
 void PageEditor::mousePressEvent(QMouseEvent *event)
 {

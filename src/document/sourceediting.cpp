@@ -29,12 +29,6 @@ SourceEditing::SourceEditing(QsciScintilla *editor)
     : QObject(editor)
     , m_editor(editor)
 {
-    // Line numbers, in the editor's own font.
-    m_editor->setMarginType(0, QsciScintilla::NumberMargin);
-    m_editor->setMarginsFont(m_editor->lexer() ? m_editor->lexer()->defaultFont() : m_editor->font());
-    fitLineNumbers(true);
-    connect(m_editor, &QsciScintillaBase::SCN_ZOOM, this, [this] { fitLineNumbers(true); });
-
     // The tag highlight: a light box under both names; the brackets in the
     // component's matched-brace style.
     const QColor highlight = QApplication::palette().color(QPalette::Highlight);
@@ -45,8 +39,6 @@ SourceEditing::SourceEditing(QsciScintilla *editor)
     m_editor->setMatchedBraceBackgroundColor(highlight.lighter(170));
 
     connect(m_editor, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int updated) {
-        if (updated & B::SC_UPDATE_CONTENT)
-            fitLineNumbers(false);
         if (updated & (B::SC_UPDATE_CONTENT | B::SC_UPDATE_SELECTION))
             highlightAtCaret();
     });
@@ -67,19 +59,6 @@ const char *SourceEditing::rangePointer(long start, long length) const
     // The component answers with its buffer's address as a message result.
     // NOLINTNEXTLINE(performance-no-int-to-ptr)
     return reinterpret_cast<const char *>(send(B::SCI_GETRANGEPOINTER, start, length));
-}
-
-void SourceEditing::fitLineNumbers(bool force)
-{
-    const long lines = send(B::SCI_GETLINECOUNT);
-    const int digits = int(QByteArray::number(qlonglong(std::max(1L, lines))).size());
-    if (digits == m_lineNumberDigits && !force)
-        return;
-    m_lineNumberDigits = digits;
-    // One digit more than the count needs, as room on either side.
-    const QByteArray sample(digits + 1, '9');
-    const long width = m_editor->SendScintilla(B::SCI_TEXTWIDTH, B::STYLE_LINENUMBER, sample.constData());
-    send(B::SCI_SETMARGINWIDTHN, 0, width);
 }
 
 bool SourceEditing::eventFilter(QObject *watched, QEvent *event)

@@ -28,7 +28,6 @@ public:
 
 private:
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void fitLineNumbers(bool force);
     bool indentNewLine();
     void offerClosingTag(int added);
     void completeClosingTag(int start);
@@ -38,7 +37,6 @@ private:
     const char *rangePointer(long start, long length) const;
 
     QsciScintilla *m_editor;
-    int m_lineNumberDigits = 0;
     // The name on offer while its list is up.
     QByteArray m_offeredName;
     std::pair<long, long> m_brackets{-1, -1};
