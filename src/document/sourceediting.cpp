@@ -1,6 +1,7 @@
 #include "document/sourceediting.h"
 
 #include "core/tagscan.h"
+#include "document/listatcaret.h"
 
 #include <Qsci/qscilexer.h>
 #include <Qsci/qsciscintilla.h>
@@ -124,7 +125,8 @@ void SourceEditing::offerClosingTag(int added)
     send(B::SCI_AUTOCSETAUTOHIDE, 1);
     send(B::SCI_AUTOCSETCANCELATSTART, 1);
     m_offeredName = *name;
-    m_editor->SendScintilla(B::SCI_AUTOCSHOW, 0UL, name->constData());
+    if (!showListAtCaret(m_editor, {.items = *name}))
+        m_offeredName.clear();
 }
 
 // The offered name is put in with the closing '>' as one edit, so one Undo

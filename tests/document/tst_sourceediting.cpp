@@ -1,12 +1,16 @@
 // The editor's help for hand-written mark-up, on the real editor with real
 // keys: line numbers, Enter that keeps the indentation, the closing-tag offer
-// after "</", and the partner of the tag or bracket at the caret.
+// after "</" (and every list at the caret kept on a screen), and the partner of
+// the tag or bracket at the caret.
 #include "document/editordocument.h"
+#include "document/listatcaret.h"
 #include "document/sourceediting.h"
 #include "support/editorfixture.h"
 
 #include <Qsci/qsciscintilla.h>
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -129,6 +133,68 @@ private Q_SLOTS:
         }
     }
 
+    // The window moved so the caret is beside the screen: the view scrolls the
+    // caret onto the screen for the offer, or, with the editor on no screen or
+    // no way to scroll the caret onto one, nothing is offered; "</" is typed
+    // either way.
+    void closingTagOfferBesideTheScreen_data()
+    {
+        QTest::addColumn<QPoint>("windowAt");
+        QTest::addColumn<int>("lineOfCaret");
+        QTest::addColumn<int>("indent");
+        QTest::addColumn<bool>("shown");
+        QTest::addColumn<bool>("scrolled");
+        QTest::newRow("on the screen") << QPoint(0, 0) << 1 << 1 << true << false;
+        QTest::newRow("past the right edge") << QPoint(700, 100) << 1 << 30 << true << true;
+        QTest::newRow("below the bottom edge") << QPoint(100, screenHeight() - 100) << 12 << 1 << true << true;
+        QTest::newRow("left of the screen at the line's start") << QPoint(-500, 100) << 1 << 1 << false << false;
+        QTest::newRow("the editor on no screen") << QPoint(screenWidth() + 300, 100) << 1 << 1 << false << false;
+    }
+    void closingTagOfferBesideTheScreen()
+    {
+        QFETCH(QPoint, windowAt);
+        QFETCH(int, lineOfCaret);
+        QFETCH(int, indent);
+        QFETCH(bool, shown);
+        QFETCH(bool, scrolled);
+        m_fixture->window->move(windowAt);
+        QTRY_COMPARE(m_fixture->window->pos(), windowAt);
+        const QString before = QStringLiteral("<HTML><BODY>") + QStringLiteral("\r\n").repeated(lineOfCaret) +
+                               QString(indent, u' ') + QStringLiteral("<B>x");
+        const QString after = QStringLiteral("\r\n").repeated(60);
+        document().StartDocumentText(before + after);
+        document().SetSelectionStart(before.size());
+        QCoreApplication::processEvents();
+        const long firstLine = send(B::SCI_GETFIRSTVISIBLELINE);
+        const long xOffset = send(B::SCI_GETXOFFSET);
+        QTest::keyClicks(text1(), QStringLiteral("</"));
+        QCOMPARE(send(B::SCI_AUTOCACTIVE) != 0, shown);
+        QCOMPARE(send(B::SCI_GETFIRSTVISIBLELINE) != firstLine || send(B::SCI_GETXOFFSET) != xOffset, scrolled);
+        if (shown) {
+            QVERIFY(QGuiApplication::screenAt(caretPoint()));
+            QTest::keyClick(text1(), Qt::Key_Tab);
+            QCOMPARE(document().GetDocumentText(), before + QStringLiteral("</B>") + after);
+        } else {
+            QCOMPARE(document().GetDocumentText(), before + QStringLiteral("</") + after);
+        }
+    }
+
+    // A user list goes the same way: up with the caret on a screen, and not
+    // with the editor on none.
+    void userListBesideTheScreen()
+    {
+        document().StartDocumentText(QStringLiteral("<P>"));
+        document().SetSelectionStart(3);
+        QVERIFY(showListAtCaret(text1(), {.items = "one two", .userListType = 1}));
+        QVERIFY(send(B::SCI_AUTOCACTIVE));
+        send(B::SCI_AUTOCCANCEL);
+        const QPoint away(screenWidth() + 300, 100);
+        m_fixture->window->move(away);
+        QTRY_COMPARE(m_fixture->window->pos(), away);
+        QVERIFY(!showListAtCaret(text1(), {.items = "one two", .userListType = 1}));
+        QVERIFY(!send(B::SCI_AUTOCACTIVE));
+    }
+
     // A '>' already after the caret is not doubled.
     void completionBeforeAClosingBracket()
     {
@@ -175,6 +241,14 @@ private Q_SLOTS:
     }
 
 private:
+    static int screenWidth() { return QGuiApplication::primaryScreen()->geometry().width(); }
+    static int screenHeight() { return QGuiApplication::primaryScreen()->geometry().height(); }
+    QPoint caretPoint() const
+    {
+        const long caret = send(B::SCI_GETCURRENTPOS);
+        return text1()->viewport()->mapToGlobal(
+            QPoint(int(send(B::SCI_POINTXFROMPOSITION, 0, caret)), int(send(B::SCI_POINTYFROMPOSITION, 0, caret))));
+    }
     EditorDocument &document() const { return *m_fixture->document; }
     QsciScintilla *text1() const { return m_fixture->document->Text1(); }
     SourceEditing *editing() const { return text1()->findChild<SourceEditing *>(); }
