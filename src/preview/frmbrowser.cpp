@@ -45,6 +45,7 @@ FrmBrowser::FrmBrowser(QWidget *parent)
     m_picAddress->hide();
 
     m_brwWebBrowser->setPage(m_page.get());
+    m_page->setDialogHost(m_client);
     m_brwWebBrowser->setObjectName(QStringLiteral("brwWebBrowser"));
     m_brwWebBrowser->setAccessibleName(Texts::browser());
     m_brwWebBrowser->setGeometry(px(PreviewLayout::kBrowserLeft),
@@ -59,6 +60,9 @@ FrmBrowser::FrmBrowser(QWidget *parent)
         m_busy = false;
         brwWebBrowser_DownloadComplete();
     });
+    // Kept when asked before leaving, the page is not loaded again: nothing is
+    // under way, and the next poll says so.
+    connect(m_page.get(), &PreviewPage::leavingRefused, this, [this] { m_busy = false; });
 
     m_client->installEventFilter(this);
 
@@ -70,6 +74,15 @@ FrmBrowser::~FrmBrowser()
 {
     // The view before the page it shows; the page and then the sandbox follow.
     delete m_brwWebBrowser;
+    if (m_page->inDialog()) {
+        // The window closes while the page waits for a dialog's answer in a call
+        // further up the stack: the dialog ends, and the page, then its profile,
+        // go once that call has returned (deferred deletions posted here run in
+        // order, after the dialog's event loop).
+        m_page->endDialog();
+        m_page.release()->deleteLater();
+        m_sandbox.release()->deleteLater();
+    }
 }
 
 void FrmBrowser::Form_Load(const QString &documentPath)
@@ -95,6 +108,7 @@ void FrmBrowser::Navigate(const QString &address)
     // The engine reports the start of a load a little later; the load is under
     // way from the moment it is asked for, so the first poll already sees it.
     m_busy = true;
+    m_page->loadingAgain();
     m_brwWebBrowser->load(QUrl::fromLocalFile(address));
 }
 
