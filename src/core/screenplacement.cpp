@@ -5,9 +5,11 @@
 
 namespace ScreenPlacement {
 
-std::optional<QPoint> pointOnScreen(QPoint point, QRect visibleArea, const QList<QRect> &screens)
+std::optional<QPoint> pointOnScreen(QPoint point, QRect visibleArea, const QList<QRect> &screens, QSize room)
 {
-    if (std::any_of(screens.begin(), screens.end(), [point](const QRect &screen) { return screen.contains(point); }))
+    const QRect needed(point, room.expandedTo(QSize(1, 1)));
+    auto holds = [](const QRect &need) { return [need](const QRect &screen) { return screen.contains(need); }; };
+    if (std::any_of(screens.begin(), screens.end(), holds(needed)))
         return point;
     std::optional<QPoint> nearest;
     qint64 nearestDistance = std::numeric_limits<qint64>::max();
@@ -15,8 +17,10 @@ std::optional<QPoint> pointOnScreen(QPoint point, QRect visibleArea, const QList
         const QRect reachable = screen.intersected(visibleArea);
         if (reachable.isEmpty())
             continue;
-        const QPoint candidate(std::clamp(point.x(), reachable.left(), reachable.right()),
-                               std::clamp(point.y(), reachable.top(), reachable.bottom()));
+        const int right = std::max(reachable.left(), reachable.right() - room.width());
+        const int bottom = std::max(reachable.top(), reachable.bottom() - room.height());
+        const QPoint candidate(std::clamp(point.x(), reachable.left(), right),
+                               std::clamp(point.y(), reachable.top(), bottom));
         const qint64 dx = candidate.x() - point.x();
         const qint64 dy = candidate.y() - point.y();
         const qint64 distance = dx * dx + dy * dy;
@@ -25,6 +29,9 @@ std::optional<QPoint> pointOnScreen(QPoint point, QRect visibleArea, const QList
             nearest = candidate;
         }
     }
+    // No part of the view on a screen to move it to: a point already on one stays.
+    if (!nearest && std::any_of(screens.begin(), screens.end(), holds(QRect(point, QSize(1, 1)))))
+        return point;
     return nearest;
 }
 

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QPoint>
 #include <QRect>
+#include <QSize>
 
 #include <optional>
 
@@ -11,10 +12,13 @@
 // caret to place its lists and has none when the caret is beside every screen.
 namespace ScreenPlacement {
 
-// The point itself when a screen holds it. Otherwise the point of the visible
-// area that lies on a screen and is nearest to it (on the nearest such screen),
-// where the view can be scrolled to bring the point; none when the visible area
-// is on no screen at all.
-std::optional<QPoint> pointOnScreen(QPoint point, QRect visibleArea, const QList<QRect> &screens);
+// The point itself when a screen holds it with `room` to its right and below
+// it. Otherwise the point of the visible area that lies on a screen and is
+// nearest to it (on the nearest such screen), leaving the room where the area
+// on the screen is large enough: where the view can be scrolled to bring the
+// point. A point on a screen stays when the visible area is on none; a point
+// beside every screen, with the visible area on none either, has no place.
+std::optional<QPoint> pointOnScreen(QPoint point, QRect visibleArea, const QList<QRect> &screens,
+                                    QSize room = QSize(0, 0));
 
 } // namespace ScreenPlacement

@@ -15,6 +15,9 @@ namespace {
 
 using B = QsciScintillaBase;
 
+// The width the component gives a list before it measures the entries.
+constexpr long kComponentListWidth = 100;
+
 long send(QsciScintillaBase *editor, unsigned int message, unsigned long wParam = 0, long lParam = 0)
 {
     return editor->SendScintilla(message, wParam, lParam);
@@ -49,6 +52,19 @@ QList<QRect> screenRects()
     return rects;
 }
 
+// What the list needs beside the caret to show whole: its widest entry with
+// room for its frame and a scroll bar, at least the component's own width for
+// lists; the line's height below the caret's top.
+QSize roomFor(QsciScintillaBase *editor, const QByteArray &items)
+{
+    QByteArray widest;
+    for (const QByteArray &item : items.split(' '))
+        widest = item.size() > widest.size() ? item : widest;
+    const long lineHeight = send(editor, B::SCI_TEXTHEIGHT);
+    const long text = editor->SendScintilla(B::SCI_TEXTWIDTH, B::STYLE_DEFAULT, widest.constData());
+    return {int(std::max(kComponentListWidth, text + 2 * lineHeight)), int(lineHeight)};
+}
+
 // Moves the text by about `move` pixels: sideways to the pixel (never before
 // the line starts), up and down by whole lines, far enough to cover it.
 void scrollText(QsciScintillaBase *editor, QPoint move)
@@ -70,7 +86,8 @@ bool showListAtCaret(QsciScintillaBase *editor, const CaretList &list)
 {
     const long start = send(editor, B::SCI_GETCURRENTPOS) - list.typedLength;
     const QPoint anchor = anchorOf(editor, start);
-    const std::optional<QPoint> onScreen = ScreenPlacement::pointOnScreen(anchor, visibleText(editor), screenRects());
+    const std::optional<QPoint> onScreen =
+        ScreenPlacement::pointOnScreen(anchor, visibleText(editor), screenRects(), roomFor(editor, list.items));
     if (!onScreen)
         return false;
     if (*onScreen != anchor)

@@ -145,7 +145,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("shown");
         QTest::addColumn<bool>("scrolled");
         QTest::newRow("on the screen") << QPoint(0, 0) << 1 << 1 << true << false;
-        QTest::newRow("past the right edge") << QPoint(700, 100) << 1 << 30 << true << true;
+        QTest::newRow("past the right edge") << QPoint(500, 100) << 1 << 60 << true << true;
         QTest::newRow("below the bottom edge") << QPoint(100, screenHeight() - 100) << 12 << 1 << true << true;
         QTest::newRow("left of the screen at the line's start") << QPoint(-500, 100) << 1 << 1 << false << false;
         QTest::newRow("the editor on no screen") << QPoint(screenWidth() + 300, 100) << 1 << 1 << false << false;
@@ -172,6 +172,9 @@ private Q_SLOTS:
         QCOMPARE(send(B::SCI_GETFIRSTVISIBLELINE) != firstLine || send(B::SCI_GETXOFFSET) != xOffset, scrolled);
         if (shown) {
             QVERIFY(QGuiApplication::screenAt(caretPoint()));
+            // Moved onto the screen, the caret leaves the list room to show.
+            if (scrolled)
+                QVERIFY(QGuiApplication::screenAt(caretPoint() + QPoint(99, 0)));
             QTest::keyClick(text1(), Qt::Key_Tab);
             QCOMPARE(document().GetDocumentText(), before + QStringLiteral("</B>") + after);
         } else {
