@@ -58,7 +58,8 @@ QList<QRect> screenRects()
 QSize roomFor(QsciScintillaBase *editor, const QByteArray &items)
 {
     QByteArray widest;
-    for (const QByteArray &item : items.split(' '))
+    const char separator = char(send(editor, B::SCI_AUTOCGETSEPARATOR));
+    for (const QByteArray &item : items.split(separator))
         widest = item.size() > widest.size() ? item : widest;
     const long lineHeight = send(editor, B::SCI_TEXTHEIGHT);
     const long text = editor->SendScintilla(B::SCI_TEXTWIDTH, B::STYLE_DEFAULT, widest.constData());
