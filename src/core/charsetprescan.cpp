@@ -1,9 +1,11 @@
 #include "core/charsetprescan.h"
 
+#include "core/encodinglabels.h"
+
 #include <QList>
 #include <QString>
-#include <QStringDecoder>
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -147,68 +149,154 @@ QByteArray charsetFromContent(const QByteArray &content)
     }
 }
 
-QByteArray trimmed(const QByteArray &label) { return label.trimmed(); }
+// How browsers take an encoding a page declares: one that stands for UTF-16
+// was found in bytes that are not UTF-16, so it means UTF-8; x-user-defined
+// is read as windows-1252.
+QByteArray asTaken(QByteArray encoding)
+{
+    if (encoding == "UTF-16BE" || encoding == "UTF-16LE")
+        return "UTF-8";
+    if (encoding == "x-user-defined")
+        return "windows-1252";
+    return encoding;
+}
 
-// A <meta> tag from just after its name: the label it declares, if any.
-QByteArray metaCharset(QByteArrayView bytes, qsizetype &at)
+QByteArray encodingInContent(const QByteArray &content)
+{
+    const QByteArray label = charsetFromContent(content);
+    return label.isEmpty() ? QByteArray() : EncodingLabels::encodingOf(label);
+}
+
+// The attributes of a tag from just after its name, each name once: a
+// repeated attribute counts for nothing.
+QList<Attribute> attributesOf(QByteArrayView bytes, qsizetype &at)
 {
     AttributeReader reader(bytes, at);
-    QByteArray charset;
+    QList<Attribute> attributes;
+    while (std::optional<Attribute> attribute = reader.next()) {
+        const bool seen = std::any_of(attributes.cbegin(), attributes.cend(),
+                                      [&](const Attribute &a) { return a.name == attribute->name; });
+        if (!seen)
+            attributes.append(std::move(*attribute));
+    }
+    return attributes;
+}
+
+// A <meta> tag as the prescan reads it, from just after its name: the
+// encoding it declares, or empty when it declares none that browsers know.
+QByteArray prescanMeta(QByteArrayView bytes, qsizetype &at)
+{
     bool gotPragma = false;
     std::optional<bool> needPragma;
-    QList<QByteArray> seen;
-    while (std::optional<Attribute> attribute = reader.next()) {
-        if (seen.contains(attribute->name))
-            continue;
-        seen.append(attribute->name);
-        if (attribute->name == "http-equiv") {
-            if (attribute->value == "content-type")
+    // Nothing yet, or the encoding found: empty when the label named none.
+    std::optional<QByteArray> charset;
+    for (const Attribute &attribute : attributesOf(bytes, at)) {
+        if (attribute.name == "http-equiv") {
+            if (attribute.value == "content-type")
                 gotPragma = true;
-        } else if (attribute->name == "content") {
-            if (charset.isEmpty()) {
-                const QByteArray found = charsetFromContent(attribute->value);
-                if (!found.isEmpty()) {
-                    charset = trimmed(found);
-                    needPragma = true;
-                }
+        } else if (attribute.name == "content") {
+            const QByteArray found = encodingInContent(attribute.value);
+            if (!found.isEmpty() && !charset) {
+                charset = found;
+                needPragma = true;
             }
-        } else if (attribute->name == "charset") {
-            if (charset.isEmpty()) {
-                charset = trimmed(attribute->value);
-                needPragma = false;
-            }
+        } else if (attribute.name == "charset") {
+            charset = EncodingLabels::encodingOf(attribute.value);
+            needPragma = false;
         }
     }
-    if (!needPragma || (*needPragma && !gotPragma))
+    if (!needPragma || (*needPragma && !gotPragma) || !charset || charset->isEmpty())
         return {};
-    return charset;
+    return asTaken(*charset);
+}
+
+// A <meta> tag as the page's parser meets it, from just after its name: a
+// charset attribute that names an encoding, else a Content-Type pragma's.
+QByteArray parsedMeta(QByteArrayView bytes, qsizetype &at)
+{
+    const QList<Attribute> attributes = attributesOf(bytes, at);
+    const auto value = [&](QByteArrayView name) -> std::optional<QByteArray> {
+        for (const Attribute &attribute : attributes) {
+            if (attribute.name == name)
+                return attribute.value;
+        }
+        return std::nullopt;
+    };
+    if (const std::optional<QByteArray> charset = value("charset")) {
+        const QByteArray encoding = EncodingLabels::encodingOf(*charset);
+        if (!encoding.isEmpty())
+            return asTaken(encoding);
+    }
+    const std::optional<QByteArray> content = value("content");
+    const std::optional<QByteArray> pragma = value("http-equiv");
+    if (content && pragma && *pragma == "content-type")
+        return asTaken(encodingInContent(*content));
+    return {};
+}
+
+bool isTagStart(QByteArrayView bytes, qsizetype at)
+{
+    return bytes[at] == '<' && at + 1 < bytes.size() &&
+           (isLetter(bytes[at + 1]) || (bytes[at + 1] == '/' && at + 2 < bytes.size() && isLetter(bytes[at + 2])));
+}
+
+// A tag's name from at on (at just after "<" or "</"), lower-cased; at ends
+// just after it.
+QByteArray tagName(QByteArrayView bytes, qsizetype &at)
+{
+    QByteArray name;
+    while (at < bytes.size() && !isSpaceOrSlash(bytes[at]) && bytes[at] != '>')
+        name += lower(bytes[at++]);
+    return name;
+}
+
+// Where "<!--...-->" that starts at ends, or -1 when it runs to the end. The
+// dashes of the opening may close it too: "<!-->".
+qsizetype commentEnd(QByteArrayView bytes, qsizetype at)
+{
+    const qsizetype end = bytes.sliced(at + 2).indexOf("-->");
+    return end < 0 ? -1 : at + 2 + end + 3;
+}
+
+// Just after the ">" of the end tag </name> that closes the text of a
+// script, a style or a title from at on, or -1 when it runs to the end.
+qsizetype endOfText(QByteArrayView bytes, qsizetype at, const QByteArray &name)
+{
+    for (qsizetype p = at; (p = bytes.indexOf("</", p)) >= 0; p += 2) {
+        if (!startsWithNoCase(bytes, p + 2, name))
+            continue;
+        const qsizetype after = p + 2 + name.size();
+        if (after < bytes.size() && (isSpaceOrSlash(bytes[after]) || bytes[after] == '>')) {
+            const qsizetype close = bytes.indexOf('>', after);
+            return close < 0 ? -1 : close + 1;
+        }
+    }
+    return -1;
 }
 
 } // namespace
 
-QByteArray declaredLabel(QByteArrayView bytes)
+QByteArray prescan(QByteArrayView bytes)
 {
     bytes = bytes.first(std::min(bytes.size(), kLimit));
     qsizetype at = 0;
     while (at < bytes.size()) {
         if (startsWithNoCase(bytes, at, "<!--")) {
-            // The dashes of the opening may close it too: "<!-->".
-            const qsizetype end = QByteArrayView(bytes).sliced(at + 2).indexOf("-->");
-            if (end < 0)
+            at = commentEnd(bytes, at);
+            if (at < 0)
                 return {};
-            at += 2 + end + 3;
             continue;
         }
         if (startsWithNoCase(bytes, at, "<meta") && at + 5 < bytes.size() && isSpaceOrSlash(bytes[at + 5])) {
             at += 6;
-            QByteArray label = metaCharset(bytes, at);
-            if (!label.isEmpty())
-                return label;
+            // A meta without a known encoding is passed over like any other tag.
+            QByteArray encoding = prescanMeta(bytes, at);
+            if (!encoding.isEmpty())
+                return encoding;
             ++at;
             continue;
         }
-        if (bytes[at] == '<' && at + 1 < bytes.size() &&
-            (isLetter(bytes[at + 1]) || (bytes[at + 1] == '/' && at + 2 < bytes.size() && isLetter(bytes[at + 2])))) {
+        if (isTagStart(bytes, at)) {
             // Another tag: its attributes are skipped, so a charset in them counts for nothing.
             while (at < bytes.size() && !isSpace(bytes[at]) && bytes[at] != '>')
                 ++at;
@@ -219,7 +307,7 @@ QByteArray declaredLabel(QByteArrayView bytes)
         }
         if (startsWithNoCase(bytes, at, "<!") || startsWithNoCase(bytes, at, "</") ||
             startsWithNoCase(bytes, at, "<?")) {
-            const qsizetype end = QByteArrayView(bytes).sliced(at).indexOf('>');
+            const qsizetype end = bytes.sliced(at).indexOf('>');
             if (end < 0)
                 return {};
             at += end + 1;
@@ -230,37 +318,69 @@ QByteArray declaredLabel(QByteArrayView bytes)
     return {};
 }
 
-QByteArray encodingForLabel(const QByteArray &label)
+QByteArray inHead(QByteArrayView bytes)
 {
-    // Real labels are short; anything else is not one.
-    if (label.isEmpty() || label.size() > 40)
-        return {};
-    QStringDecoder decoder(label.constData(), QStringDecoder::Flag::Stateless);
-    if (!decoder.isValid())
-        return {};
-    const QByteArray name = decoder.name() ? QByteArray(decoder.name()) : QByteArray();
-    const QByteArray upper = name.toUpper();
-    // A page can declare UTF-16 only in bytes that are not UTF-16.
-    if (upper.startsWith("UTF-16"))
-        return "UTF-8";
-    // Labels browsers read as a larger encoding, so the page looks as it does there.
-    static const std::pair<const char *, const char *> asBrowsersRead[] = {
-        {"ISO-8859-1", "windows-1252"}, {"US-ASCII", "windows-1252"}, {"ISO-8859-9", "windows-1254"}, {"GB2312", "GBK"},
-        {"EUC-KR", "windows-949"},
+    // The elements a head holds; any other tag, and any text but white
+    // space, starts the body. The text of the raw ones is no mark-up.
+    static const QByteArrayView kInHead[] = {"html",  "head",     "base",     "basefont", "bgsound", "link",    "meta",
+                                             "title", "noscript", "noframes", "style",    "script",  "template"};
+    static const QByteArrayView kRawText[] = {"title", "noscript", "noframes", "style", "script"};
+    static const QByteArrayView kEndingHead[] = {"head", "body", "html", "br"};
+    const auto among = [](const auto &names, const QByteArray &name) {
+        return std::find(std::begin(names), std::end(names), QByteArrayView(name)) != std::end(names);
     };
-    for (const auto &[from, to] : asBrowsersRead) {
-        if (upper == QByteArray(from).toUpper())
-            return to;
+    qsizetype at = 0;
+    while (at < bytes.size()) {
+        const char c = bytes[at];
+        if (isSpace(c)) {
+            ++at;
+            continue;
+        }
+        if (c != '<' || at + 1 >= bytes.size())
+            return {};
+        if (startsWithNoCase(bytes, at, "<!--")) {
+            at = commentEnd(bytes, at);
+            if (at < 0)
+                return {};
+            continue;
+        }
+        if (startsWithNoCase(bytes, at, "<!") || startsWithNoCase(bytes, at, "<?")) {
+            const qsizetype end = bytes.indexOf('>', at);
+            if (end < 0)
+                return {};
+            at = end + 1;
+            continue;
+        }
+        if (!isTagStart(bytes, at))
+            return {};
+        const bool endTag = bytes[at + 1] == '/';
+        at += endTag ? 2 : 1;
+        const QByteArray name = tagName(bytes, at);
+        if (endTag) {
+            if (among(kEndingHead, name))
+                return {};
+            // Any other end tag is passed over.
+            attributesOf(bytes, at);
+            ++at;
+            continue;
+        }
+        if (!among(kInHead, name))
+            return {};
+        if (name == "meta") {
+            QByteArray encoding = parsedMeta(bytes, at);
+            if (!encoding.isEmpty())
+                return encoding;
+        } else {
+            attributesOf(bytes, at);
+        }
+        ++at;
+        if (among(kRawText, name)) {
+            at = endOfText(bytes, at, name);
+            if (at < 0)
+                return {};
+        }
     }
-    // The declaration itself is ASCII, so an encoding that reads ASCII bytes
-    // as other characters (EBCDIC, UTF-7, UTF-32) cannot be the page's.
-    QByteArray ascii("\t\n\r");
-    for (char c = 0x20; c < 0x7F; ++c)
-        ascii += c;
-    const QString decoded = decoder.decode(ascii);
-    if (decoder.hasError() || decoded != QLatin1String(ascii))
-        return {};
-    return name.isEmpty() ? label : name;
+    return {};
 }
 
 } // namespace CharsetPrescan

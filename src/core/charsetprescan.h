@@ -3,24 +3,27 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
-// The charset a page declares in its first 1024 bytes, found the way a
-// browser's prescan finds it: <meta charset="..."> or
-// <meta http-equiv="Content-Type" content="...; charset=...">, outside
-// comments and not inside another tag's attributes.
+// The charset a page declares, found the way a browser finds it:
+// <meta charset="..."> or <meta http-equiv="Content-Type"
+// content="...; charset=...">, outside comments and not inside another tag's
+// attributes.
 namespace CharsetPrescan {
 
 // How many bytes the prescan looks at.
 constexpr qsizetype kLimit = 1024;
 
-// The declared label as written (lower-cased, surrounding spaces taken off),
-// or empty when the page declares none.
-QByteArray declaredLabel(QByteArrayView bytes);
+// The encoding the first <meta> that names a known one declares in the
+// first 1024 bytes (as EncodingLabels names it), or empty when none does. A
+// meta whose label browsers do not know is passed over. UTF-16 declared in
+// bytes that are not UTF-16 is taken as UTF-8, x-user-defined as
+// windows-1252.
+QByteArray prescan(QByteArrayView bytes);
 
-// The encoding a declared label stands for, as QStringDecoder names it, or
-// empty when Qt and ICU know no such encoding or it does not keep ASCII as
-// ASCII (a page that could declare it in ASCII cannot be in it). Labels
-// browsers read otherwise are read as browsers do: Latin-1 and ASCII as
-// windows-1252, a UTF-16 label as UTF-8.
-QByteArray encodingForLabel(const QByteArray &label);
+// The encoding a <meta> in the page's head declares, as the page's parser
+// meets it: anywhere before the first tag or text that starts the body,
+// outside comments and the text of scripts, styles and the title. For a
+// declaration too late for the prescan, which browsers read the page again
+// for once they meet it. Empty when the head declares no known encoding.
+QByteArray inHead(QByteArrayView bytes);
 
 } // namespace CharsetPrescan

@@ -2,6 +2,7 @@
 
 #include "core/characterescapes.h"
 #include "core/charsetprescan.h"
+#include "core/encodinglabels.h"
 
 #include <QHash>
 #include <QList>
@@ -387,6 +388,18 @@ std::optional<Kind> utf16ByNuls(QByteArrayView bytes)
     return std::nullopt;
 }
 
+// The converter for the encoding the page declares: in its first 1024 bytes,
+// or, when those declare none and the page is not UTF-8 (which is read as
+// such), anywhere in its head, as a browser finds it there and reads the page
+// again.
+QByteArray declaredEncoding(const QByteArray &bytes)
+{
+    QByteArray declared = CharsetPrescan::prescan(bytes);
+    if (declared.isEmpty() && !isValidUtf8(bytes))
+        declared = CharsetPrescan::inHead(bytes);
+    return EncodingLabels::converterName(declared);
+}
+
 QList<Candidate> candidatesFor(const QByteArray &bytes)
 {
     QList<Candidate> list;
@@ -404,7 +417,7 @@ QList<Candidate> candidatesFor(const QByteArray &bytes)
     }
     if (const std::optional<Kind> utf16 = utf16ByNuls(bytes))
         list << candidate(*utf16);
-    const QByteArray declared = CharsetPrescan::encodingForLabel(CharsetPrescan::declaredLabel(bytes));
+    const QByteArray declared = declaredEncoding(bytes);
     if (!declared.isEmpty()) {
         const Kind kind = kindOf(declared);
         if (kind != Kind::Utf8) // UTF-8 comes next in any case
@@ -553,7 +566,7 @@ std::optional<EditorBytes> asEditorBytes(QByteArray &bytes)
     if (!bom) {
         if (utf16ByNuls(bytes))
             return std::nullopt;
-        const QByteArray declared = CharsetPrescan::encodingForLabel(CharsetPrescan::declaredLabel(bytes));
+        const QByteArray declared = EncodingLabels::converterName(CharsetPrescan::prescan(bytes));
         if (!declared.isEmpty() && kindOf(declared) != Kind::Utf8)
             return std::nullopt;
     }

@@ -1,4 +1,3 @@
-#include "core/charsetprescan.h"
 #include "core/pagefile.h"
 
 #include <QRandomGenerator>
@@ -85,10 +84,8 @@ private Q_SLOTS:
     void roundTrip();
     void windows1252KeepsEveryByte();
     void windows1252ForeignCharacterIsReference();
-    void declaredLabel_data();
-    void declaredLabel();
-    void encodingForLabel_data();
-    void encodingForLabel();
+    void lateDeclaration_data();
+    void lateDeclaration();
     void editorBytesAgreeWithDecode_data();
     void editorBytesAgreeWithDecode();
     void utf8CheckAgreesWithTheDecoder();
@@ -244,7 +241,7 @@ void TestPageFile::untouchedSaveKeepsEveryByte_data()
         {"Shift_JIS", false, "shift_jis", QStringLiteral("<p>\u3042\u65E5\u672C\u8A9E \uFF76\uFF85</p>")},
         {"EUC-JP", false, "euc-jp", QStringLiteral("<p>\u3042\u65E5\u672C\u8A9E</p>")},
         {"GB18030", false, "gb18030", QStringLiteral("<p>\u4E2D\u6587 \U0001F600</p>")},
-        {"Big5", false, "big5", QStringLiteral("<p>\u4E2D\u6587</p>")},
+        {"Big5-HKSCS", false, "big5", QStringLiteral("<p>\u4E2D\u6587</p>")},
         {"windows-949", false, "euc-kr", QStringLiteral("<p>\uD55C\uAD6D\uC5B4</p>")},
     };
     for (const Page &page : pages) {
@@ -425,63 +422,64 @@ void TestPageFile::windows1252ForeignCharacterIsReference()
     QCOMPARE(reopened.format, k1252);
 }
 
-void TestPageFile::declaredLabel_data()
+// A charset declared after the first 1024 bytes counts while the page is not
+// UTF-8 and the declaration is still in the head, as a browser reads the
+// page again when it meets one there; as always only when writing the text
+// back gives the bytes read.
+void TestPageFile::lateDeclaration_data()
 {
     QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<QByteArray>("label");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<Format>("format");
 
-    QTest::newRow("none") << QByteArray("<html><p>hi</p>") << QByteArray();
-    QTest::newRow("charset") << QByteArray("<meta charset=\"ISO-8859-5\">") << QByteArray("iso-8859-5");
-    QTest::newRow("unquoted, spaces") << QByteArray("<meta  charset = koi8-r >") << QByteArray("koi8-r");
-    QTest::newRow("single quotes, slash") << QByteArray("<meta/charset='x'/>") << QByteArray("x");
-    QTest::newRow("http-equiv") << QByteArray("<meta http-equiv=content-type content='text/html; charset=\"big5\"'>")
-                                << QByteArray("big5");
-    QTest::newRow("content after http-equiv, other order")
-        << QByteArray("<meta content=\"text/html;charset=gbk\" http-equiv=\"Content-Type\">") << QByteArray("gbk");
-    QTest::newRow("content without the pragma")
-        << QByteArray("<meta content=\"text/html; charset=koi8-r\">") << QByteArray();
-    QTest::newRow("the first meta that says one")
-        << QByteArray("<meta name=x><meta charset=a><meta charset=b>") << QByteArray("a");
-    QTest::newRow("first of two charset attributes") << QByteArray("<meta charset=a charset=b>") << QByteArray("a");
-    QTest::newRow("in a comment") << QByteArray("<!-- <meta charset=a> --><meta charset=b>") << QByteArray("b");
-    QTest::newRow("comment closed by its own dashes") << QByteArray("<!--><meta charset=a>") << QByteArray("a");
-    QTest::newRow("in another tag's attribute")
-        << QByteArray("<div title=\"<meta charset=a>\"><meta charset=b>") << QByteArray("b");
-    QTest::newRow("metadata is no meta") << QByteArray("<metadata charset=a>") << QByteArray();
-    QTest::newRow("processing instruction") << QByteArray("<?xml encoding=\"a\"?><meta charset=b>") << QByteArray("b");
-    QTest::newRow("cut off at 1024 bytes") << QByteArray(1010, ' ') + "<meta charset=koi8-r>" << QByteArray();
+    const QString czech = QStringLiteral("<p>\u017Dlu\u0165ou\u010Dk\u00FD k\u016F\u0148</p>");
+    // A page written in ISO-8859-2 whose head holds the meta after filler.
+    const auto page = [&](const QByteArray &filler, const QString &meta, const char *encoding = "ISO-8859-2") {
+        const QString text = QStringLiteral("<html><head>") + QString::fromLatin1(filler) + meta +
+                             QStringLiteral("</head>\r\n<body>") + czech + QStringLiteral("</body></html>");
+        return std::pair{inEncoding(text + QStringLiteral("\r\n"), encoding), text};
+    };
+    const QString meta = QStringLiteral("<meta charset=\"iso-8859-2\">");
+    const auto add = [&](const char *name, const std::pair<QByteArray, QString> &made, const Format &format) {
+        const QString text =
+            format == k1252 ? QString::fromLatin1(made.first.chopped(2)) : made.second; // no 0x80-0x9F here
+        QTest::newRow(name) << made.first << text << format;
+    };
+    const Format latin2 = fmt("ISO-8859-2");
+    add("in the first 1024 bytes", page("<!--" + QByteArray(900, '-') + "-->", meta), latin2);
+    add("across byte 1024", page("<!--" + QByteArray(990, '-') + "-->", meta), latin2);
+    add("just after", page("<!--" + QByteArray(1020, '-') + "-->", meta), latin2);
+    const QByteArray licence =
+        "<!--\r\n" + QByteArray("Permission is hereby granted, free of charge.\r\n").repeated(400) + "-->\r\n";
+    add("far after a licence", page(licence, meta), latin2);
+    add("after the title and links",
+        page(licence + "<title>Page</title><link rel=stylesheet href=a.css><script src=a.js></script>", meta), latin2);
+    add("http-equiv", page(licence, QStringLiteral("<META HTTP-EQUIV=Content-Type CONTENT='text/html; charset=l2'>")),
+        latin2);
+    add("unknown label, then a known one", page(licence, QStringLiteral("<meta charset=bogus>") + meta), latin2);
+    add("windows-1250", page(licence, QStringLiteral("<meta charset=cp1250>"), "windows-1250"), fmt("windows-1250"));
+    add("after body", page(licence + "</head><body>", meta), k1252);
+    add("after text", page(licence + "Title ", meta), k1252);
+    add("inside a comment", page(licence + "<!-- ", meta + QStringLiteral(" -->")), k1252);
+    add("inside a script", page(licence + "<script>document.write('", meta + QStringLiteral("')</script>")), k1252);
+    // A UTF-8 page is read as UTF-8 whatever it says late.
+    const QString utf8Page = QString::fromLatin1(licence) + meta + czech;
+    QTest::newRow("UTF-8 page") << inEncoding(utf8Page + QStringLiteral("\r\n"), "UTF-8") << utf8Page << kUtf8;
+    // Shift_JIS declared, but a lead byte without its second byte.
+    const QByteArray broken = licence + "<meta charset=shift_jis><p>\x82\xA0\x82</p>\r\n";
+    QTest::newRow("bytes the declared charset does not write back")
+        << broken << QString::fromLatin1(broken.chopped(2)).replace(QChar(0x82), QChar(0x201A)) << k1252;
 }
 
-void TestPageFile::declaredLabel()
+void TestPageFile::lateDeclaration()
 {
     QFETCH(QByteArray, bytes);
-    QFETCH(QByteArray, label);
-    QCOMPARE(CharsetPrescan::declaredLabel(bytes), label);
-}
-
-void TestPageFile::encodingForLabel_data()
-{
-    QTest::addColumn<QByteArray>("label");
-    QTest::addColumn<QByteArray>("encoding");
-
-    QTest::newRow("ISO-8859-5") << QByteArray("iso-8859-5") << QByteArray("ISO-8859-5");
-    QTest::newRow("an alias") << QByteArray("x-sjis") << QByteArray("Shift_JIS");
-    QTest::newRow("Latin-1 as browsers read it") << QByteArray("iso-8859-1") << QByteArray("windows-1252");
-    QTest::newRow("ASCII as browsers read it") << QByteArray("us-ascii") << QByteArray("windows-1252");
-    QTest::newRow("UTF-16 in an ASCII page") << QByteArray("utf-16le") << QByteArray("UTF-8");
-    QTest::newRow("UTF-8") << QByteArray("utf8") << QByteArray("UTF-8");
-    QTest::newRow("EBCDIC") << QByteArray("ibm037") << QByteArray();
-    QTest::newRow("UTF-7") << QByteArray("utf-7") << QByteArray();
-    QTest::newRow("UTF-32") << QByteArray("utf-32") << QByteArray();
-    QTest::newRow("unknown") << QByteArray("no-such-thing") << QByteArray();
-    QTest::newRow("empty") << QByteArray() << QByteArray();
-}
-
-void TestPageFile::encodingForLabel()
-{
-    QFETCH(QByteArray, label);
-    QFETCH(QByteArray, encoding);
-    QCOMPARE(CharsetPrescan::encodingForLabel(label), encoding);
+    QFETCH(QString, text);
+    QFETCH(Format, format);
+    const PageFile::Decoded decoded = PageFile::decode(bytes);
+    QCOMPARE(decoded.format, format);
+    QCOMPARE(decoded.text, text);
+    QCOMPARE(PageFile::encode(decoded.text, decoded.format), bytes);
 }
 
 // The fast path for UTF-8 pages gives exactly what the general path gives, or

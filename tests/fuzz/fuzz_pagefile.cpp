@@ -3,7 +3,7 @@
 // line breaks are uniform and it ends with one, in whatever encoding it was
 // read. Each input is tried twice: as the bytes of a file, and as the recipe
 // of a page written in one of the encodings a page comes in.
-#include "core/charsetprescan.h"
+#include "core/encodinglabels.h"
 #include "core/pagefile.h"
 
 #include <QStringDecoder>
@@ -144,8 +144,8 @@ void asPage(const QByteArray &recipe)
     const QByteArray body = recipe.sliced(1);
 
     // A declared page is in the encoding its label stands for.
-    const QByteArray encoding =
-        kind.declared ? CharsetPrescan::encodingForLabel(kind.encoding) : QByteArray(kind.encoding);
+    const QByteArray encoding = kind.declared ? EncodingLabels::converterName(EncodingLabels::encodingOf(kind.encoding))
+                                              : QByteArray(kind.encoding);
     const QByteArray mark = kind.bom ? markOf(encoding) : QByteArray();
 
     // The text: what the encoding makes of the bytes, less what a page does
