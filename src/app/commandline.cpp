@@ -1,6 +1,7 @@
 #include "app/commandline.h"
 
 #include "core/appidentity.h"
+#include "core/nativepath.h"
 
 namespace {
 
@@ -33,6 +34,14 @@ QString CommandLine::helpText()
 }
 
 QString CommandLine::versionText() { return QStringLiteral("Quillmere %1\n").arg(AppIdentity::version()); }
+
+QStringList CommandLine::arguments(int argc, const char *const *argv)
+{
+    QStringList list;
+    for (int i = 1; i < argc; ++i)
+        list << NativePath::fromBytes(argv[i]);
+    return list;
+}
 
 QStringList CommandLine::pageFiles(const QStringList &arguments)
 {

@@ -14,6 +14,11 @@ Request request(const QStringList &arguments);
 QString helpText();
 QString versionText();
 
+// The arguments after the program's name, each from its own bytes: a file's
+// name need not be UTF-8, and QString's own conversion would lose the bytes
+// that are not (see NativePath).
+QStringList arguments(int argc, const char *const *argv);
+
 // The files named, in order, once Qt has taken the options it knows: every
 // argument that is not an option, and everything after "--". Other options
 // are ignored.

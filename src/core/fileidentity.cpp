@@ -1,6 +1,6 @@
 #include "core/fileidentity.h"
 
-#include <QFile>
+#include "core/nativepath.h"
 
 #include <sys/stat.h>
 
@@ -22,7 +22,7 @@ FileIdentity fromStat(const struct stat &st)
 FileIdentity FileIdentity::of(const QString &path)
 {
     struct stat st = {};
-    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+    if (path.isEmpty() || ::stat(NativePath::toBytes(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
         return {};
     return fromStat(st);
 }

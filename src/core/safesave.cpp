@@ -1,9 +1,9 @@
 #include "core/safesave.h"
 
 #include "core/fileidentity.h"
+#include "core/nativepath.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QStandardPaths>
@@ -25,7 +25,7 @@ namespace {
 constexpr qsizetype kChunk = qsizetype(1) << 20;
 
 QString systemError(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
-QByteArray native(const QString &path) { return QFile::encodeName(path); }
+QByteArray native(const QString &path) { return NativePath::toBytes(path); }
 
 bool fail(QString *errorText, const QString &why)
 {

@@ -1,11 +1,12 @@
 #include "document/filecommands.h"
 
+#include "core/module1.h"
+#include "core/nativepath.h"
+#include "core/pagetemplates.h"
+#include "core/safesave.h"
 #include "document/editordocument.h"
 #include "document/pageloader.h"
-#include "core/module1.h"
-#include "core/pagetemplates.h"
 #include "document/printing.h"
-#include "core/safesave.h"
 #include "document/userprompts.h"
 
 #include <QDir>
@@ -211,7 +212,7 @@ bool FileCommands::OpenFile(const QString &path)
         return false;
     // From here on the file stands where the dialog's confirmed name would.
     const QString saveTarget = m_dialog.FileName;
-    m_dialog.FileName = QFileInfo(path).absoluteFilePath();
+    m_dialog.FileName = NativePath::absolute(path);
     return openDialogFile(saveTarget);
 }
 
@@ -225,7 +226,7 @@ bool FileCommands::openDialogFile(const QString &saveTarget)
     m_dialog.FileName = saveTarget;
     // A load given up is as a cancelled dialog: the page stays as it was, no message.
     if (outcome == PageLoader::Outcome::Failed)
-        m_prompts.showDetailedMessage(openError() + chosen, loader().failure());
+        m_prompts.showDetailedMessage(openError() + NativePath::shown(chosen), loader().failure());
     return false;
 }
 

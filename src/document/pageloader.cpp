@@ -1,5 +1,6 @@
 #include "document/pageloader.h"
 
+#include "core/nativepath.h"
 #include "document/editordocument.h"
 #include "document/loadprogress.h"
 #include "document/typeahead.h"
@@ -8,7 +9,6 @@
 
 #include <QEventLoop>
 #include <QFile>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QThread>
 #include <QTimer>
@@ -16,6 +16,11 @@
 #include <atomic>
 #include <memory>
 #include <new>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -48,8 +53,15 @@ struct Job
 
     void read()
     {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
+        // By the path's own bytes, which need not be UTF-8.
+        QFile file;
+        const int descriptor = ::open(NativePath::toBytes(path).constData(), O_RDONLY | O_CLOEXEC);
+        if (descriptor < 0) {
+            failure = qt_error_string(errno);
+            return;
+        }
+        if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+            ::close(descriptor);
             failure = file.errorString();
             return;
         }
@@ -113,15 +125,17 @@ LoadProgress *PageLoader::progress() const { return m_progress.data(); }
 
 PageLoader::Outcome PageLoader::load(const QString &path, const Opened &opened, const Convert &convert)
 {
-    const QFileInfo info(path);
-    if (!info.isFile() || m_loading) {
-        m_failure = m_loading        ? QStringLiteral("another page is being opened")
-                    : !info.exists() ? QStringLiteral("%1 does not exist").arg(path)
-                    : info.isDir()   ? QStringLiteral("%1 is a folder").arg(path)
-                                     : QStringLiteral("%1 is not a regular file").arg(path);
+    struct stat info = {};
+    const bool exists = ::stat(NativePath::toBytes(path).constData(), &info) == 0;
+    if (!exists || !S_ISREG(info.st_mode) || m_loading) {
+        const QString shown = NativePath::shown(path);
+        m_failure = m_loading               ? QStringLiteral("another page is being opened")
+                    : !exists               ? QStringLiteral("%1 does not exist").arg(shown)
+                    : S_ISDIR(info.st_mode) ? QStringLiteral("%1 is a folder").arg(shown)
+                                            : QStringLiteral("%1 is not a regular file").arg(shown);
         return Outcome::Failed;
     }
-    std::unique_ptr<EditorDocument::PendingText> text = m_document.beginText(qsizetype(info.size()));
+    std::unique_ptr<EditorDocument::PendingText> text = m_document.beginText(qsizetype(info.st_size));
     if (!text) {
         m_failure = QStringLiteral("not enough memory for the page");
         return Outcome::Failed;

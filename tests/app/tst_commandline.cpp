@@ -1,9 +1,12 @@
 // The command line: which arguments name the page to open, and which ask for
 // the help or the version.
 #include "app/commandline.h"
+#include "core/nativepath.h"
 
 #include <QStandardPaths>
 #include <QTest>
+
+#include <iterator>
 
 Q_DECLARE_METATYPE(CommandLine::Request)
 
@@ -35,6 +38,17 @@ private Q_SLOTS:
         QFETCH(QStringList, arguments);
         QFETCH(QStringList, files);
         QCOMPARE(CommandLine::pageFiles(arguments), files);
+    }
+
+    // Each argument by its own bytes: a name that is not UTF-8 names its file.
+    void argumentsKeepTheirBytes()
+    {
+        const char *argv[] = {"quillmere", "bad\xFFname.html", "/tmp/\xE9t\xE9/caf\xC3\xA9.html", "--", "-\x80"};
+        const QStringList files = CommandLine::pageFiles(CommandLine::arguments(int(std::size(argv)), argv));
+        QCOMPARE(files.size(), 3);
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(NativePath::toBytes(files.at(i)), QByteArray(argv[i == 2 ? 4 : i + 1]));
+        QCOMPARE(CommandLine::arguments(1, argv), QStringList());
     }
 
     void requests_data()

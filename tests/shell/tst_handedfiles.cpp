@@ -1,5 +1,6 @@
 // Files handed to the main window from outside: the command line's and those
 // dropped on the window, opened through the real file commands.
+#include "core/nativepath.h"
 #include "core/pagetemplates.h"
 #include "document/editordocument.h"
 #include "document/filecommands.h"
@@ -9,13 +10,18 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QDropEvent>
 #include <QFile>
 #include <QMimeData>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using Answer = UserPrompts::Answer;
 
@@ -56,6 +62,46 @@ private Q_SLOTS:
         m_window->OpenFiles({missing});
         QCOMPARE(m_prompts->texts(), QStringList{FileCommands::openError() + missing});
         QCOMPARE(m_window->document().GetDocumentText(), PageTemplates::StartupPage());
+    }
+
+    // A name that is not UTF-8 (here from an older system's Latin-1) opens
+    // that very file, and Save writes it there, not to a look-alike.
+    void fileNamedInAnotherEncodingOpensAndSaves()
+    {
+        const QByteArray bytes = QFile::encodeName(m_dir.path()) + "/bad\xFFname \xE9t\xE9.html";
+        const int fd = ::open(bytes.constData(), O_CREAT | O_WRONLY | O_TRUNC, 0644);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::write(fd, "<P>caf\xC3\xA9</P>\r\n", 14), 14);
+        ::close(fd);
+        // QTemporaryDir cannot remove what it cannot name.
+        const auto removed = qScopeGuard([&] { ::unlink(bytes.constData()); });
+        const QString path = NativePath::fromBytes(bytes);
+
+        m_window->OpenFiles({path});
+        QVERIFY2(m_prompts->shown.isEmpty(), qPrintable(m_prompts->texts().join(u'\n')));
+        QCOMPARE(m_window->document().GetDocumentText(), QStringLiteral("<P>caf\u00E9</P>"));
+        QCOMPARE(NativePath::toBytes(m_window->files().dialogFileName()), bytes);
+
+        m_window->document().SetSelectionStart(0);
+        m_window->document().ReplaceSelection(QStringLiteral("saved "));
+        m_prompts->files = {m_window->files().dialogFileName()};
+        QVERIFY(m_window->files().SaveDocument());
+        QCOMPARE(NativePath::toBytes(m_prompts->dialogs.constFirst().settings.fileName), bytes);
+        QFile saved;
+        const int back = ::open(bytes.constData(), O_RDONLY);
+        QVERIFY(back >= 0 && saved.open(back, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle));
+        QCOMPARE(saved.readAll(), QByteArray("saved <P>caf\xC3\xA9</P>\r\n"));
+        // Nothing written beside it under the name as shown.
+        QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("page.html")});
+    }
+
+    // A missing file of such a name is named in the message as file managers show it.
+    void missingFileInAnotherEncodingIsNamedAsShown()
+    {
+        const QString missing = NativePath::fromBytes(QFile::encodeName(m_dir.path()) + "/gone\xFF.html");
+        m_window->OpenFiles({missing});
+        QCOMPARE(m_prompts->texts(),
+                 QStringList{FileCommands::openError() + m_dir.path() + QStringLiteral("/gone\uFFFD.html")});
     }
 
     void severalFilesOpenTheFirstAndSaySo()
