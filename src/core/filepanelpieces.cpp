@@ -1,5 +1,7 @@
 #include "core/filepanelpieces.h"
 
+#include "core/nativepath.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -189,7 +191,7 @@ QString addressFor(const QString &folder, QByteArrayView fileName, const Page &p
     }
     QString address;
     for (const QString &name : std::as_const(folders))
-        address += encodeSegment(name.toUtf8(), page.utf8, address.isEmpty()) + QLatin1Char('/');
+        address += encodeSegment(NativePath::toBytes(name), page.utf8, address.isEmpty()) + QLatin1Char('/');
     return address + encodeSegment(fileName, page.utf8, address.isEmpty());
 }
 

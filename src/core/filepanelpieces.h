@@ -71,7 +71,7 @@ QString imagePiece(const QString &address);
 QString linkPiece(const QString &address, const QString &text);
 
 // How the page refers to the file fileName (its bytes, as the file system
-// holds them) in folder: the name alone when the page has no file yet or lives
+// holds them) in folder (a path as NativePath holds it): the name alone when the page has no file yet or lives
 // in that folder, otherwise the path relative to the page's folder with
 // forward slashes ("images/me.jpg", "../other/page.html"). Each part is
 // percent-encoded where a URL needs it, from its bytes: space, "#", "?", "%",

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace NativePath {
@@ -66,6 +67,12 @@ QString absolute(const QString &path)
     const std::unique_ptr<char, decltype(&std::free)> current(::getcwd(nullptr, 0), &std::free);
     const QString folder = current ? fromBytes(current.get()) : QDir::currentPath();
     return QDir::cleanPath(folder + u'/' + path);
+}
+
+bool isFolder(const QString &path)
+{
+    struct stat info = {};
+    return !path.isEmpty() && ::stat(toBytes(path).constData(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 bool hasStrayBytes(QStringView path)

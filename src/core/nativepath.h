@@ -22,6 +22,8 @@ QByteArray toBytes(QStringView path);
 // QFileInfo::absoluteFilePath() does, without the detour through QFile's
 // conversion that a relative path takes there.
 QString absolute(const QString &path);
+// Whether the path names a folder (through links).
+bool isFolder(const QString &path);
 // Whether the path holds bytes that are not UTF-8.
 bool hasStrayBytes(QStringView path);
 // The path as shown to the user: each stray byte as U+FFFD, as file

@@ -1,5 +1,7 @@
 #include "core/volumes.h"
 
+#include "core/nativepath.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -64,11 +66,11 @@ void Volumes::remember(const QString &folder)
 
 Volumes::Opened Volumes::open(const QString &rootPath) const
 {
-    if (!m_source->isAvailable(rootPath) || !QFileInfo(rootPath).isDir())
+    if (!m_source->isAvailable(rootPath) || !NativePath::isFolder(rootPath))
         return {OpenError::DeviceUnavailable, {}};
     QString folder = currentFolder(rootPath);
     // A folder removed since it was shown gives way to the nearest one above it.
-    while (folder != rootPath && !QFileInfo(folder).isDir())
+    while (folder != rootPath && !NativePath::isFolder(folder))
         folder = QFileInfo(folder).path();
     if (!m_source->canOpenFolder(folder))
         return {OpenError::Other, {}};

@@ -1,13 +1,16 @@
 #include "core/volumesource.h"
 
+#include "core/nativepath.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QStorageInfo>
 
+#include <unistd.h>
+
 bool VolumeSource::canOpenFolder(const QString &folder) const
 {
-    const QFileInfo info(folder);
-    return info.isDir() && info.isReadable() && info.isExecutable();
+    return NativePath::isFolder(folder) && ::access(NativePath::toBytes(folder).constData(), R_OK | X_OK) == 0;
 }
 
 QList<Volume> SystemVolumeSource::volumes() const

@@ -1,5 +1,6 @@
 #include "shell/filepanel.h"
 
+#include "core/nativepath.h"
 #include "core/volumes.h"
 #include "document/editordocument.h"
 #include "document/userprompts.h"
@@ -9,7 +10,6 @@
 
 #include <QCollator>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QFrame>
@@ -35,8 +35,6 @@ QString cleanFolder(const QString &path) { return QDir::cleanPath(QFileInfo(path
 
 QString parentFolder(const QString &path) { return QFileInfo(path).path(); }
 
-const QDir::SortFlags kSort = QDir::Name | QDir::IgnoreCase | QDir::LocaleAware;
-
 bool isEnterKey(QEvent *event)
 {
     if (event->type() != QEvent::KeyPress)
@@ -45,24 +43,44 @@ bool isEnterKey(QEvent *event)
     return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
-// The folder's plain files (links to them included) by their names' bytes,
-// hidden ones left out as the system's own lists do. Read from the system
-// directly: Qt's own listing passes over names that are not valid UTF-8.
-QList<QByteArray> plainFileNames(const QString &folder)
+// The folder's plain files or its sub-folders (links to them included) by
+// their names' bytes, hidden ones left out as the system's own lists do. Read
+// from the system directly: Qt's own listing passes over names that are not
+// valid UTF-8.
+QList<QByteArray> entryNames(const QString &folder, bool folders)
 {
     QList<QByteArray> names;
-    DIR *dir = ::opendir(QFile::encodeName(folder).constData());
+    DIR *dir = ::opendir(NativePath::toBytes(folder).constData());
     if (!dir)
         return names;
     while (const dirent *entry = ::readdir(dir)) {
         if (entry->d_name[0] == '.')
             continue;
         struct stat info;
-        if (::fstatat(::dirfd(dir), entry->d_name, &info, 0) == 0 && S_ISREG(info.st_mode))
+        if (::fstatat(::dirfd(dir), entry->d_name, &info, 0) == 0 &&
+            (folders ? S_ISDIR(info.st_mode) : S_ISREG(info.st_mode)))
             names.append(QByteArray(entry->d_name));
     }
     ::closedir(dir);
     return names;
+}
+
+struct Entry
+{
+    QString shown;
+    QByteArray bytes;
+};
+
+// In the order of the folder list: by the locale, letter case aside; names
+// shown alike keep one order.
+void sortAsShown(QList<Entry> &entries)
+{
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::sort(entries.begin(), entries.end(), [&collator](const Entry &a, const Entry &b) {
+        const int order = collator.compare(a.shown, b.shown);
+        return order != 0 ? order < 0 : a.bytes < b.bytes;
+    });
 }
 
 } // namespace
@@ -115,11 +133,10 @@ FilePanel::FilePanel(QWidget *clientArea, EditorDocument &document, UserPrompts 
     m_file1->installEventFilter(this);
     // Reached by the keyboard, the list frames its first file without selecting
     // it, and Enter would put in nothing: the framed file is the chosen one.
-    connect(m_file1->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex &current) {
-                if (current.isValid() && m_file1->hasFocus() && !m_file1->selectionModel()->isSelected(current))
-                    m_file1->selectionModel()->select(current, QItemSelectionModel::ClearAndSelect);
-            });
+    connect(m_file1->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &current) {
+        if (current.isValid() && m_file1->hasFocus() && !m_file1->selectionModel()->isSelected(current))
+            m_file1->selectionModel()->select(current, QItemSelectionModel::ClearAndSelect);
+    });
 
     connect(m_tabStrip1, &QTabBar::currentChanged, this, [this] { TabStrip1_Click(); });
     // A click on the tab already selected is a click on a tab too.
@@ -270,17 +287,21 @@ void FilePanel::showFolder(const QString &path)
     };
     QStandardItem *parent = m_dirModel->invisibleRootItem();
     for (const QString &folder : chain) {
-        QStandardItem *item = makeItem(
-            openIcon, parent == m_dirModel->invisibleRootItem() ? folder : QFileInfo(folder).fileName(), folder);
+        const QString name = parent == m_dirModel->invisibleRootItem() ? folder : QFileInfo(folder).fileName();
+        QStandardItem *item = makeItem(openIcon, FilePanelPieces::displayName(NativePath::toBytes(name)), folder);
         parent->appendRow(item);
         parent = item;
     }
     QStandardItem *current = parent;
     QStandardItem *toSelect = current;
     // A folder that cannot be read lists no sub-folders.
-    const QFileInfoList subfolders = QDir(path).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, kSort);
-    for (const QFileInfo &info : subfolders) {
-        QStandardItem *item = makeItem(closedIcon, info.fileName(), cleanFolder(info.absoluteFilePath()));
+    QList<Entry> subfolders;
+    for (QByteArray &bytes : entryNames(path, true))
+        subfolders.append({FilePanelPieces::displayName(bytes), std::move(bytes)});
+    sortAsShown(subfolders);
+    for (const Entry &subfolder : std::as_const(subfolders)) {
+        const QString folder = QDir::cleanPath(path + u'/' + NativePath::fromBytes(subfolder.bytes));
+        QStandardItem *item = makeItem(closedIcon, subfolder.shown, folder);
         current->appendRow(item);
         if (item->data(kPathRole).toString() == selected)
             toSelect = item;
@@ -331,28 +352,16 @@ void FilePanel::setFilePattern(const QString &pattern)
 void FilePanel::listFiles()
 {
     const QByteArray selected = selectedFileBytes();
-    struct Entry
-    {
-        QString shown;
-        QByteArray bytes;
-    };
     QList<Entry> entries;
     if (!m_filePath.isEmpty()) {
         const FilePanelPieces::PatternList patterns(m_filePattern);
-        for (QByteArray &bytes : plainFileNames(m_filePath)) {
+        for (QByteArray &bytes : entryNames(m_filePath, false)) {
             QString shown = FilePanelPieces::displayName(bytes);
             if (patterns.matches(shown))
                 entries.append({std::move(shown), std::move(bytes)});
         }
     }
-    // In the order of the folder list: by the locale, letter case aside;
-    // names shown alike keep one order.
-    QCollator collator;
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::sort(entries.begin(), entries.end(), [&collator](const Entry &a, const Entry &b) {
-        const int order = collator.compare(a.shown, b.shown);
-        return order != 0 ? order < 0 : a.bytes < b.bytes;
-    });
+    sortAsShown(entries);
     QStringList names;
     m_fileBytes.clear();
     for (const Entry &entry : std::as_const(entries)) {

@@ -1,9 +1,10 @@
 // The file panel's pure parts: pattern matching, the inserted pieces, the
 // addresses they carry, which volumes count as drives, and the per-volume
 // current folder.
-#include "support/foldervolumes.h"
 #include "core/filepanelpieces.h"
+#include "core/nativepath.h"
 #include "core/volumes.h"
+#include "support/foldervolumes.h"
 
 #include <QDir>
 #include <QFile>
@@ -256,6 +257,17 @@ private Q_SLOTS:
                                           << "../a:b/a.jpg";
         QTest::newRow("letters in folders")
             << QString::fromUtf8("/w/f\xc3\xbcr/a.jpg") << "/w/site/p.htm" << QString::fromUtf8("../f\xc3\xbcr/a.jpg");
+        // Folders named in another encoding: each by its own bytes.
+        QTest::newRow("Latin-1 folder") << NativePath::fromBytes("/w/f\xfcr/a.jpg") << "/w/site/p.htm"
+                                        << "../f%FCr/a.jpg";
+        QTest::newRow("page in a Latin-1 folder")
+            << "/w/site/a.jpg" << NativePath::fromBytes("/w/f\xfcr/\xe9t\xe9/p.htm") << "../../site/a.jpg";
+        QTest::newRow("both in such folders")
+            << NativePath::fromBytes("/w/\xff/x/a.jpg") << NativePath::fromBytes("/w/f\xfcr/p.htm") << "../%FF/x/a.jpg";
+        QTest::newRow("same such folder")
+            << NativePath::fromBytes("/w/f\xfcr/a.jpg") << NativePath::fromBytes("/w/f\xfcr/p.htm") << "a.jpg";
+        QTest::newRow("such a folder, a sub-folder")
+            << NativePath::fromBytes("/w/f\xfcr/\xe9/a.jpg") << NativePath::fromBytes("/w/f\xfcr/p.htm") << "%E9/a.jpg";
     }
     void addresses()
     {
@@ -263,7 +275,7 @@ private Q_SLOTS:
         QFETCH(QString, page);
         QFETCH(QString, address);
         const QFileInfo info(file);
-        QCOMPARE(addressFor(info.path(), info.fileName().toUtf8(), {page, true}), address);
+        QCOMPARE(addressFor(info.path(), NativePath::toBytes(info.fileName()), {page, true}), address);
     }
 
     void sameFolderThroughALink()

@@ -1,14 +1,16 @@
 // The file panel on a temporary folder tree whose folders stand in for volumes.
-#include "document/editordocument.h"
-#include "support/foldervolumes.h"
-#include "shell/filepanel.h"
 #include "core/filepanelpieces.h"
+#include "core/nativepath.h"
+#include "document/editordocument.h"
+#include "shell/filepanel.h"
+#include "support/foldervolumes.h"
 #include "support/scriptedprompts.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QListView>
+#include <QScopeGuard>
 #include <QSet>
 #include <QStandardPaths>
 #include <QTabBar>
@@ -17,6 +19,10 @@
 #include <QTreeView>
 
 #include <memory>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -97,8 +103,8 @@ private Q_SLOTS:
         for (const char *folder :
              {"sys/home/ann/images", "sys/home/ann/site", "sys/home/ann/.config", "sys/media/usb/DCIM", "far/docs"})
             QVERIFY(QDir().mkpath(path(QString::fromLatin1(folder))));
-        for (const char *file : {"me.JPG", "photo.gif", "scan.TIF", "logo.png", "notes.txt", "index.html", "old.HTM", "README",
-                                 ".hidden.jpg", "images/pic.jpg", "site/page.html"})
+        for (const char *file : {"me.JPG", "photo.gif", "scan.TIF", "logo.png", "notes.txt", "index.html", "old.HTM",
+                                 "README", ".hidden.jpg", "images/pic.jpg", "site/page.html"})
             touch(m_home + QLatin1Char('/') + QString::fromLatin1(file));
         touch(m_usb + QStringLiteral("/DCIM/a.jpg"));
         touch(m_far + QStringLiteral("/f.jpg"));
@@ -180,8 +186,8 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("names");
         QTest::newRow("Images") << 1 << QStringList{"logo.png", "me.JPG", "photo.gif", "scan.TIF"};
         QTest::newRow("HTML Files") << 2 << QStringList{"index.html", "old.HTM"};
-        QTest::newRow("Other Files") << 3 << QStringList{"index.html", "logo.png", "me.JPG", "notes.txt", "old.HTM",
-                                                         "photo.gif",  "README", "scan.TIF"};
+        QTest::newRow("Other Files") << 3 << QStringList{"index.html", "logo.png",  "me.JPG", "notes.txt",
+                                                         "old.HTM",    "photo.gif", "README", "scan.TIF"};
     }
     void tabFilters()
     {
@@ -412,6 +418,62 @@ private Q_SLOTS:
         doubleClickFile(name);
         QCOMPARE(m_document->GetDocumentText(),
                  QStringLiteral("\r\n<A HREF=\"say%20%22%3Chi%3E%22.jpg\">say &quot;&lt;hi&gt;&quot;.jpg</A>\r\n"));
+    }
+
+    // Folders named in another encoding (here Latin-1, from an older system)
+    // are listed as their files are, U+FFFD for the bytes that are not UTF-8,
+    // can be entered, and give their files addresses from their own bytes.
+    void folderNamedInAnotherEncoding()
+    {
+        const QByteArray home = NativePath::toBytes(m_home);
+        const QByteArray cafe = home + "/caf\xE9";
+        const QByteArray sub = cafe + "/sub\xFF";
+        QVERIFY(::mkdir(cafe.constData(), 0755) == 0 && ::mkdir(sub.constData(), 0755) == 0);
+        const auto removed = qScopeGuard([&] {
+            ::unlink((sub + "/deep.jpg").constData());
+            ::unlink((cafe + "/pic.jpg").constData());
+            ::rmdir(sub.constData());
+            ::rmdir(cafe.constData());
+        });
+        for (const QByteArray &file : {cafe + "/pic.jpg", sub + "/deep.jpg"})
+            QVERIFY(::close(::open(file.constData(), O_CREAT | O_WRONLY, 0644)) == 0);
+        const QString cafePath = NativePath::fromBytes(cafe);
+        const QString subPath = NativePath::fromBytes(sub);
+        doubleClickFolder(m_home + "/images");
+        doubleClickFolder(m_home);
+
+        QVERIFY(m_panel->dirEntries().contains(cafePath));
+        QCOMPARE(dirIndex(cafePath).data().toString(), QStringLiteral("caf\uFFFD"));
+        doubleClickFolder(cafePath);
+        QCOMPARE(m_panel->dirPath(), cafePath);
+        QCOMPARE(m_panel->fileNames(), QStringList{"pic.jpg"});
+        QCOMPARE(m_panel->dirEntries().mid(m_panel->dirEntries().size() - 2), (QStringList{cafePath, subPath}));
+        QCOMPARE(dirIndex(subPath).data().toString(), QStringLiteral("sub\uFFFD"));
+
+        m_pageFileName = m_home + QStringLiteral("/site/page.html");
+        m_document->StartDocumentText(QString());
+        doubleClickFile(QStringLiteral("pic.jpg"));
+        QCOMPARE(m_document->GetDocumentText(), QStringLiteral("\r\n<IMG SRC=\"../caf%E9/pic.jpg\">\r\n"));
+
+        doubleClickFolder(subPath);
+        QCOMPARE(m_panel->dirPath(), subPath);
+        QCOMPARE(dirIndex(subPath).data().toString(), QStringLiteral("sub\uFFFD"));
+        QCOMPARE(dirIndex(cafePath).data().toString(), QStringLiteral("caf\uFFFD"));
+        QCOMPARE(m_panel->fileNames(), QStringList{"deep.jpg"});
+        m_document->StartDocumentText(QString());
+        doubleClickFile(QStringLiteral("deep.jpg"));
+        QCOMPARE(m_document->GetDocumentText(), QStringLiteral("\r\n<IMG SRC=\"../caf%E9/sub%FF/deep.jpg\">\r\n"));
+        // A page of its own in that folder: the name alone.
+        m_pageFileName = subPath + QStringLiteral("/page.html");
+        m_document->StartDocumentText(QString());
+        doubleClickFile(QStringLiteral("deep.jpg"));
+        QCOMPARE(m_document->GetDocumentText(), QStringLiteral("\r\n<IMG SRC=\"deep.jpg\">\r\n"));
+
+        // Away to another drive and back: the folder is there to return to.
+        chooseDrive(m_far);
+        chooseDrive(m_sys);
+        QCOMPARE(m_panel->dirPath(), subPath);
+        QVERIFY(m_prompts.shown.isEmpty());
     }
 
     void folderThatCannotBeListed()

@@ -2,6 +2,7 @@
 // saved by the main window and loaded in the browser engine, and every picture
 // and every link target must load. Also which file the addresses are made
 // relative to as the page is started afresh, saved elsewhere and opened.
+#include "core/nativepath.h"
 #include "core/pagefile.h"
 #include "document/editordocument.h"
 #include "document/filecommands.h"
@@ -14,6 +15,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -23,6 +25,7 @@
 
 #include <fcntl.h>
 #include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using Answer = UserPrompts::Answer;
@@ -118,6 +121,7 @@ private Q_SLOTS:
     void pagesOpenEveryPicture_data();
     void pagesOpenEveryPicture();
     void addressesFollowThePagesOwnFile();
+    void folderNamedInAnotherEncoding();
 
 private:
     QString path(const QString &relative) const { return m_dir->filePath(relative); }
@@ -296,6 +300,28 @@ void TestPageAddresses::pagesOpenEveryPicture()
         QVERIFY(!PageFile::isValidUtf8(bytes));
 
     QCOMPARE(loadedInEngine(pagePath), pictures + links);
+}
+
+// A folder whose name is not UTF-8: the address carries its bytes, and the
+// browser finds the picture by them.
+void TestPageAddresses::folderNamedInAnotherEncoding()
+{
+    const QByteArray folder = QFile::encodeName(m_dir->path()) + "/p\xE9" "cs";
+    QVERIFY(::mkdir(folder.constData(), 0755) == 0);
+    const auto removed = qScopeGuard([&] {
+        ::unlink((folder + "/a.gif").constData());
+        ::rmdir(folder.constData());
+    });
+    QVERIFY(writeRaw(folder + "/a.gif", kGif));
+    const QString pagePath = path(QStringLiteral("site/index.html"));
+    m_prompts->files = {pagePath};
+    m_window->SaveDocumentAs();
+    panel().setDirPath(NativePath::fromBytes(folder));
+    QCOMPARE(panel().fileNames(), QStringList{"a.gif"});
+    QCOMPARE(insert(QStringLiteral("a.gif")), QStringLiteral("\r\n<IMG SRC=\"../p%E9cs/a.gif\">\r\n"));
+    m_window->SaveDocument();
+    QVERIFY(m_prompts->shown.isEmpty());
+    QCOMPARE(loadedInEngine(pagePath), QStringList{"IMG ../p%E9cs/a.gif true"});
 }
 
 void TestPageAddresses::addressesFollowThePagesOwnFile()
