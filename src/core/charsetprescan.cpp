@@ -274,11 +274,10 @@ qsizetype endOfText(QByteArrayView bytes, qsizetype at, const QByteArray &name)
     return -1;
 }
 
-} // namespace
-
-QByteArray prescan(QByteArrayView bytes)
+// The prescan's loop over the tags: the first meta that declares a known
+// encoding, or empty when the bytes end first.
+QByteArray metaEncoding(QByteArrayView bytes)
 {
-    bytes = bytes.first(std::min(bytes.size(), kLimit));
     qsizetype at = 0;
     while (at < bytes.size()) {
         if (startsWithNoCase(bytes, at, "<!--")) {
@@ -316,6 +315,57 @@ QByteArray prescan(QByteArrayView bytes)
         ++at;
     }
     return {};
+}
+
+// The encoding an XML declaration at the very start names:
+// <?xml version="1.0" encoding="iso-8859-2"?>. Empty when there is none, or
+// it names none that browsers know.
+QByteArray xmlEncoding(QByteArrayView bytes)
+{
+    if (!bytes.startsWith("<?xml"))
+        return {};
+    const qsizetype end = bytes.indexOf('>');
+    if (end < 0)
+        return {};
+    const QByteArrayView declaration = bytes.first(end);
+    qsizetype at = declaration.indexOf("encoding");
+    if (at < 0)
+        return {};
+    at += 8;
+    const auto skipControls = [&] {
+        while (at < declaration.size() && uchar(declaration[at]) <= 0x20)
+            ++at;
+    };
+    skipControls();
+    if (at >= declaration.size() || declaration[at] != '=')
+        return {};
+    ++at;
+    skipControls();
+    if (at >= declaration.size() || (declaration[at] != '"' && declaration[at] != '\''))
+        return {};
+    const char quote = declaration[at++];
+    const qsizetype close = declaration.indexOf(quote, at);
+    if (close < 0)
+        return {};
+    const QByteArrayView label = declaration.sliced(at, close - at);
+    if (std::any_of(label.begin(), label.end(), [](char c) { return uchar(c) <= 0x20; }))
+        return {};
+    const QByteArray encoding = EncodingLabels::encodingOf(label);
+    return encoding.isEmpty() ? encoding : asTaken(encoding);
+}
+
+} // namespace
+
+QByteArray prescan(QByteArrayView bytes)
+{
+    bytes = bytes.first(std::min(bytes.size(), kLimit));
+    // An XML declaration in UTF-16, told by its first three characters.
+    if (bytes.startsWith(QByteArrayView("<\0?\0x\0", 6)))
+        return "UTF-16LE";
+    if (bytes.startsWith(QByteArrayView("\0<\0?\0x", 6)))
+        return "UTF-16BE";
+    QByteArray encoding = metaEncoding(bytes);
+    return encoding.isEmpty() ? xmlEncoding(bytes) : encoding;
 }
 
 QByteArray inHead(QByteArrayView bytes)

@@ -13,10 +13,11 @@ namespace CharsetPrescan {
 constexpr qsizetype kLimit = 1024;
 
 // The encoding the first <meta> that names a known one declares in the
-// first 1024 bytes (as EncodingLabels names it), or empty when none does. A
-// meta whose label browsers do not know is passed over. UTF-16 declared in
-// bytes that are not UTF-16 is taken as UTF-8, x-user-defined as
-// windows-1252.
+// first 1024 bytes (as EncodingLabels names it), else the one an XML
+// declaration at the start names, or empty when none does. A meta whose
+// label browsers do not know is passed over. UTF-16 declared in bytes that
+// are not UTF-16 is taken as UTF-8, x-user-defined as windows-1252; an XML
+// declaration written in UTF-16 gives UTF-16.
 QByteArray prescan(QByteArrayView bytes);
 
 // The encoding a <meta> in the page's head declares, as the page's parser

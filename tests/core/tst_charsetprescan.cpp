@@ -76,6 +76,24 @@ void TestCharsetPrescan::prescan_data()
     QTest::newRow("x-user-defined as windows-1252")
         << QByteArray("<meta charset=x-user-defined>") << QByteArray("windows-1252");
     QTest::newRow("Latin-1 as windows-1252") << QByteArray("<meta charset=iso-8859-1>") << QByteArray("windows-1252");
+    // An XML declaration at the start counts when no meta does.
+    QTest::newRow("XML declaration") << QByteArray("<?xml version=\"1.0\" encoding=\"iso-8859-2\"?>\n<html>")
+                                     << QByteArray("ISO-8859-2");
+    QTest::newRow("XML declaration, spaces, single quotes")
+        << QByteArray("<?xml version='1.0' encoding =\t'Windows-1250' ?>") << QByteArray("windows-1250");
+    QTest::newRow("a meta outweighs the XML declaration")
+        << QByteArray("<?xml version=\"1.0\" encoding=\"iso-8859-2\"?><meta charset=koi8-r>") << QByteArray("KOI8-R");
+    QTest::newRow("XML declaration with an unknown label")
+        << QByteArray("<?xml version=\"1.0\" encoding=\"bogus\"?>") << QByteArray();
+    QTest::newRow("XML declaration, UTF-16 label")
+        << QByteArray("<?xml version=\"1.0\" encoding=\"utf-16\"?>") << QByteArray("UTF-8");
+    QTest::newRow("XML declaration not at the start")
+        << QByteArray(" <?xml version=\"1.0\" encoding=\"iso-8859-2\"?>") << QByteArray();
+    QTest::newRow("encoding after the declaration")
+        << QByteArray("<?xml version=\"1.0\"?><p encoding=\"iso-8859-2\">") << QByteArray();
+    QTest::newRow("space in the XML label") << QByteArray("<?xml encoding=\" latin2\"?>") << QByteArray();
+    QTest::newRow("XML declaration in UTF-16LE") << QByteArray("<\0?\0x\0m\0l\0", 10) << QByteArray("UTF-16LE");
+    QTest::newRow("XML declaration in UTF-16BE") << QByteArray("\0<\0?\0x\0m\0l", 10) << QByteArray("UTF-16BE");
     QTest::newRow("replacement is an encoding")
         << QByteArray("<meta charset=iso-2022-kr><meta charset=koi8-r>") << QByteArray("replacement");
 }

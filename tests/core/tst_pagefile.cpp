@@ -171,6 +171,10 @@ void TestPageFile::readsEveryEncoding_data()
         << fmt("KOI8-R", false, LineBreaks::Lf);
     QTest::newRow("declared Shift_JIS") << QByteArray("<meta charset=shift_jis>\x82\xA0\x93\xFA\r\n")
                                         << QStringLiteral("<meta charset=shift_jis>\u3042\u65E5") << fmt("Shift_JIS");
+    QTest::newRow("declared in an XML declaration")
+        << QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-2\"?>\r\n<p>\xAElu\xBBou\xE8k\xFD</p>\r\n")
+        << QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-2\"?>\r\n<p>\u017Dlu\u0165ou\u010Dk\u00FD</p>")
+        << fmt("ISO-8859-2");
     QTest::newRow("declared latin1 is read as browsers do")
         << QByteArray("<meta charset=latin1>\x80\r\n") << QStringLiteral("<meta charset=latin1>\u20AC") << k1252;
     QTest::newRow("declared UTF-8") << QByteArray("<meta charset=utf-8>\xC3\xA9")
