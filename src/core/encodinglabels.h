@@ -25,11 +25,13 @@ std::span<const Label> all();
 // know.
 QByteArray encodingOf(QByteArrayView label);
 
-// The name QStringDecoder and QStringEncoder take for an encoding of the
-// table, where it differs: the converter that reads the bytes as browsers do
-// (EUC-KR is read as its superset windows-949, GBK as gb18030, Big5 with the
-// Hong Kong additions). Empty for "replacement" and "x-user-defined", which
-// stand for no text that could be written back.
+// The name the page file reads an encoding of the table by, where it
+// differs: the converter that reads the bytes as browsers do (EUC-KR is read
+// as its superset windows-949, GBK as gb18030, Big5 with the Hong Kong
+// additions). These are names QStringDecoder and QStringEncoder take, but for
+// ISO-8859-16, which ICU lacks and the page file holds in a table of its
+// own. Empty for "replacement" and "x-user-defined", which stand for no text
+// that could be written back.
 QByteArray converterName(QByteArrayView encoding);
 
 } // namespace EncodingLabels

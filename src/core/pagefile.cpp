@@ -22,13 +22,18 @@ constexpr char16_t kLf = u'\n';
 
 // The encodings that have a way of their own here; everything else goes
 // through QStringDecoder/QStringEncoder by name (ICU underneath).
-enum class Kind { Utf8, Utf16LE, Utf16BE, Utf32LE, Utf32BE, Windows1252, Other };
+enum class Kind { Utf8, Utf16LE, Utf16BE, Utf32LE, Utf32BE, Windows1252, Iso885916, Other };
 
 Kind kindOf(const QByteArray &name)
 {
     static const std::pair<const char *, Kind> known[] = {
-        {"UTF-8", Kind::Utf8},       {"UTF-16LE", Kind::Utf16LE}, {"UTF-16BE", Kind::Utf16BE},
-        {"UTF-32LE", Kind::Utf32LE}, {"UTF-32BE", Kind::Utf32BE}, {"windows-1252", Kind::Windows1252},
+        {"UTF-8", Kind::Utf8},
+        {"UTF-16LE", Kind::Utf16LE},
+        {"UTF-16BE", Kind::Utf16BE},
+        {"UTF-32LE", Kind::Utf32LE},
+        {"UTF-32BE", Kind::Utf32BE},
+        {"windows-1252", Kind::Windows1252},
+        {"ISO-8859-16", Kind::Iso885916},
     };
     for (const auto &[knownName, kind] : known) {
         if (name.compare(knownName, Qt::CaseInsensitive) == 0)
@@ -118,22 +123,23 @@ QString withLf(const QString &text)
     return result;
 }
 
-// --- Windows-1252 ----------------------------------------------------------
+// --- Encodings of one byte per character, by table -----------------------
 
-// Each byte's character, as ICU's converter gives it. The five bytes it
-// leaves undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D) stand for the C1 control of
-// the same number, as in browsers, so every byte has a character of its own
-// and a page comes back byte for byte.
-struct Windows1252Table
+// Each byte's character and back. Every byte has a character of its own, so a
+// page comes back byte for byte.
+struct ByteTable
 {
     std::array<char16_t, 256> toChar{};
     std::vector<qint16> toByte = std::vector<qint16>(0x10000, -1);
 };
 
-const Windows1252Table &windows1252()
+// Windows-1252 as ICU's converter gives it. The five bytes it leaves
+// undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D) stand for the C1 control of the
+// same number, as in browsers.
+const ByteTable &windows1252()
 {
-    static const Windows1252Table table = [] {
-        Windows1252Table result;
+    static const ByteTable table = [] {
+        ByteTable result;
         for (int b = 0; b < 256; ++b) {
             QStringDecoder decoder("windows-1252", QStringDecoder::Flag::Stateless);
             const QString c = decoder.isValid() ? decoder.decode(QByteArray(1, char(b))) : QString();
@@ -151,33 +157,60 @@ const Windows1252Table &windows1252()
     return table;
 }
 
-QString decodeWindows1252(QByteArrayView bytes)
+// ISO-8859-16 (Romanian and its neighbours), which ICU does not carry: ASCII
+// and the C1 controls as they are, the upper half from this table.
+const ByteTable &iso885916()
 {
-    const auto &table = windows1252().toChar;
+    static constexpr char16_t kUpperHalf[96] = {
+        0x00A0, 0x0104, 0x0105, 0x0141, 0x20AC, 0x201E, 0x0160, 0x00A7, 0x0161, 0x00A9, 0x0218, 0x00AB, 0x0179, 0x00AD,
+        0x017A, 0x017B, 0x00B0, 0x00B1, 0x010C, 0x0142, 0x017D, 0x201D, 0x00B6, 0x00B7, 0x017E, 0x010D, 0x0219, 0x00BB,
+        0x0152, 0x0153, 0x0178, 0x017C, 0x00C0, 0x00C1, 0x00C2, 0x0102, 0x00C4, 0x0106, 0x00C6, 0x00C7, 0x00C8, 0x00C9,
+        0x00CA, 0x00CB, 0x00CC, 0x00CD, 0x00CE, 0x00CF, 0x0110, 0x0143, 0x00D2, 0x00D3, 0x00D4, 0x0150, 0x00D6, 0x015A,
+        0x0170, 0x00D9, 0x00DA, 0x00DB, 0x00DC, 0x0118, 0x021A, 0x00DF, 0x00E0, 0x00E1, 0x00E2, 0x0103, 0x00E4, 0x0107,
+        0x00E6, 0x00E7, 0x00E8, 0x00E9, 0x00EA, 0x00EB, 0x00EC, 0x00ED, 0x00EE, 0x00EF, 0x0111, 0x0144, 0x00F2, 0x00F3,
+        0x00F4, 0x0151, 0x00F6, 0x015B, 0x0171, 0x00F9, 0x00FA, 0x00FB, 0x00FC, 0x0119, 0x021B, 0x00FF,
+    };
+    static const ByteTable table = [] {
+        ByteTable result;
+        for (int b = 0; b < 256; ++b) {
+            const char16_t unit = b < 0xA0 ? char16_t(b) : kUpperHalf[b - 0xA0];
+            result.toChar[size_t(b)] = unit;
+            result.toByte[unit] = qint16(b);
+        }
+        return result;
+    }();
+    return table;
+}
+
+QString decodeByTable(QByteArrayView bytes, const ByteTable &table)
+{
     QString text(bytes.size(), Qt::Uninitialized);
     QChar *out = text.data();
     for (const char byte : bytes)
-        *out++ = QChar(table[static_cast<unsigned char>(byte)]);
+        *out++ = QChar(table.toChar[static_cast<unsigned char>(byte)]);
     return text;
 }
 
-bool windows1252Holds(char32_t codePoint) { return codePoint <= 0xFFFF && windows1252().toByte[codePoint] >= 0; }
-
-QByteArray encodeWindows1252(QStringView text)
+QByteArray encodeByTable(QStringView text, const ByteTable &table)
 {
-    const auto &toByte = windows1252().toByte;
     // One pass in the common case; a character the code page lacks sends the
     // whole text through the escapes (which need its context) once.
     QByteArray bytes(text.size(), Qt::Uninitialized);
     char *out = bytes.data();
     for (const QChar c : text) {
-        const qint16 byte = toByte[c.unicode()];
-        if (byte < 0)
-            return encodeWindows1252(CharacterEscapes::escaped(text, windows1252Holds));
+        const qint16 byte = table.toByte[c.unicode()];
+        if (byte < 0) {
+            const auto holds = [&table](char32_t codePoint) {
+                return codePoint <= 0xFFFF && table.toByte[codePoint] >= 0;
+            };
+            return encodeByTable(CharacterEscapes::escaped(text, holds), table);
+        }
         *out++ = char(byte);
     }
     return bytes;
 }
+
+QString decodeWindows1252(QByteArrayView bytes) { return decodeByTable(bytes, windows1252()); }
 
 // --- Any other encoding, through Qt and ICU by name ------------------------
 
@@ -255,7 +288,8 @@ QByteArray encodeBody(QStringView text, Kind kind, const QByteArray &name)
 {
     switch (kind) {
     case Kind::Utf8: return text.toUtf8();
-    case Kind::Windows1252: return encodeWindows1252(text);
+    case Kind::Windows1252: return encodeByTable(text, windows1252());
+    case Kind::Iso885916: return encodeByTable(text, iso885916());
     case Kind::Other: return encodeByName(text, name);
     default: {
         QStringEncoder encoder(qtEncoding(kind), QStringEncoder::Flag::Stateless);
@@ -297,6 +331,7 @@ std::optional<QString> decodeAs(QByteArrayView body, Kind kind, const QByteArray
         return text;
     }
     case Kind::Windows1252: return decodeWindows1252(body);
+    case Kind::Iso885916: return decodeByTable(body, iso885916());
     case Kind::Other:
         if (!knownByName(name))
             return std::nullopt;
@@ -335,6 +370,7 @@ const char *nameOf(Kind kind)
     case Kind::Utf32LE: return "UTF-32LE";
     case Kind::Utf32BE: return "UTF-32BE";
     case Kind::Windows1252: return "windows-1252";
+    case Kind::Iso885916: return "ISO-8859-16";
     case Kind::Other: break;
     }
     return "";
@@ -472,7 +508,7 @@ bool isUtf8(const Format &format) { return kindOf(format.encoding) == Kind::Utf8
 bool isUnicode(const Format &format)
 {
     const Kind kind = kindOf(format.encoding);
-    return kind != Kind::Windows1252 && kind != Kind::Other;
+    return kind != Kind::Windows1252 && kind != Kind::Iso885916 && kind != Kind::Other;
 }
 
 Decoded decode(const QByteArray &bytes)

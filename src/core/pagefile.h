@@ -25,7 +25,9 @@ struct Format
 {
     // A name QStringDecoder and QStringEncoder take: "UTF-8", "UTF-16LE",
     // "UTF-16BE", "UTF-32LE", "UTF-32BE", "windows-1252", or the name of the
-    // charset the page declared ("ISO-8859-5", "Shift_JIS", ...).
+    // charset the page declared ("ISO-8859-5", "Shift_JIS", ...; the one
+    // name these converters do not take, "ISO-8859-16", is read and written
+    // by a table here).
     QByteArray encoding = "UTF-8";
     // Whether the file starts with a byte-order mark (Unicode encodings only).
     bool bom = false;

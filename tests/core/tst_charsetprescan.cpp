@@ -1,5 +1,6 @@
 #include "core/charsetprescan.h"
 #include "core/encodinglabels.h"
+#include "core/pagefile.h"
 
 #include <QSet>
 #include <QStringDecoder>
@@ -21,7 +22,7 @@ private Q_SLOTS:
     void everyLabelNamesItsEncoding();
     void labelsAsBrowsersKnowThem_data();
     void labelsAsBrowsersKnowThem();
-    void everyEncodingHasAConverter();
+    void everyEncodingReadsAPage();
 };
 
 void TestCharsetPrescan::prescan_data()
@@ -250,30 +251,39 @@ void TestCharsetPrescan::labelsAsBrowsersKnowThem()
 }
 
 // What a page that declares each encoding is read with: a converter Qt and
-// ICU have, which reads ASCII as ASCII. Only ISO-8859-16, which this ICU
-// lacks, and the two that stand for no text have none; a page declaring one
-// of those is read as if it declared nothing.
-void TestCharsetPrescan::everyEncodingHasAConverter()
+// ICU have, which reads ASCII as ASCII, or for ISO-8859-16, which ICU lacks,
+// the page file's own table. The two that stand for no text have none: a
+// page declaring replacement is read as if it declared nothing, one
+// declaring x-user-defined as windows-1252, as the prescan takes it.
+void TestCharsetPrescan::everyEncodingReadsAPage()
 {
-    const QSet<QByteArray> without = {"ISO-8859-16", "replacement", "x-user-defined"};
     QByteArray ascii("\t\n\r");
     for (char c = 0x20; c < 0x7F; ++c)
         ascii += c;
     QSet<QByteArray> seen;
     for (const EncodingLabels::Label &entry : EncodingLabels::all()) {
-        if (seen.contains(entry.encoding))
+        const QByteArray encoding(entry.encoding);
+        if (seen.contains(encoding))
             continue;
-        seen.insert(entry.encoding);
-        const QByteArray converter = EncodingLabels::converterName(entry.encoding);
-        if (without.contains(entry.encoding)) {
-            QVERIFY2(converter.isEmpty() || !QStringDecoder(converter.constData()).isValid(), entry.encoding);
+        seen.insert(encoding);
+        const QByteArray converter = EncodingLabels::converterName(encoding);
+        const QByteArray page = "<meta charset=\"" + encoding + "\">\r\n<p>" + ascii.sliced(3) + "</p>\r\n";
+        const PageFile::Decoded decoded = PageFile::decode(page);
+        QCOMPARE(PageFile::encode(decoded.text, decoded.format), page);
+        if (encoding == "replacement" || encoding == "x-user-defined") {
+            QVERIFY(converter.isEmpty());
+            // The prescan takes x-user-defined as windows-1252.
+            QCOMPARE(decoded.format.encoding, QByteArray(encoding == "replacement" ? "UTF-8" : "windows-1252"));
             continue;
         }
-        QVERIFY2(!converter.isEmpty(), entry.encoding);
+        const bool utf16 = encoding.startsWith("UTF-16");
+        QCOMPARE(decoded.format.encoding, utf16 ? QByteArray("UTF-8") : converter);
+        if (encoding == "ISO-8859-16")
+            continue;
         QStringDecoder decoder(converter.constData(), QStringDecoder::Flag::Stateless);
         QStringEncoder encoder(converter.constData(), QStringEncoder::Flag::Stateless);
         QVERIFY2(decoder.isValid() && encoder.isValid(), converter.constData());
-        if (entry.encoding == QByteArrayView("UTF-16BE") || entry.encoding == QByteArrayView("UTF-16LE"))
+        if (utf16)
             continue; // never the page's: the prescan takes them as UTF-8
         QCOMPARE(decoder.decode(ascii), QString::fromLatin1(ascii));
         QVERIFY(!decoder.hasError());

@@ -1,6 +1,7 @@
 #include "core/pagefile.h"
 
 #include <QRandomGenerator>
+#include <QSet>
 #include <QStandardPaths>
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -84,6 +85,7 @@ private Q_SLOTS:
     void roundTrip();
     void windows1252KeepsEveryByte();
     void windows1252ForeignCharacterIsReference();
+    void iso885916KeepsEveryByte();
     void lateDeclaration_data();
     void lateDeclaration();
     void editorBytesAgreeWithDecode_data();
@@ -175,6 +177,12 @@ void TestPageFile::readsEveryEncoding_data()
         << QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-2\"?>\r\n<p>\xAElu\xBBou\xE8k\xFD</p>\r\n")
         << QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-2\"?>\r\n<p>\u017Dlu\u0165ou\u010Dk\u00FD</p>")
         << fmt("ISO-8859-2");
+    // Not in ICU: the page file's own table, every byte a character.
+    QTest::newRow("declared ISO-8859-16")
+        << QByteArray("<meta charset=iso-8859-16><p>\xAA\xBA\xDE\xFE \xC3\xE3 \xA4\xA5\xB5 \x80\xFF</p>\r\n")
+        << QStringLiteral("<meta charset=iso-8859-16><p>\u0218\u0219\u021A\u021B \u0102\u0103 \u20AC\u201E\u201D "
+                          "\u0080\u00FF</p>")
+        << fmt("ISO-8859-16");
     QTest::newRow("declared latin1 is read as browsers do")
         << QByteArray("<meta charset=latin1>\x80\r\n") << QStringLiteral("<meta charset=latin1>\u20AC") << k1252;
     QTest::newRow("declared UTF-8") << QByteArray("<meta charset=utf-8>\xC3\xA9")
@@ -409,6 +417,19 @@ void TestPageFile::windows1252KeepsEveryByte()
     QCOMPARE(text.at(0), QChar(0x20AC));    // 0x80
     QCOMPARE(text.at(0x01), QChar(0x0081)); // unassigned bytes stay as their C1 control
     QCOMPARE(text.at(0x69), QChar(0x00E9)); // 0xE9
+}
+
+// ISO-8859-16, read by the page file's own table: every byte comes back, and
+// a letter it lacks is written as a reference.
+void TestPageFile::iso885916KeepsEveryByte()
+{
+    const QByteArray file = "<meta charset=\"iso-8859-16\">" + allBytesButLineBreaks() + "\r\n";
+    PageFile::Decoded page = PageFile::decode(file);
+    QCOMPARE(page.format, fmt("ISO-8859-16"));
+    QCOMPARE(QSet<QChar>(page.text.cbegin(), page.text.cend()).size(), 254);
+    QCOMPARE(PageFile::encode(page.text, page.format), file);
+    page.text += QStringLiteral(" \u00E5\u0416");
+    QVERIFY(PageFile::encode(page.text, page.format).endsWith(" &#229;&#1046;\r\n"));
 }
 
 // A page read as Windows-1252 gets a letter the code page cannot hold: it is
