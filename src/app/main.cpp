@@ -1,11 +1,11 @@
 // Quillmere: builds the application, wires the windows together and shows the splash.
+#include "core/appidentity.h"
 #include "app/commandline.h"
 #include "app/lazypreview.h"
-#include "core/appidentity.h"
 #include "core/module1.h"
+#include "shell/qtuserprompts.h"
 #include "shell/frmcode.h"
 #include "shell/frmsplashscrn.h"
-#include "shell/qtuserprompts.h"
 #include "wizard/pagewizard.h"
 
 #include <QApplication>
@@ -32,7 +32,9 @@ bool answeredCommandLine(int argc, char *argv[])
     switch (CommandLine::request(arguments)) {
     case CommandLine::Request::Run: return false;
     case CommandLine::Request::Help: std::fputs(CommandLine::helpText().toLocal8Bit().constData(), stdout); break;
-    case CommandLine::Request::Version: std::fputs(CommandLine::versionText().toLocal8Bit().constData(), stdout); break;
+    case CommandLine::Request::Version:
+        std::fputs(CommandLine::versionText().toLocal8Bit().constData(), stdout);
+        break;
     }
     return true;
 }

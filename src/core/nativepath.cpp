@@ -69,6 +69,20 @@ QString absolute(const QString &path)
     return QDir::cleanPath(folder + u'/' + path);
 }
 
+QUrl toUrl(const QString &path)
+{
+    if (!hasStrayBytes(path))
+        return QUrl::fromLocalFile(path);
+    return QUrl::fromEncoded("file://" + toBytes(absolute(path)).toPercentEncoding("/"));
+}
+
+QString fromUrl(const QUrl &url)
+{
+    if (!url.isLocalFile())
+        return {};
+    return fromBytes(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()));
+}
+
 bool isFolder(const QString &path)
 {
     struct stat info = {};

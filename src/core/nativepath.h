@@ -4,6 +4,7 @@
 #include <QByteArrayView>
 #include <QString>
 #include <QStringView>
+#include <QUrl>
 
 // File paths as the program holds them. The system's paths are bytes, which
 // need not be UTF-8 (a name from an older system, an archive, a camera);
@@ -22,6 +23,11 @@ QByteArray toBytes(QStringView path);
 // QFileInfo::absoluteFilePath() does, without the detour through QFile's
 // conversion that a relative path takes there.
 QString absolute(const QString &path);
+// A local file's address from the path's bytes (QUrl::fromLocalFile would
+// take a stray byte's surrogate for a character), and the path a local file's
+// address names, its percent-encoded bytes as they are.
+QUrl toUrl(const QString &path);
+QString fromUrl(const QUrl &url);
 // Whether the path names a folder (through links).
 bool isFolder(const QString &path);
 // Whether the path holds bytes that are not UTF-8.

@@ -1,12 +1,12 @@
 #include "document/filecommands.h"
 
+#include "document/editordocument.h"
+#include "document/pageloader.h"
 #include "core/module1.h"
 #include "core/nativepath.h"
 #include "core/pagetemplates.h"
-#include "core/safesave.h"
-#include "document/editordocument.h"
-#include "document/pageloader.h"
 #include "document/printing.h"
+#include "core/safesave.h"
 #include "document/userprompts.h"
 
 #include <QDir>

@@ -1,5 +1,6 @@
 #include "preview/frmbrowser.h"
 
+#include "core/nativepath.h"
 #include "core/previewlayout.h"
 #include "core/twips.h"
 #include "document/screendpi.h"
@@ -109,7 +110,8 @@ void FrmBrowser::Navigate(const QString &address)
     // way from the moment it is asked for, so the first poll already sees it.
     m_busy = true;
     m_page->loadingAgain();
-    m_brwWebBrowser->load(QUrl::fromLocalFile(address));
+    // By the path's bytes, which need not be UTF-8.
+    m_brwWebBrowser->load(NativePath::toUrl(address));
 }
 
 QString FrmBrowser::LocationName() const

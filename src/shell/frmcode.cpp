@@ -8,6 +8,7 @@
 #include "document/pagechecker.h"
 #include "document/recoverycopy.h"
 #include "core/module1.h"
+#include "core/nativepath.h"
 #include "core/pagetemplates.h"
 #include "core/twips.h"
 #include "document/screendpi.h"
@@ -289,7 +290,7 @@ QStringList droppedFiles(const QMimeData *mime)
         return files;
     for (const QUrl &url : mime->urls()) {
         if (url.isLocalFile())
-            files << url.toLocalFile();
+            files << NativePath::fromUrl(url); // a name's bytes as they are
     }
     return files;
 }

@@ -14,6 +14,7 @@ private Q_SLOTS:
     void bytesComeBack();
     void everyByteComesBack();
     void qtPathFunctionsKeepTheBytes();
+    void fileAddresses();
 };
 
 void TestNativePath::bytesComeBack_data()
@@ -80,6 +81,22 @@ void TestNativePath::qtPathFunctionsKeepTheBytes()
     QCOMPARE(NativePath::absolute(QStringLiteral("a/../") + name), QDir::currentPath() + u'/' + name);
     QCOMPARE(NativePath::absolute(folder + QStringLiteral("/./") + name), path);
     QCOMPARE(NativePath::absolute(QStringLiteral("/")), QStringLiteral("/"));
+}
+
+// A local file's address carries the name's bytes, percent-encoded, and
+// gives them back.
+void TestNativePath::fileAddresses()
+{
+    const QString path = NativePath::fromBytes("/tmp/\xE9t\xE9/bad\xFF name#1.html");
+    const QUrl url = NativePath::toUrl(path);
+    QCOMPARE(url.toEncoded(), QByteArray("file:///tmp/%E9t%E9/bad%FF%20name%231.html"));
+    QVERIFY(url.isLocalFile());
+    QCOMPARE(NativePath::toBytes(NativePath::fromUrl(url)), QByteArray("/tmp/\xE9t\xE9/bad\xFF name#1.html"));
+    // Valid names as Qt writes them.
+    const QString plain = QStringLiteral("/tmp/caf\u00E9 #1.html");
+    QCOMPARE(NativePath::toUrl(plain), QUrl::fromLocalFile(plain));
+    QCOMPARE(NativePath::fromUrl(QUrl::fromLocalFile(plain)), plain);
+    QCOMPARE(NativePath::fromUrl(QUrl(QStringLiteral("https://example.org/a.html"))), QString());
 }
 
 QTEST_GUILESS_MAIN(TestNativePath)

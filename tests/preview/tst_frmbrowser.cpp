@@ -1,6 +1,7 @@
 // The preview frame and window, driving the real browser engine headless.
 #include "enginetest.h"
 
+#include "core/nativepath.h"
 #include "core/previewlayout.h"
 #include "core/twips.h"
 #include "document/screendpi.h"
@@ -14,6 +15,7 @@
 #include <QFile>
 #include <QMdiArea>
 #include <QMenuBar>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -21,6 +23,7 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
+#include <fcntl.h>
 #include <memory>
 #include <unistd.h>
 
@@ -70,6 +73,7 @@ private slots:
     void savedPageOpensFrameAndPreview();
     void pageWithoutTitleIsNamedByItsPath_data();
     void pageWithoutTitleIsNamedByItsPath();
+    void pageNamedInAnotherEncodingShows();
     void viewingAgainShowsTheNewContent();
     void laterLoadsNeverShowWorking();
     void reloadFollowsSavesOnlyWhileOpen();
@@ -226,6 +230,24 @@ void TstFrmBrowser::pageWithoutTitleIsNamedByItsPath()
     QCOMPARE(window->windowTitle(), path);
     QCOMPARE(window->LocationName(), path);
     QCOMPARE(plainText(window->brwWebBrowser()), QStringLiteral("untitled body"));
+}
+
+// A page whose name is not UTF-8 (from an older system) is shown, and named
+// as the file manager shows it.
+void TstFrmBrowser::pageNamedInAnotherEncodingShows()
+{
+    const QByteArray bytes = QFile::encodeName(m_dir.path()) + "/caf\xE9.html";
+    const int fd = ::open(bytes.constData(), O_CREAT | O_WRONLY | O_TRUNC, 0644);
+    QVERIFY(fd >= 0);
+    const QByteArray content = page({}, "old name");
+    QCOMPARE(::write(fd, content.constData(), size_t(content.size())), content.size());
+    ::close(fd);
+    const auto removed = qScopeGuard([&] { ::unlink(bytes.constData()); });
+    m_preview->show(NativePath::fromBytes(bytes));
+    FrmBrowser *window = m_preview->browser();
+    QVERIFY(waitIdle(window));
+    QCOMPARE(plainText(window->brwWebBrowser()), QStringLiteral("old name"));
+    QCOMPARE(window->LocationName(), m_dir.path() + QStringLiteral("/caf\uFFFD.html"));
 }
 
 void TstFrmBrowser::viewingAgainShowsTheNewContent()

@@ -95,6 +95,22 @@ private Q_SLOTS:
         QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("page.html")});
     }
 
+    // Dropped from a file manager, such a file comes as its bytes
+    // percent-encoded in its address, and opens.
+    void droppedFileNamedInAnotherEncoding()
+    {
+        const QByteArray bytes = QFile::encodeName(m_dir.path()) + "/caf\xE9.html";
+        const int fd = ::open(bytes.constData(), O_CREAT | O_WRONLY | O_TRUNC, 0644);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::write(fd, "<P>dropped</P>\r\n", 16), 16);
+        ::close(fd);
+        const auto removed = qScopeGuard([&] { ::unlink(bytes.constData()); });
+        QVERIFY(drop(m_window.get(), {QUrl::fromEncoded("file://" + bytes.toPercentEncoding("/"))}));
+        QTRY_COMPARE(m_window->document().GetDocumentText(), QStringLiteral("<P>dropped</P>"));
+        QVERIFY(m_prompts->shown.isEmpty());
+        QCOMPARE(NativePath::toBytes(m_window->files().pageFile()), bytes);
+    }
+
     // A missing file of such a name is named in the message as file managers show it.
     void missingFileInAnotherEncodingIsNamedAsShown()
     {
