@@ -431,8 +431,13 @@ std::optional<Kind> utf16ByNuls(QByteArrayView bytes)
 QByteArray declaredEncoding(const QByteArray &bytes)
 {
     QByteArray declared = CharsetPrescan::prescan(bytes);
-    if (declared.isEmpty() && !isValidUtf8(bytes))
-        declared = CharsetPrescan::inHead(bytes);
+    if (declared.isEmpty()) {
+        // The head ends early in most pages; the whole page is checked only
+        // when it declares something there.
+        QByteArray late = CharsetPrescan::inHead(bytes);
+        if (!late.isEmpty() && !isValidUtf8(bytes))
+            declared = std::move(late);
+    }
     return EncodingLabels::converterName(declared);
 }
 
