@@ -375,7 +375,9 @@ QByteArray inHead(QByteArrayView bytes)
     static const QByteArrayView kInHead[] = {"html",  "head",     "base",     "basefont", "bgsound", "link",    "meta",
                                              "title", "noscript", "noframes", "style",    "script",  "template"};
     static const QByteArrayView kRawText[] = {"title", "noscript", "noframes", "style", "script"};
-    static const QByteArrayView kEndingHead[] = {"head", "body", "html", "br"};
+    // These end tags start the body too; </head> does not: the elements
+    // above that come after it still go into the head.
+    static const QByteArrayView kEndingHead[] = {"body", "html", "br"};
     const auto among = [](const auto &names, const QByteArray &name) {
         return std::find(std::begin(names), std::end(names), QByteArrayView(name)) != std::end(names);
     };

@@ -128,7 +128,11 @@ void TestCharsetPrescan::inHead_data()
         << licence + "<meta content='text/html; charset=koi8-r'>" << QByteArray();
     QTest::newRow("ignored end tag") << licence + "</p><meta charset=koi8-r>" << QByteArray("KOI8-R");
     QTest::newRow("UTF-16 means UTF-8") << licence + "<meta charset=utf-16le>" << QByteArray("UTF-8");
+    QTest::newRow("between </head> and <body>")
+        << licence + "</head>\n<meta charset=koi8-r><body>" << QByteArray("KOI8-R");
     QTest::newRow("after body") << licence + "</head><body><meta charset=koi8-r>" << QByteArray();
+    QTest::newRow("after </body>") << licence + "</body><meta charset=koi8-r>" << QByteArray();
+    QTest::newRow("after text past </head>") << licence + "</head>x<meta charset=koi8-r>" << QByteArray();
     QTest::newRow("after an implied body") << licence + "<div><meta charset=koi8-r>" << QByteArray();
     QTest::newRow("after text") << licence + "Hello <meta charset=koi8-r>" << QByteArray();
     QTest::newRow("after a lone <") << licence + "< <meta charset=koi8-r>" << QByteArray();
