@@ -51,12 +51,26 @@ bool deletesForward(int command)
     return command == B::SCI_CLEAR || command == B::SCI_DELWORDRIGHT || command == B::SCI_DELWORDRIGHTEND;
 }
 
-// What the component does with a key that no command is bound to: type its text.
-bool typesText(const QKeyEvent *event)
+bool hasPrintableText(const QKeyEvent *event)
 {
     const QString text = event->text();
-    return !text.isEmpty() && text.front().isPrint() &&
-           !(event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier));
+    return !text.isEmpty() && text.front().isPrint();
+}
+
+// Whether a key that no command is bound to types its text. A Ctrl, Alt or Meta
+// combination is a command key that nothing took (Ctrl+=, Alt+T): it types
+// nothing. Ctrl and Alt together are AltGr on some systems, which composes a
+// character (@, {, ...) and does type; so does the AltGr modifier itself.
+bool typesText(const QKeyEvent *event)
+{
+    if (!hasPrintableText(event))
+        return false;
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    if (modifiers & Qt::MetaModifier)
+        return false;
+    const bool control = modifiers.testFlag(Qt::ControlModifier);
+    const bool alt = modifiers.testFlag(Qt::AltModifier);
+    return control == alt;
 }
 
 } // namespace
@@ -77,6 +91,11 @@ void PageEditor::keyPressEvent(QKeyEvent *event)
     // Typing into a display line at its limit: the key and the break that
     // makes room are one undo step, and the break goes after a tag somewhere
     // in the line rather than at the caret.
+    if (command == 0 && hasPrintableText(event) && !typesText(event)) {
+        // Left to the window, which has no use for it either.
+        event->ignore();
+        return;
+    }
     if ((command == 0 && typesText(event)) || command == B::SCI_TAB) {
         if (!m_document.caretLineIsNearlyFull()) {
             QsciScintilla::keyPressEvent(event);

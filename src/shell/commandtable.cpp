@@ -43,6 +43,10 @@ const std::vector<Command> &commands()
         // Keys alone: the caret to the next and previous mistake the page check found.
         {O::NextProblem,    &F::NextProblem,         {},           {},                 {},                   {},        {},              true,  0,  {},                      0, u"F8"_s},
         {O::PreviousProblem, &F::PreviousProblem,    {},           {},                 {},                   {},        {},              true,  0,  {},                      0, u"Shift+F8"_s},
+        // The desktop's zoom keys for the page; the wheel's Ctrl zoom does the same steps.
+        {O::ZoomIn,         &F::ZoomIn,              {},           {},                 {},                   {},        {},              true,  0,  {},                      0, u"Ctrl+=; Ctrl++"_s},
+        {O::ZoomOut,        &F::ZoomOut,             {},           {},                 {},                   {},        {},              true,  0,  {},                      0, u"Ctrl+-"_s},
+        {O::ZoomReset,      &F::ZoomReset,           {},           {},                 {},                   {},        {},              true,  0,  {},                      0, u"Ctrl+0"_s},
     };
     // clang-format on
     return table;

@@ -33,6 +33,9 @@ enum class Operation {
     About,
     NextProblem,
     PreviousProblem,
+    ZoomIn,
+    ZoomOut,
+    ZoomReset,
 };
 
 // One row per command: what the menu bar, the toolbar and the keyboard show of
@@ -57,7 +60,8 @@ struct Command
     int button = 0;
     QString toolTip;
     int image = 0;
-    // Keys the window answers without showing them in any menu.
+    // Keys the window answers without showing them in any menu; several are
+    // separated by "; " (QKeySequence::listFromString).
     QString windowShortcut;
 };
 

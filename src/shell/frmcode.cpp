@@ -1,41 +1,41 @@
 #include "shell/frmcode.h"
 
 #include "core/appidentity.h"
+#include "core/mainlayout.h"
+#include "core/module1.h"
+#include "core/nativepath.h"
+#include "core/pagetemplates.h"
+#include "core/twips.h"
 #include "document/editordocument.h"
 #include "document/filecommands.h"
 #include "document/findreplace.h"
 #include "document/markupcommands.h"
 #include "document/pagechecker.h"
 #include "document/recoverycopy.h"
-#include "core/module1.h"
-#include "core/nativepath.h"
-#include "core/pagetemplates.h"
-#include "core/twips.h"
 #include "document/screendpi.h"
 #include "document/userprompts.h"
+#include "shell/commandtable.h"
 #include "shell/filepanel.h"
 #include "shell/focuscycle.h"
 #include "shell/frmfind.h"
-#include "core/mainlayout.h"
-#include "shell/commandtable.h"
 
 #include <Qsci/qsciscintilla.h>
 
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QMimeData>
-#include <QUrl>
-#include <QComboBox>
 #include <QListView>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QTabBar>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
+#include <QUrl>
 
 namespace {
 
@@ -90,8 +90,8 @@ FrmCode::FrmCode(UserPrompts &prompts, UserSettings settings, QWidget *parent)
     setTabOrder(m_filePanel->File1(), m_document->Text1());
     // F6 and Shift+F6: from the page to the file panel's controls in the same
     // order, and back to the page.
-    new FocusCycle(this, {m_document->Text1(), m_filePanel->TabStrip1(), m_filePanel->Drive1(),
-                          m_filePanel->Dir1(), m_filePanel->File1()});
+    new FocusCycle(this, {m_document->Text1(), m_filePanel->TabStrip1(), m_filePanel->Drive1(), m_filePanel->Dir1(),
+                          m_filePanel->File1()});
 
     const double dpi = Twips::layoutDpiOf(this);
     resize(Twips::toPixels(MainLayout::kRestoredClient, dpi));
@@ -104,9 +104,8 @@ FrmCode::FrmCode(UserPrompts &prompts, UserSettings settings, QWidget *parent)
 
     QsciScintilla *text1 = m_document->Text1();
     text1->zoomTo(m_settings.editorZoom());
-    connect(text1, &QsciScintillaBase::SCN_ZOOM, this, [this, text1] {
-        m_settings.setEditorZoom(int(text1->SendScintilla(QsciScintillaBase::SCI_GETZOOM)));
-    });
+    connect(text1, &QsciScintillaBase::SCN_ZOOM, this,
+            [this, text1] { m_settings.setEditorZoom(int(text1->SendScintilla(QsciScintillaBase::SCI_GETZOOM))); });
 }
 
 FrmCode::~FrmCode() = default;
@@ -137,7 +136,7 @@ void FrmCode::buildMenus()
         if (command.windowShortcut.isEmpty())
             continue;
         auto *action = new QAction(this);
-        action->setShortcut(QKeySequence(command.windowShortcut));
+        action->setShortcuts(QKeySequence::listFromString(command.windowShortcut));
         action->setShortcutContext(Qt::WindowShortcut);
         const Operation operation = command.operation;
         connect(action, &QAction::triggered, this, [this, operation] { run(operation); });
@@ -317,7 +316,8 @@ void FrmCode::dropEvent(QDropEvent *event)
     event->acceptProposedAction();
     // Opened once the drop is over: the save question must not run inside
     // the drag source's drag.
-    QMetaObject::invokeMethod(this, [this, files] { OpenFiles(files); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, files] { OpenFiles(files); }, Qt::QueuedConnection);
 }
 
 bool FrmCode::eventFilter(QObject *watched, QEvent *event)
@@ -424,6 +424,10 @@ void FrmCode::MnuHelpAbout_Click() { MarkupCommands::AboutMessage(m_prompts); }
 void FrmCode::ShowFind() { m_find->ShowFind(); }
 void FrmCode::NextProblem() { m_pageChecker->NextProblem(); }
 void FrmCode::PreviousProblem() { m_pageChecker->PreviousProblem(); }
+// The component tells of every zoom change, and the window keeps it (see the constructor).
+void FrmCode::ZoomIn() { m_document->Text1()->zoomIn(); }
+void FrmCode::ZoomOut() { m_document->Text1()->zoomOut(); }
+void FrmCode::ZoomReset() { m_document->Text1()->zoomTo(0); }
 
 void FrmCode::FindAgain()
 {

@@ -89,6 +89,10 @@ public:
     void MnuHelpAbout_Click();
     void NextProblem();
     void PreviousProblem();
+    // The page's zoom: a step larger, a step smaller, back to its normal size.
+    void ZoomIn();
+    void ZoomOut();
+    void ZoomReset();
 
     void run(Operation operation);
     // Runs one procedure as a command: running out of memory stops it, keeps

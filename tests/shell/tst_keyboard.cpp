@@ -3,6 +3,7 @@
 // names that reach a screen reader.
 #include "document/editordocument.h"
 #include "document/filecommands.h"
+#include "document/usersettings.h"
 #include "shell/commandtable.h"
 #include "shell/filepanel.h"
 #include "shell/frmcode.h"
@@ -18,6 +19,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -171,9 +173,10 @@ private Q_SLOTS:
             {Operation::Exit, "Ctrl+Q"}};
         QStringList inTable;
         for (const Command &command : CommandTable::commands()) {
-            // F8 and Shift+F8 have no menu entry to compare with; tst_frmcode walks the problems with them.
-            if (!command.windowShortcut.isEmpty() && command.operation != Operation::NextProblem &&
-                command.operation != Operation::PreviousProblem)
+            // F8, Shift+F8 and the zoom keys have no menu entry to compare with; tst_frmcode walks
+            // the problems with F8, and unboundKeysTypeNothing takes the zoom steps.
+            if (!command.windowShortcut.isEmpty() &&
+                (!command.entry.isEmpty() || command.operation == Operation::FindAgain))
                 inTable << command.windowShortcut;
         }
         QCOMPARE(inTable.size(), keys.size());
@@ -235,6 +238,79 @@ private Q_SLOTS:
         QTest::keyClick(text1, Qt::Key_A, Qt::ControlModifier);
         QCOMPARE(document.SelectionStart(), 0);
         QCOMPARE(document.SelectionLength(), 4);
+        QVERIFY(m_prompts->shown.isEmpty());
+    }
+
+    // A Ctrl or Alt combination that no command, menu or editor key takes leaves
+    // the page as it was; the zoom keys take the page's zoom a step, kept for
+    // the next run; AltGr (Ctrl+Alt, or its own modifier) still types what it composes.
+    void unboundKeysTypeNothing_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::addColumn<bool>("fromPanel");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("zoom");
+        const auto ctrl = Qt::KeyboardModifiers(Qt::ControlModifier);
+        const auto alt = Qt::KeyboardModifiers(Qt::AltModifier);
+        const auto altGr = Qt::KeyboardModifiers(Qt::ControlModifier | Qt::AltModifier);
+        QTest::newRow("Ctrl+= zooms in") << int(Qt::Key_Equal) << "=" << ctrl << false << "" << 1;
+        QTest::newRow("Ctrl++ zooms in") << int(Qt::Key_Plus) << "+" << ctrl << false << "" << 1;
+        QTest::newRow("Ctrl+- zooms out") << int(Qt::Key_Minus) << "-" << ctrl << false << "" << -1;
+        QTest::newRow("Ctrl+0 back to normal") << int(Qt::Key_0) << "0" << ctrl << false << "" << -3;
+        QTest::newRow("Ctrl+= in the file list") << int(Qt::Key_Equal) << "=" << ctrl << true << "" << 1;
+        QTest::newRow("Ctrl+0 in the file list") << int(Qt::Key_0) << "0" << ctrl << true << "" << -3;
+        QTest::newRow("Ctrl+keypad plus")
+            << int(Qt::Key_Plus) << "+" << (ctrl | Qt::KeypadModifier) << false << "" << 1;
+        QTest::newRow("Ctrl+9") << int(Qt::Key_9) << "9" << ctrl << false << "" << 0;
+        QTest::newRow("Ctrl+.") << int(Qt::Key_Period) << "." << ctrl << false << "" << 0;
+        QTest::newRow("Ctrl+Shift+K") << int(Qt::Key_K) << "K" << (ctrl | Qt::ShiftModifier) << false << "" << 0;
+        QTest::newRow("Alt+T") << int(Qt::Key_T) << "t" << alt << false << "" << 0;
+        QTest::newRow("Alt+Z") << int(Qt::Key_Z) << "z" << alt << false << "" << 0;
+        QTest::newRow("Alt+Shift+Q") << int(Qt::Key_Q) << "Q" << (alt | Qt::ShiftModifier) << false << "" << 0;
+        QTest::newRow("Alt+1") << int(Qt::Key_1) << "1" << alt << false << "" << 0;
+        QTest::newRow("Meta+E") << int(Qt::Key_E) << "e" << Qt::KeyboardModifiers(Qt::MetaModifier) << false << "" << 0;
+        QTest::newRow("AltGr as Ctrl+Alt: @") << int(Qt::Key_At) << "@" << altGr << false << "@" << 0;
+        QTest::newRow("AltGr as Ctrl+Alt: {") << int(Qt::Key_BraceLeft) << "{" << altGr << false << "{" << 0;
+        QTest::newRow("AltGr modifier: @")
+            << int(Qt::Key_At) << "@" << Qt::KeyboardModifiers(Qt::GroupSwitchModifier) << false << "@" << 0;
+        QTest::newRow("Shift+A types") << int(Qt::Key_A) << "A" << Qt::KeyboardModifiers(Qt::ShiftModifier) << false
+                                       << "A" << 0;
+    }
+    void unboundKeysTypeNothing()
+    {
+        QFETCH(int, key);
+        QFETCH(QString, text);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        QFETCH(bool, fromPanel);
+        QFETCH(QString, typed);
+        QFETCH(int, zoom);
+        QTemporaryDir dir;
+        auto store = std::make_shared<QSettings>(dir.filePath(QStringLiteral("kept.conf")), QSettings::IniFormat);
+        store->setValue(QStringLiteral("Editor/Zoom"), 3);
+        m_window.reset();
+        m_window = std::make_unique<FrmCode>(*m_prompts, UserSettings(store));
+        m_window->Form_Load();
+        m_window->show();
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        EditorDocument &document = m_window->document();
+        QsciScintilla *text1 = document.Text1();
+        QCOMPARE(text1->SendScintilla(QsciScintillaBase::SCI_GETZOOM), 3);
+        document.StartDocumentText(QStringLiteral("ab"));
+        document.SetSelectionStart(1);
+        QWidget *target = fromPanel ? static_cast<QWidget *>(m_window->filePanel().File1()) : text1;
+        target->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), target);
+        // The event a keyboard sends: a shortcut's chance first, then the key itself.
+        QTest::sendKeyEvent(QTest::Press, target, Qt::Key(key), text, modifiers);
+        QTest::sendKeyEvent(QTest::Release, target, Qt::Key(key), text, modifiers);
+        QCOMPARE(document.GetDocumentText(), QStringLiteral("a%1b").arg(typed));
+        QCOMPARE(document.IsModified(), !typed.isEmpty());
+        QCOMPARE(text1->SendScintilla(QsciScintillaBase::SCI_GETZOOM), 3 + zoom);
+        store->sync();
+        QCOMPARE(UserSettings(store).editorZoom(), 3 + zoom);
         QVERIFY(m_prompts->shown.isEmpty());
     }
 
