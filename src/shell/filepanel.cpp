@@ -133,11 +133,10 @@ FilePanel::FilePanel(QWidget *clientArea, EditorDocument &document, UserPrompts 
     m_file1->installEventFilter(this);
     // Reached by the keyboard, the list frames its first file without selecting
     // it, and Enter would put in nothing: the framed file is the chosen one.
-    connect(m_file1->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex &current) {
-                if (current.isValid() && m_file1->hasFocus() && !m_file1->selectionModel()->isSelected(current))
-                    m_file1->selectionModel()->select(current, QItemSelectionModel::ClearAndSelect);
-            });
+    connect(m_file1->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &current) {
+        if (current.isValid() && m_file1->hasFocus() && !m_file1->selectionModel()->isSelected(current))
+            m_file1->selectionModel()->select(current, QItemSelectionModel::ClearAndSelect);
+    });
 
     connect(m_tabStrip1, &QTabBar::currentChanged, this, [this] { TabStrip1_Click(); });
     // A click on the tab already selected is a click on a tab too.
@@ -215,6 +214,9 @@ void FilePanel::File1_DblClick()
         return;
     const FilePanelPieces::Page page = m_page ? m_page() : FilePanelPieces::Page();
     m_document.ReplaceSelection(FilePanelPieces::pieceFor(selectedTab(), m_filePath, name, page));
+    // The next keys are for the page, after the piece: left in the list they
+    // would pick files by their first letters, and Enter would insert again.
+    m_document.FocusEditor();
 }
 
 int FilePanel::selectedTab() const { return m_tabStrip1->currentIndex() + 1; }

@@ -134,8 +134,9 @@ private Q_SLOTS:
         QVERIFY(!m_window->document().IsModified());
     }
 
-    // From the page to a picture and back without the mouse: F6 to the file
-    // list, Enter puts the framed file in, F6 returns to the page.
+    // From the page to a picture without the mouse: F6 to the file list, Enter
+    // puts the framed file in and the typing goes on in the page after it;
+    // Shift+F6 reaches the list again.
     void pictureByKeys()
     {
         QTemporaryDir dir;
@@ -153,9 +154,39 @@ private Q_SLOTS:
         QCOMPARE(QApplication::focusWidget(), panel.File1());
         QCOMPARE(panel.selectedFileName(), QStringLiteral("pic.png"));
         QTest::keyClick(panel.File1(), Qt::Key_Return);
-        QTest::keyClick(panel.File1(), Qt::Key_F6);
         QCOMPARE(QApplication::focusWidget(), document.Text1());
-        QCOMPARE(document.GetDocumentText(), QStringLiteral("<BODY>\r\n<IMG SRC=\"pic.png\">\r\n"));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("p"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(document.GetDocumentText(), QStringLiteral("<BODY>\r\n<IMG SRC=\"pic.png\">\r\np\r\n"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), panel.File1());
+        QCOMPARE(panel.selectedFileName(), QStringLiteral("pic.png"));
+    }
+
+    // A double-click on a file does the same: the piece goes in, the focus to
+    // the page with the caret after it.
+    void doubleClickLeavesTheFocusInThePage()
+    {
+        QTemporaryDir dir;
+        QFile page(dir.filePath(QStringLiteral("next.html")));
+        QVERIFY(page.open(QIODevice::WriteOnly));
+        page.close();
+        FilePanel &panel = m_window->filePanel();
+        QTest::mouseClick(panel.TabStrip1(), Qt::LeftButton, {}, panel.TabStrip1()->tabRect(1).center());
+        panel.setDirPath(dir.path());
+        EditorDocument &document = m_window->document();
+        document.StartDocumentText(QStringLiteral("ab"));
+        document.SetSelectionStart(1);
+        QListView *list = panel.File1();
+        const QRect row = list->visualRect(list->model()->index(0, 0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.center());
+        QCOMPARE(QApplication::focusWidget(), list);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, row.center());
+        const QString piece = QStringLiteral("\r\n<A HREF=\"next.html\">next.html</A>\r\n");
+        QCOMPARE(document.GetDocumentText(), u'a' + piece + u'b');
+        QCOMPARE(QApplication::focusWidget(), document.Text1());
+        QCOMPARE(document.SelectionStart(), 1 + piece.size());
+        QCOMPARE(document.SelectionLength(), 0);
     }
 
     // Each window shortcut does exactly what its menu entry (for F3, the Find
