@@ -178,6 +178,16 @@ void FrmFind::reject() { m_command5->click(); }
 
 void FrmFind::closeEvent(QCloseEvent *event) { event->accept(); }
 
+void FrmFind::setVisible(bool visible)
+{
+    // Only when it goes away under the user's hands: a dialog hidden while
+    // another window is active takes nothing from it.
+    const bool handBack = !visible && isVisible() && isActiveWindow() && !m_mainWindowActivated;
+    QDialog::setVisible(visible);
+    if (handBack)
+        m_editor.activateMainWindow();
+}
+
 void FrmFind::showMessage(const QString &text)
 {
     // The box comes up over this dialog, the window it was asked from, so the
@@ -197,4 +207,10 @@ void FrmFind::setReplaceButtonsEnabled(bool enabled)
     m_replaceAllButton->setEnabled(enabled);
 }
 
-void FrmFind::hideDialog() { hide(); }
+void FrmFind::hideDialog()
+{
+    // The search has just activated the main window itself.
+    m_mainWindowActivated = true;
+    hide();
+    m_mainWindowActivated = false;
+}

@@ -46,6 +46,9 @@ public:
 
     // Esc presses Cancel.
     void reject() override;
+    // Hidden (Cancel, the close box) while it is the active window: the main
+    // window becomes active again, its focus where it was.
+    void setVisible(bool visible) override;
 
 protected:
     // The close box destroys the window rather than hiding it.
@@ -73,5 +76,6 @@ private:
     QPushButton *m_replaceButton;
     QPushButton *m_replaceAllButton;
     QPushButton *m_command5;
+    bool m_mainWindowActivated = false;
     QCheckBox *m_check1;
 };

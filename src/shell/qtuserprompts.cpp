@@ -1,6 +1,7 @@
 #include "shell/qtuserprompts.h"
 
 #include "core/appidentity.h"
+#include "shell/dialogscope.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -53,6 +54,7 @@ UserPrompts::Answer QtUserPrompts::runMessage(const QString &text, const QString
         box.setEscapeButton(QMessageBox::No);
         break;
     }
+    const DialogScope scope(&box, box.parentWidget());
     switch (box.exec()) {
     case QMessageBox::Yes: return Answer::Yes;
     case QMessageBox::No: return Answer::No;
@@ -82,7 +84,12 @@ std::optional<QString> QtUserPrompts::runFileDialog(const FileDialogSettings &se
             dialog.setDirectory(info.absolutePath());
         dialog.selectFile(info.fileName());
     }
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    int result = 0;
+    {
+        const DialogScope scope(&dialog, m_parent);
+        result = dialog.exec();
+    }
+    if (result != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return QFileInfo(dialog.selectedFiles().constFirst()).absoluteFilePath();
 }

@@ -9,6 +9,8 @@
 // window the user is working in, so it comes up over that window and the
 // window stays in front of the others (the Find dialog over the main window);
 // with no window of the program active, it belongs to the parent given here.
+// While a box or dialog is up it stays centred over its window, and when it
+// ends that window is active again (DialogScope).
 class QtUserPrompts : public UserPrompts
 {
 public:

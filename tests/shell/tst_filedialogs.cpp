@@ -5,6 +5,7 @@
 #include "document/filecommands.h"
 #include "shell/qtuserprompts.h"
 #include "support/filebytes.h"
+#include "support/modalresponder.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -24,36 +25,6 @@
 #include <memory>
 
 namespace {
-
-// Answers modal windows in order, one handler per window.
-class Responder : public QObject
-{
-public:
-    Responder()
-    {
-        m_timer.setInterval(10);
-        connect(&m_timer, &QTimer::timeout, this, &Responder::poll);
-        m_timer.start();
-    }
-    void then(std::function<void(QWidget *)> handler) { m_handlers.push_back(std::move(handler)); }
-    bool done() const { return m_handlers.empty(); }
-
-private:
-    void poll()
-    {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (!modal || modal == m_last || m_handlers.empty())
-            return;
-        m_last = modal;
-        auto handler = std::move(m_handlers.front());
-        m_handlers.pop_front();
-        handler(modal);
-    }
-
-    QTimer m_timer;
-    QPointer<QWidget> m_last;
-    std::deque<std::function<void(QWidget *)>> m_handlers;
-};
 
 // Types a name into the file dialog and confirms it.
 void typeAndAccept(QWidget *modal, const QString &name)
@@ -111,7 +82,7 @@ private:
     EditorDocument *m_document = nullptr;
     QtUserPrompts m_prompts;
     std::unique_ptr<FileCommands> m_files;
-    std::unique_ptr<Responder> m_responder;
+    std::unique_ptr<ModalResponder> m_responder;
 };
 
 void TestFileDialogs::init()
@@ -123,7 +94,7 @@ void TestFileDialogs::init()
     m_document->StartDocumentText(QStringLiteral("abc"));
     m_files = std::make_unique<FileCommands>(*m_document, m_prompts);
     m_files->setHomeDirectory(m_dir->path());
-    m_responder = std::make_unique<Responder>();
+    m_responder = std::make_unique<ModalResponder>();
 }
 
 void TestFileDialogs::cleanup()
@@ -178,7 +149,7 @@ void TestFileDialogs::cancelledSaveDialogShowsNothing()
     QVERIFY(!anotherWindow);
     QCOMPARE(m_files->Saved, kFalse);
     QCOMPARE(m_document->GetDocumentText(), QStringLiteral("abc"));
-    m_responder = std::make_unique<Responder>();
+    m_responder = std::make_unique<ModalResponder>();
 }
 
 void TestFileDialogs::openTypedMissingName()
