@@ -21,4 +21,21 @@ inline constexpr QSize kRestoredClient{11595, 8310};
 // so it never covers the editor.
 QSize text1Size(double outerWidth, double outerHeight);
 
+// The file panel's places for an outer window height H, in twips.
+struct PanelPlaces
+{
+    QRect tabStrip1;
+    QRect drive1;
+    QRect dir1;
+    QRect file1;
+};
+// A list keeps room for a few of its lines, however short the window.
+inline constexpr int kListMinimumHeight = 750;
+// The design's places while the window holds them. In a window too short for
+// them (large fonts on a small screen) the tab strip ends where Text1 does
+// (H - 1185) and the folder and file lists share the height left in their
+// design proportion, each keeping at least kListMinimumHeight. A minimised
+// window (H <= 2400) keeps the design's places.
+PanelPlaces panelPlaces(double outerHeight);
+
 } // namespace MainLayout

@@ -18,10 +18,12 @@
 #include "shell/filepanel.h"
 #include "shell/focuscycle.h"
 #include "shell/frmfind.h"
+#include "shell/tabstrip.h"
 
 #include <Qsci/qsciscintilla.h>
 
 #include <QApplication>
+
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -30,12 +32,14 @@
 #include <QListView>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QScreen>
 #include <QTabBar>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
 #include <QUrl>
+#include <algorithm>
 
 namespace {
 
@@ -93,8 +97,12 @@ FrmCode::FrmCode(UserPrompts &prompts, UserSettings settings, QWidget *parent)
     new FocusCycle(this, {m_document->Text1(), m_filePanel->TabStrip1(), m_filePanel->Drive1(), m_filePanel->Dir1(),
                           m_filePanel->File1()});
 
+    // Restored, the window grows with the font only as far as the screen holds it.
     const double dpi = Twips::layoutDpiOf(this);
-    resize(Twips::toPixels(MainLayout::kRestoredClient, dpi));
+    QSize restored = Twips::toPixels(MainLayout::kRestoredClient, dpi);
+    if (const QScreen *screen = this->screen())
+        restored = restored.boundedTo(screen->availableGeometry().size() - Twips::frameRoom());
+    resize(restored);
     placeControls();
 
     // Files dropped anywhere on the window open; the editor would otherwise
@@ -207,15 +215,24 @@ QRect FrmCode::clientRect(const QRect &twips) const
 
 void FrmCode::placeControls()
 {
-    const QRect strip = clientRect(MainLayout::kTabStrip1);
-    const int tabHeight = m_filePanel->TabStrip1()->sizeHint().height();
-    m_filePanel->TabStrip1()->setGeometry(strip.x(), strip.y(), strip.width(), tabHeight);
+    // A window too short for the design's panel (large fonts, a small screen)
+    // gives its lists less height rather than cutting them off.
+    const double dpi = Twips::layoutDpiOf(this);
+    const MainLayout::PanelPlaces places = MainLayout::panelPlaces(Twips::fromPixels(frameGeometry().height(), dpi));
+    QRect strip = clientRect(places.tabStrip1);
+    // Captions wider than the design's strip (a wider desktop font) widen it
+    // into the gap before the editor rather than being cut.
+    auto *tabStrip1 = static_cast<TabStrip *>(m_filePanel->TabStrip1());
+    const int room = clientRect(MainLayout::kText1).left() - strip.left();
+    strip.setWidth(std::clamp(tabStrip1->fittingWidth(), strip.width(), std::max(strip.width(), room)));
+    const int tabHeight = tabStrip1->sizeHint().height();
+    tabStrip1->setGeometry(strip.x(), strip.y(), strip.width(), tabHeight);
     m_filePanel->tabPage()->setGeometry(strip.x(), strip.y() + tabHeight - 1, strip.width(),
                                         strip.height() - tabHeight + 1);
     m_filePanel->tabPage()->lower();
-    m_filePanel->Drive1()->setGeometry(clientRect(MainLayout::kDrive1));
-    m_filePanel->Dir1()->setGeometry(clientRect(MainLayout::kDir1));
-    m_filePanel->File1()->setGeometry(clientRect(MainLayout::kFile1));
+    m_filePanel->Drive1()->setGeometry(clientRect(places.drive1));
+    m_filePanel->Dir1()->setGeometry(clientRect(places.dir1));
+    m_filePanel->File1()->setGeometry(clientRect(places.file1));
     Form_Resize();
 }
 
@@ -241,6 +258,9 @@ void FrmCode::changeEvent(QEvent *event)
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange)
         Form_Resize();
+    // A font that arrives after the window was built (a platform theme's).
+    if (event->type() == QEvent::FontChange)
+        QMetaObject::invokeMethod(this, &FrmCode::placeControls, Qt::QueuedConnection);
     // Back from another program: has it changed the page's file? Checked once
     // the activation has settled, and never while a box of ours is up.
     if (event->type() == QEvent::ActivationChange && isActiveWindow()) {

@@ -30,20 +30,20 @@ constexpr QRect kReplaceAllButton(5430, 630, 1275, 480);
 constexpr QRect kCommand5(5460, 1335, 1245, 480);
 constexpr QRect kCheck1(90, 1260, 2040, 240);
 
-QFont captionFont()
+QFont captionFont(double scale)
 {
     QFont font(QStringLiteral("Arial"));
-    font.setPointSizeF(Twips::layoutPointSize(9.75));
+    font.setPointSizeF(Twips::layoutPointSize(9.75, scale));
     font.setBold(true);
     return font;
 }
 
-QFont textBoxFont()
+QFont textBoxFont(double scale)
 {
     // Asked for by name; the font system puts its nearest sans face in its place.
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setStyleHint(QFont::SansSerif);
-    font.setPointSizeF(Twips::layoutPointSize(9.75));
+    font.setPointSizeF(Twips::layoutPointSize(9.75, scale));
     return font;
 }
 
@@ -64,14 +64,17 @@ FrmFind::FrmFind(Search::State &state, Search::Editor &editor, UserPrompts &prom
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(Texts::title());
 
-    const double dpi = Twips::layoutDpiOf(this);
+    // Grown with the application font as far as the screen holds it.
+    const double scale = Twips::layoutScale(this, kClient);
+    const double dpi = Twips::dpiOf(this) * scale;
+    setFont(Twips::layoutFont(scale));
     auto place = [dpi](QWidget *widget, const char *name, QRect twips, const QFont &font) {
         widget->setObjectName(QString::fromLatin1(name));
         widget->setGeometry(Twips::toPixels(twips, dpi));
         widget->setFont(font);
     };
-    const QFont captions = captionFont();
-    const QFont textBoxes = textBoxFont();
+    const QFont captions = captionFont(scale);
+    const QFont textBoxes = textBoxFont(scale);
 
     // Created in tab order, so the focus chain follows it.
     m_label2 = new QLabel(Texts::replaceWith(), this);

@@ -2,6 +2,7 @@
 
 #include "shell/panelaccessibility.h"
 
+#include <QEvent>
 #include <QFontMetrics>
 #include <QProxyStyle>
 
@@ -54,6 +55,28 @@ void TabStrip::tabInserted(int index)
     fitCaptions();
 }
 
+void TabStrip::changeEvent(QEvent *event)
+{
+    // The tab bar forgets its captions' widths, then lays the tabs out again
+    // at the padding fitted to the new ones.
+    QTabBar::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+        fitCaptions();
+        QTabBar::changeEvent(event);
+    }
+}
+
+int TabStrip::minimumPadding() const { return fontMetrics().averageCharWidth(); }
+
+int TabStrip::fittingWidth() const
+{
+    // A tab's size hint is its caption, its padding and the style's frame.
+    int width = 0;
+    for (int i = 0; i < count(); ++i)
+        width += QTabBar::tabSizeHint(i).width() - m_captionPadding + minimumPadding();
+    return width;
+}
+
 void TabStrip::fitCaptions()
 {
     if (count() == 0 || width() <= 0) {
@@ -68,6 +91,5 @@ void TabStrip::fitCaptions()
     const int overflow = natural - width();
     if (overflow <= 0)
         return;
-    const int minimum = fontMetrics().averageCharWidth();
-    m_captionPadding = std::max(minimum, m_stylePadding - (overflow + count() - 1) / count());
+    m_captionPadding = std::max(minimumPadding(), m_stylePadding - (overflow + count() - 1) / count());
 }

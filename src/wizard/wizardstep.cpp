@@ -18,19 +18,22 @@ constexpr QSize kButtonTwips{1695, 855};
 constexpr int kLabelGapTwips = 90;
 } // namespace
 
+double WizardStep::layoutScale() { return Twips::layoutScale(nullptr, kClientTwips); }
+
 QFont wizardFont(const QString &family, qreal pointSize, bool bold)
 {
     QFont font(family);
-    font.setPointSizeF(Twips::layoutPointSize(pointSize));
+    font.setPointSizeF(Twips::layoutPointSize(pointSize, WizardStep::layoutScale()));
     font.setBold(bold);
     return font;
 }
 
 WizardStep::WizardStep(const QString &caption, QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
-    , m_dpi(Twips::layoutDpiOf(nullptr))
+    , m_dpi(Twips::dpiOf(nullptr) * layoutScale())
 {
     setWindowTitle(caption);
+    setFont(Twips::layoutFont(layoutScale()));
     setFixedSize(Twips::toPixels(kClientTwips, m_dpi));
 }
 

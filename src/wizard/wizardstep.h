@@ -30,6 +30,9 @@ public:
     PictureButton *defaultButton() const { return m_defaultButton; }
 
     static constexpr QSize kClientTwips{11400, 6060};
+    // How far the steps grow with the application font: as far as the screen
+    // holds a step (Twips::layoutScale).
+    static double layoutScale();
 
 protected:
     // Places a control at a left, top, width and height in twips.

@@ -1,11 +1,14 @@
-// The wizard's steps with a larger application font (15 pt): they grow with it
-// as with a denser screen, every prompt shows its whole text, and each prompt
-// still stands left of the control it labels.
+// The wizard's steps with a larger application font (15 pt) on a small screen
+// (1366 x 768, and at 1.5 x scale): they grow with it as with a denser screen,
+// as far as the screen holds a step; every prompt shows its whole text, each
+// prompt still stands left of the control it labels, and no control lies
+// outside its step.
 #include "core/twips.h"
 #include "document/editordocument.h"
 #include "document/screendpi.h"
 #include "support/captionfit.h"
 #include "support/scriptedprompts.h"
+#include "support/smallscreen.h"
 #include "wizard/frmwizard.h"
 #include "wizard/frmwizard2.h"
 #include "wizard/frmwizard3.h"
@@ -13,6 +16,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -44,7 +48,12 @@ private Q_SLOTS:
             QVERIFY(QTest::qWaitForWindowExposed(step));
             const QStringList clipped = clippedCaptions(step);
             QVERIFY2(clipped.isEmpty(), qPrintable(step->objectName() + u'\n' + clipped.join(u'\n')));
-            QCOMPARE(step->size(), Twips::toPixels(QSize(11400, 6060), Twips::layoutDpiOf(nullptr)));
+            const QStringList outside = controlsOutside(step);
+            QVERIFY2(outside.isEmpty(), qPrintable(step->objectName() + u'\n' + outside.join(u'\n')));
+            const double scale = Twips::layoutScale(nullptr, QSize(11400, 6060));
+            QCOMPARE(step->size(), Twips::toPixels(QSize(11400, 6060), Twips::dpiOf(nullptr) * scale));
+            const QSize room = QGuiApplication::primaryScreen()->availableGeometry().size() - Twips::frameRoom();
+            QVERIFY(step->width() <= room.width() && step->height() <= room.height());
             for (const QLabel *label : step->findChildren<QLabel *>()) {
                 if (const QWidget *buddy = label->buddy()) {
                     QVERIFY2(label->geometry().right() < buddy->x(), qPrintable(label->text()));
@@ -60,5 +69,5 @@ private:
     QFont m_designFont;
 };
 
-QTEST_MAIN(TestWizardLargeFont)
+int main(int argc, char *argv[]) { return runOnSmallScreens<TestWizardLargeFont>(argc, argv); }
 #include "tst_largefont.moc"
