@@ -13,11 +13,11 @@ QSize MainLayout::text1Size(double outerWidth, double outerHeight)
     return {int(std::lround(std::max(0.0, outerWidth))), int(std::lround(std::max(0.0, outerHeight)))};
 }
 
-MainLayout::PanelPlaces MainLayout::panelPlaces(double outerHeight)
+MainLayout::PanelPlaces MainLayout::panelPlaces(double outerHeight, double clientHeight)
 {
     PanelPlaces places{kTabStrip1, kDrive1, kDir1, kFile1};
     const double bottom = outerHeight - 1185.0;
-    if (outerHeight <= 2400.0 || bottom >= kTabStrip1.bottom() + 1)
+    if (outerHeight <= 2400.0 || clientHeight >= kTabStrip1.bottom() + 1 || bottom >= kTabStrip1.bottom() + 1)
         return places;
     // What the design keeps between and below the two lists stays; the lists
     // give up the rest.

@@ -31,11 +31,12 @@ struct PanelPlaces
 };
 // A list keeps room for a few of its lines, however short the window.
 inline constexpr int kListMinimumHeight = 750;
-// The design's places while the window holds them. In a window too short for
-// them (large fonts on a small screen) the tab strip ends where Text1 does
-// (H - 1185) and the folder and file lists share the height left in their
-// design proportion, each keeping at least kListMinimumHeight. A minimised
-// window (H <= 2400) keeps the design's places.
-PanelPlaces panelPlaces(double outerHeight);
+// The design's places while the client area (clientHeight, the toolbar
+// included) holds them. In a window too short for them (large fonts on a small
+// screen) the tab strip ends where Text1 does (H - 1185) and the folder and
+// file lists share the height left in their design proportion, each keeping
+// at least kListMinimumHeight. A minimised window (H <= 2400) keeps the
+// design's places.
+PanelPlaces panelPlaces(double outerHeight, double clientHeight);
 
 } // namespace MainLayout

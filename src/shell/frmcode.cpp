@@ -218,7 +218,9 @@ void FrmCode::placeControls()
     // A window too short for the design's panel (large fonts, a small screen)
     // gives its lists less height rather than cutting them off.
     const double dpi = Twips::layoutDpiOf(this);
-    const MainLayout::PanelPlaces places = MainLayout::panelPlaces(Twips::fromPixels(frameGeometry().height(), dpi));
+    const int client = height() - (menuBar()->isVisible() ? menuBar()->height() : 0);
+    const MainLayout::PanelPlaces places =
+        MainLayout::panelPlaces(Twips::fromPixels(frameGeometry().height(), dpi), Twips::fromPixels(client, dpi));
     QRect strip = clientRect(places.tabStrip1);
     // Captions wider than the design's strip (a wider desktop font) widen it
     // into the gap before the editor rather than being cut.

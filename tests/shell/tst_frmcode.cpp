@@ -283,6 +283,45 @@ private Q_SLOTS:
         QCOMPARE(MainLayout::text1Size(width, height), text1);
     }
 
+    // The file panel keeps the design's places while the client area holds
+    // them; a shorter window (a large font on a small screen) ends it with the
+    // editor, the two lists sharing the height in their design proportion.
+    void panelPlaces_data()
+    {
+        QTest::addColumn<double>("outer");
+        QTest::addColumn<double>("client");
+        QTest::addColumn<QRect>("dir1");
+        QTest::addColumn<QRect>("file1");
+        QTest::addColumn<int>("stripBottom");
+        const QRect dir = MainLayout::kDir1;
+        const QRect file = MainLayout::kFile1;
+        QTest::newRow("restored design") << 9000.0 << 8310.0 << dir << file << 7814;
+        QTest::newRow("client just holds the strip") << 8700.0 << 7815.0 << dir << file << 7814;
+        QTest::newRow("minimised") << 500.0 << 0.0 << dir << file << 7814;
+        // The editor ends at 6000 - 1185 = 4815: 4815 - 1560 - 120 - 270 = 2865 for the lists.
+        QTest::newRow("short window") << 6000.0 << 5300.0 << QRect(240, 1560, 2895, 1583)
+                                      << QRect(240, 3263, 2895, 1282) << 4814;
+        QTest::newRow("very short: both lists at their least")
+            << 3000.0 << 2500.0 << QRect(240, 1560, 2895, MainLayout::kListMinimumHeight)
+            << QRect(240, 1560 + MainLayout::kListMinimumHeight + 120, 2895, MainLayout::kListMinimumHeight)
+            << 1560 + 2 * MainLayout::kListMinimumHeight + 120 + 270 - 1;
+    }
+    void panelPlaces()
+    {
+        QFETCH(double, outer);
+        QFETCH(double, client);
+        QFETCH(QRect, dir1);
+        QFETCH(QRect, file1);
+        QFETCH(int, stripBottom);
+        const MainLayout::PanelPlaces places = MainLayout::panelPlaces(outer, client);
+        QCOMPARE(places.drive1, MainLayout::kDrive1);
+        QCOMPARE(places.dir1, dir1);
+        QCOMPARE(places.file1, file1);
+        QCOMPARE(places.tabStrip1.topLeft(), MainLayout::kTabStrip1.topLeft());
+        QCOMPARE(places.tabStrip1.width(), MainLayout::kTabStrip1.width());
+        QCOMPARE(places.tabStrip1.bottom(), stripBottom);
+    }
+
     // The file panel keeps its design widths however wide the window grows,
     // so it never covers the editor, and the editor follows the rule.
     void resizeLaysOutTheWindow()
