@@ -23,7 +23,6 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <QApplication>
-
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -39,6 +38,7 @@
 #include <QToolButton>
 #include <QTreeView>
 #include <QUrl>
+
 #include <algorithm>
 
 namespace {
