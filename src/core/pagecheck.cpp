@@ -280,6 +280,92 @@ void maskTextContent(QByteArray &text)
     }
 }
 
+// Blanks text[from, to) for Tidy: its ASCII bytes but the line breaks become
+// spaces, and its other characters stay, so every line and column stays where it was.
+void blank(QByteArray &text, qsizetype from, qsizetype to)
+{
+    for (qsizetype i = from; i < to; ++i) {
+        if (static_cast<unsigned char>(text[i]) < 0x80 && text[i] != '\r' && text[i] != '\n')
+            text[i] = ' ';
+    }
+}
+
+// Shapes that send HTML Tidy's parser round without end, each harmless to a
+// browser, which ignores it; they are blanked before Tidy reads the page:
+// - a DOCTYPE anywhere but at the start (inside a BUTTON it makes Tidy
+//   recurse until the stack runs out); Tidy only warns of it, which is not
+//   reported anyway;
+// - an end tag </TABLE> with no table open (after a row outside a table
+//   holding a DL, Tidy allocates without end). Tidy would say it is not
+//   expected: the check says so itself for each one, from the list returned
+//   (where each such tag starts and ends, in bytes).
+std::vector<std::pair<qsizetype, qsizetype>> blankWhatTidyCannotTake(QByteArray &text)
+{
+    std::vector<std::pair<qsizetype, qsizetype>> strayTableEnds;
+    const qsizetype size = text.size();
+    bool startPassed = false; // anything but white space, comments and <?...?> seen
+    int openTables = 0;
+    qsizetype i = 0;
+    auto textBefore = [&](qsizetype at) {
+        for (qsizetype k = i; k < at && !startPassed; ++k)
+            startPassed = !isSpace(text[k]) && !(k == 0 && text.startsWith("\xEF\xBB\xBF"));
+    };
+    while (i < size) {
+        const qsizetype open = text.indexOf('<', i);
+        if (open < 0 || open + 1 >= size)
+            break;
+        textBefore(open);
+        const char next = text[open + 1];
+        if (next == '!' && text.mid(open + 2, 2) == "--") {
+            const qsizetype end = text.indexOf("-->", open + 4);
+            if (end < 0)
+                break;
+            i = end + 3;
+            continue;
+        }
+        if (next == '!' && open + 2 < size && lower(text[open + 2]) == 'd') {
+            const qsizetype end = text.indexOf('>', open + 2);
+            if (startPassed)
+                blank(text, open, end < 0 ? open + 2 : end + 1);
+            startPassed = true;
+            i = end < 0 ? open + 2 : end + 1;
+            continue;
+        }
+        if (next == '?') {
+            const qsizetype end = text.indexOf('>', open + 2);
+            i = end < 0 ? size : end + 1;
+            continue;
+        }
+        startPassed = true;
+        const bool endTag = next == '/';
+        const qsizetype nameStart = open + (endTag ? 2 : 1);
+        if (nameStart >= size || !isLetter(text[nameStart])) {
+            i = open + 1;
+            continue;
+        }
+        const qsizetype nameEnd = tagNameEnd(text, nameStart);
+        const QByteArray name = text.mid(nameStart, nameEnd - nameStart).toLower();
+        const qsizetype close = text.indexOf('>', nameEnd);
+        i = close < 0 ? nameEnd : close + 1;
+        if (!endTag && isRawText(name)) {
+            const qsizetype rawEnd = indexOfWord(text, i, ("</" + name).constData());
+            i = rawEnd < 0 ? size : rawEnd;
+            continue;
+        }
+        if (name != "table")
+            continue;
+        if (!endTag) {
+            ++openTables;
+        } else if (openTables > 0) {
+            --openTables;
+        } else if (close >= 0) {
+            strayTableEnds.emplace_back(open, close + 1);
+            blank(text, open, close + 1);
+        }
+    }
+    return strayTableEnds;
+}
+
 // ---------------------------------------------------------------- Tidy's tree
 
 qint64 positionKey(int line, int column) { return (qint64(line) << 32) | quint32(column); }
@@ -787,6 +873,7 @@ PageCheck::Result PageCheck::check(QByteArray utf8)
     }
     const QByteArray original = utf8;
     maskTextContent(utf8);
+    const std::vector<std::pair<qsizetype, qsizetype>> strayTableEnds = blankWhatTidyCannotTake(utf8);
     TidyRun run;
     runTidy(utf8, run);
     std::vector<RawMessage> &messages = run.collector.messages;
@@ -860,6 +947,30 @@ PageCheck::Result PageCheck::check(QByteArray utf8)
         }
         problem.kind = raw.kind;
         problem.message = messageFor(raw, tagAsTyped(text, placed.start));
+        result.problems.append(std::move(problem));
+    }
+    // What Tidy would have said of the end tags kept from it.
+    Cursor at;
+    if (text.startsWith("\xEF\xBB\xBF")) {
+        at.byte = 3;
+        at.utf16 = 1;
+    }
+    for (const auto &[start, end] : strayTableEnds) {
+        if (result.problems.size() >= kMaxProblems)
+            break;
+        RawMessage raw;
+        raw.code = DISCARDING_UNEXPECTED;
+        raw.kind = Kind::MisnestedElement;
+        raw.args = {QByteArrayLiteral("</table>")};
+        PageProblem problem;
+        std::tie(problem.line, problem.column) = lineAndColumn(text, at, start);
+        at.utf16 += utf16Units(text, at.byte, start);
+        at.byte = start;
+        at.line = problem.line;
+        problem.start = at.utf16;
+        problem.length = utf16Units(text, start, end);
+        problem.kind = raw.kind;
+        problem.message = messageFor(raw, tagAsTyped(text, start));
         result.problems.append(std::move(problem));
     }
     std::stable_sort(result.problems.begin(), result.problems.end(),

@@ -27,6 +27,9 @@ enum class Status {
     Checked,
     TooLarge, // over kMaxBytes: not given to Tidy at all
     TooDeep,  // elements nested too deeply to check in good time
+    // The check did not come to an end: the process that ran it crashed or
+    // went past its time or memory. check() itself never gives it.
+    Failed,
 };
 
 struct Result

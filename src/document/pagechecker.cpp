@@ -4,8 +4,8 @@
 
 #include <Qsci/qsciscintilla.h>
 
-#include <QElapsedTimer>
 #include <QFontMetrics>
+#include <QTextDocument>
 #include <QToolTip>
 
 #include <algorithm>
@@ -16,7 +16,36 @@ PageChecker::PageChecker(EditorDocument &document, QObject *parent)
     : QObject(parent)
     , m_document(document)
     , m_editor(document.Text1())
-    , m_worker(new QObject)
+    , m_process([this](const PageCheckProcess::Outcome &outcome) { checkDone(m_checkedGeneration, outcome); })
+{
+    setUpIndicators();
+
+    send(B::SCI_SETMOUSEDWELLTIME, kDwellMs);
+    connect(m_editor, &QsciScintillaBase::SCN_DWELLSTART, this, [this](int, int x, int y) {
+        const QString text = toolTipAt(x, y);
+        if (!text.isEmpty())
+            showToolTip(QPoint(x, y), text);
+    });
+    connect(m_editor, &QsciScintillaBase::SCN_DWELLEND, this, [] { QToolTip::hideText(); });
+
+    // Every change of the text, and a whole new one when a page is opened
+    // (which the component announces as no insertion). Large pages get only
+    // the notifications before a change, which is all that is needed here:
+    // the check runs well after the change is made.
+    connect(&m_document, &EditorDocument::textChanged, this, &PageChecker::textChanged);
+
+    m_delay.setSingleShot(true);
+    // A coarse timer may fire a twentieth late, which a 1 MB page cannot spare.
+    m_delay.setTimerType(Qt::PreciseTimer);
+    connect(&m_delay, &QTimer::timeout, this, &PageChecker::startCheck);
+
+    // The text may already be there.
+    m_delay.start(delayMs());
+}
+
+PageChecker::~PageChecker() = default;
+
+void PageChecker::setUpIndicators()
 {
     // A number of its own: the component's allocation does not know the tag highlight's.
     m_indicator = m_editor->indicatorDefine(QsciScintilla::SquiggleIndicator, kIndicator);
@@ -33,42 +62,6 @@ PageChecker::PageChecker(EditorDocument &document, QObject *parent)
     m_editor->setMarginType(kNoteMargin, QsciScintilla::TextMargin);
     m_editor->setMarginMarkerMask(kNoteMargin, 0);
     m_editor->setMarginWidth(kNoteMargin, 0);
-
-    send(B::SCI_SETMOUSEDWELLTIME, kDwellMs);
-    connect(m_editor, &QsciScintillaBase::SCN_DWELLSTART, this, [this](int, int x, int y) {
-        const QString text = toolTipAt(x, y);
-        if (!text.isEmpty())
-            QToolTip::showText(m_editor->viewport()->mapToGlobal(QPoint(x, y)), text, m_editor->viewport());
-    });
-    connect(m_editor, &QsciScintillaBase::SCN_DWELLEND, this, [] { QToolTip::hideText(); });
-
-    // Large pages get only the notifications before a change, which is all
-    // that is needed here: the check runs well after the change is made.
-    connect(m_editor, &QsciScintillaBase::SCN_MODIFIED, this, [this](int, int type) {
-        if (type & (B::SC_MOD_INSERTTEXT | B::SC_MOD_DELETETEXT | B::SC_MOD_BEFOREINSERT | B::SC_MOD_BEFOREDELETE))
-            textChanged();
-    });
-
-    m_delay.setSingleShot(true);
-    // A coarse timer may fire a twentieth late, which a 1 MB page cannot spare.
-    m_delay.setTimerType(Qt::PreciseTimer);
-    connect(&m_delay, &QTimer::timeout, this, &PageChecker::startCheck);
-
-    m_thread.setObjectName(QStringLiteral("Page check"));
-    m_thread.setStackSize(uint(PageCheck::kStackBytes));
-    m_worker->moveToThread(&m_thread);
-    connect(&m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
-    m_thread.start(QThread::LowPriority);
-
-    // The text may already be there.
-    m_delay.start(delayMs());
-}
-
-PageChecker::~PageChecker()
-{
-    // A check under way finishes first; the worker goes with the thread.
-    m_thread.quit();
-    m_thread.wait();
 }
 
 QString PageChecker::tooLargeText()
@@ -80,6 +73,31 @@ QString PageChecker::tooLargeText()
 QString PageChecker::tooDeepText()
 {
     return QStringLiteral("This page nests its elements too deeply to be checked for mistakes.");
+}
+
+QString PageChecker::failureText(PageCheckProcess::Failure failure, const PageCheckProcess &process)
+{
+    using Failure = PageCheckProcess::Failure;
+    const QString again = QStringLiteral(" It is checked again after the next change.");
+    switch (failure) {
+    case Failure::NotStarted:
+        return QStringLiteral("The page checker (%1) could not be started, so this page is not checked for mistakes.")
+                   .arg(process.helperPath()) +
+               again;
+    case Failure::TimedOut:
+        return QStringLiteral("Checking this page took longer than %1 seconds and was stopped, so it is not "
+                              "checked for mistakes.")
+                   .arg(double(process.timeLimitMs()) / 1000.0) +
+               again;
+    case Failure::OutOfMemory:
+        return QStringLiteral("Checking this page needed more than %1 MB of memory and was stopped, so it is not "
+                              "checked for mistakes.")
+                   .arg(PageCheckWire::kTidyMemoryBytes / (1024 * 1024)) +
+               again;
+    case Failure::Crashed:
+    case Failure::None: break;
+    }
+    return QStringLiteral("The page checker failed on this page, so it is not checked for mistakes.") + again;
 }
 
 long PageChecker::send(unsigned int message, unsigned long wParam, long lParam) const
@@ -105,37 +123,31 @@ void PageChecker::startCheck()
     }
     const quint64 generation = m_document.textChangeCount();
     if (send(B::SCI_GETLENGTH) > PageCheck::kMaxBytes) {
-        // No copy and no thread for a page that is not checked anyway.
+        // No copy and no helper for a page that is not checked anyway.
         showResult(generation, {PageCheck::Status::TooLarge, {}});
         return;
     }
     m_running = true;
-    QMetaObject::invokeMethod(
-        m_worker,
-        // The copy leaves the editor's buffer as it is, so the next keystroke
-        // does not pay for making it one piece.
-        [this, generation, snapshot = m_document.utf8Copy()]() mutable {
-            QElapsedTimer timer;
-            timer.start();
-            const PageCheck::Result result = PageCheck::check(std::move(snapshot));
-            const int ms = int(timer.elapsed());
-            QMetaObject::invokeMethod(
-                this,
-                [this, generation, result, ms] {
-                    m_running = false;
-                    m_lastCheckMs = ms;
-                    showResult(generation, result);
-                    if (m_again) {
-                        m_again = false;
-                        startCheck();
-                    }
-                },
-                Qt::QueuedConnection);
-        },
-        Qt::QueuedConnection);
+    m_checkedGeneration = generation;
+    // The copy leaves the editor's buffer as it is, so the next keystroke
+    // does not pay for making it one piece.
+    m_process.start(m_document.utf8Copy());
 }
 
-void PageChecker::showResult(quint64 generation, const PageCheck::Result &result)
+void PageChecker::checkDone(quint64 generation, const PageCheckProcess::Outcome &outcome)
+{
+    m_running = false;
+    m_lastCheckMs = outcome.failure == PageCheckProcess::Failure::None ? outcome.elapsedMs : 0;
+    showResult(generation, outcome.result,
+               outcome.failure == PageCheckProcess::Failure::None ? QString()
+                                                                  : failureText(outcome.failure, m_process));
+    if (m_again) {
+        m_again = false;
+        startCheck();
+    }
+}
+
+void PageChecker::showResult(quint64 generation, const PageCheck::Result &result, const QString &failure)
 {
     // The user has typed on since the copy was taken: that page is gone, and
     // the change that made it go has started the delay for the next check.
@@ -148,6 +160,8 @@ void PageChecker::showResult(quint64 generation, const PageCheck::Result &result
         showNote(tooLargeText());
     else if (m_status == PageCheck::Status::TooDeep)
         showNote(tooDeepText());
+    else if (m_status == PageCheck::Status::Failed)
+        showNote(failure);
     send(B::SCI_SETINDICATORCURRENT, m_indicator);
     long markedLine = -1;
     for (qsizetype i = 0; i < m_problems.size(); ++i) {
@@ -228,7 +242,13 @@ void PageChecker::goTo(bool forward)
         return;
     const QPoint at(int(send(B::SCI_POINTXFROMPOSITION, 0, target)),
                     int(send(B::SCI_POINTYFROMPOSITION, 0, target) + send(B::SCI_TEXTHEIGHT, 0)));
-    QToolTip::showText(m_editor->viewport()->mapToGlobal(at), message, m_editor->viewport());
+    showToolTip(at, message);
+}
+
+void PageChecker::showToolTip(QPoint at, const QString &text) const
+{
+    QToolTip::showText(m_editor->viewport()->mapToGlobal(at), Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal),
+                       m_editor->viewport());
 }
 
 QString PageChecker::messageAt(long bytePosition) const

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "core/pagecheck.h"
+#include "document/pagecheckprocess.h"
 #include "document/sourceediting.h"
 
 #include <QList>
 #include <QObject>
 #include <QString>
-#include <QThread>
 #include <QTimer>
 
 #include <vector>
@@ -21,16 +21,18 @@ class QsciScintilla;
 // the modified state and the undo history stay as they are.
 //
 // A check runs a short while after the last edit (and after a page is
-// opened), on a copy of the text, in a worker thread of its own, one at a
-// time. A result for a text that has changed since is dropped; the next check
-// follows. Pages over PageCheck::kMaxBytes are not checked, and the margin
-// says so.
+// started or opened), on a copy of the text, in the helper program
+// (PageCheckProcess), one at a time. A result for a text that has changed
+// since is dropped; the next check follows. Pages over PageCheck::kMaxBytes
+// are not checked, nor pages the helper fails on (it crashed, or went past
+// its time or memory); the margin says so, and the next edit tries again.
 class PageChecker : public QObject
 {
     Q_OBJECT
 
 public:
     explicit PageChecker(EditorDocument &document, QObject *parent = nullptr);
+    // Never waits for a check: a helper at work is killed.
     ~PageChecker() override;
 
     // Problems appear about kShownAfterMs after the last edit: the pause
@@ -69,15 +71,24 @@ public:
     static QString notCheckedText() { return QStringLiteral("Not checked"); }
     static QString tooLargeText();
     static QString tooDeepText();
+    static QString failureText(PageCheckProcess::Failure failure, const PageCheckProcess &process);
+    // The explanation shown now, empty when the page was checked.
+    QString note() const { return m_note; }
+
+    // Where the checks run; tests set its time limit and look at the helper.
+    PageCheckProcess &process() { return m_process; }
 
 Q_SIGNALS:
     // A result has been shown (problems, none, or the page not checked).
     void checked();
 
 private:
+    // The underline's indicator and the margin marker, their looks, and the two margins.
+    void setUpIndicators();
     void textChanged();
     void startCheck();
-    void showResult(quint64 generation, const PageCheck::Result &result);
+    void checkDone(quint64 generation, const PageCheckProcess::Outcome &outcome);
+    void showResult(quint64 generation, const PageCheck::Result &result, const QString &failure = {});
     void clearShown();
     void showNote(const QString &note);
     void goTo(bool forward);
@@ -85,13 +96,15 @@ private:
     std::vector<long> problemStarts() const;
     QString messagesOnLine(long line) const;
     QString messageAt(long bytePosition) const;
+    // Messages are plain text, though their words look like mark-up ("<IMG> has no ALT").
+    void showToolTip(QPoint at, const QString &text) const;
     long send(unsigned int message, unsigned long wParam = 0, long lParam = 0) const;
 
     EditorDocument &m_document;
     QsciScintilla *m_editor;
     QTimer m_delay;
-    QThread m_thread;
-    QObject *m_worker;
+    PageCheckProcess m_process;
+    quint64 m_checkedGeneration = 0;
     bool m_running = false;
     bool m_again = false;
     int m_lastCheckMs = 0;

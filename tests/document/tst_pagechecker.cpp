@@ -12,6 +12,7 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTextDocument>
 #include <QToolTip>
 #include <QWidget>
 
@@ -26,6 +27,17 @@ QString pageWith(const QString &body)
     const QString bodyTag = QStringLiteral("<BODY>\r\n");
     page.insert(page.indexOf(bodyTag) + bodyTag.size(), body + QStringLiteral("\r\n"));
     return page;
+}
+
+// What a tool tip's label shows of its text: rich text where Qt takes it for
+// that (as the label does), read back as the words the user sees.
+QString shownText(const QString &toolTip)
+{
+    if (!Qt::mightBeRichText(toolTip))
+        return toolTip;
+    QTextDocument document;
+    document.setHtml(toolTip);
+    return document.toPlainText();
 }
 
 } // namespace
@@ -192,7 +204,7 @@ private Q_SLOTS:
         QCOMPARE(m_document->SelectionStart(), starts[1]);
         QVERIFY(m_document->Text1()->hasFocus());
         QTRY_VERIFY(QToolTip::isVisible());
-        QCOMPARE(QToolTip::text(), QStringLiteral("<blinky> is not an HTML element"));
+        QCOMPARE(shownText(QToolTip::text()), QStringLiteral("<blinky> is not an HTML element"));
     }
 
     void walkWithoutProblems()
@@ -223,7 +235,7 @@ private Q_SLOTS:
 
         // The pointer resting there shows it.
         QTest::mouseMove(editor->viewport(), QPoint(x, y));
-        QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible() && QToolTip::text() == message, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible() && shownText(QToolTip::text()) == message, 5000);
     }
 
     // Too large to check: nothing underlined, and a note in the margin, once;
