@@ -280,15 +280,23 @@ void maskTextContent(QByteArray &text)
     }
 }
 
-// Blanks text[from, to) for Tidy: its ASCII bytes but the line breaks become
-// spaces, and its other characters stay, so every line and column stays where it was.
+// Control characters but the tab and the line breaks, which Tidy drops
+// (a tag name can have them inside), and which take no column.
+bool isDropped(char c) { return static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\r' && c != '\n'; }
+
+// Blanks text[from, to) for Tidy: its printable ASCII bytes become spaces,
+// and the rest stays (line breaks, characters of more than one byte, what
+// Tidy drops), so every line and column stays where it was.
 void blank(QByteArray &text, qsizetype from, qsizetype to)
 {
     for (qsizetype i = from; i < to; ++i) {
-        if (static_cast<unsigned char>(text[i]) < 0x80 && text[i] != '\r' && text[i] != '\n')
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c < 0x80)
             text[i] = ' ';
     }
 }
+
+using Ranges = std::vector<std::pair<qsizetype, qsizetype>>;
 
 // Shapes that send HTML Tidy's parser round without end, each harmless to a
 // browser, which ignores it; they are blanked before Tidy reads the page:
@@ -299,9 +307,12 @@ void blank(QByteArray &text, qsizetype from, qsizetype to)
 //   holding a DL, Tidy allocates without end). Tidy would say it is not
 //   expected: the check says so itself for each one, from the list returned
 //   (where each such tag starts and ends, in bytes).
-std::vector<std::pair<qsizetype, qsizetype>> blankWhatTidyCannotTake(QByteArray &text)
+//
+// `text` is the page as Tidy reads it, without what it drops; the ranges to
+// blank go to `blanks`.
+Ranges findWhatTidyCannotTake(const QByteArray &text, Ranges &blanks)
 {
-    std::vector<std::pair<qsizetype, qsizetype>> strayTableEnds;
+    Ranges strayTableEnds;
     const qsizetype size = text.size();
     bool startPassed = false; // anything but white space, comments and <?...?> seen
     int openTables = 0;
@@ -326,7 +337,7 @@ std::vector<std::pair<qsizetype, qsizetype>> blankWhatTidyCannotTake(QByteArray 
         if (next == '!' && open + 2 < size && lower(text[open + 2]) == 'd') {
             const qsizetype end = text.indexOf('>', open + 2);
             if (startPassed)
-                blank(text, open, end < 0 ? open + 2 : end + 1);
+                blanks.emplace_back(open, end < 0 ? open + 2 : end + 1);
             startPassed = true;
             i = end < 0 ? open + 2 : end + 1;
             continue;
@@ -345,10 +356,12 @@ std::vector<std::pair<qsizetype, qsizetype>> blankWhatTidyCannotTake(QByteArray 
         }
         const qsizetype nameEnd = tagNameEnd(text, nameStart);
         const QByteArray name = text.mid(nameStart, nameEnd - nameStart).toLower();
-        const qsizetype close = text.indexOf('>', nameEnd);
-        i = close < 0 ? nameEnd : close + 1;
+        // On from the name, not the tag's end: Tidy ends a tag at a '<' in it,
+        // and a tag typed inside a value is blanked the same.
+        i = nameEnd;
         if (!endTag && isRawText(name)) {
-            const qsizetype rawEnd = indexOfWord(text, i, ("</" + name).constData());
+            const qsizetype close = text.indexOf('>', nameEnd);
+            const qsizetype rawEnd = close < 0 ? -1 : indexOfWord(text, close + 1, ("</" + name).constData());
             i = rawEnd < 0 ? size : rawEnd;
             continue;
         }
@@ -358,12 +371,50 @@ std::vector<std::pair<qsizetype, qsizetype>> blankWhatTidyCannotTake(QByteArray 
             ++openTables;
         } else if (openTables > 0) {
             --openTables;
-        } else if (close >= 0) {
-            strayTableEnds.emplace_back(open, close + 1);
-            blank(text, open, close + 1);
+        } else {
+            qsizetype end = nameEnd;
+            while (end < size && text[end] != '>' && text[end] != '<')
+                ++end;
+            end = end < size && text[end] == '>' ? end + 1 : nameEnd;
+            strayTableEnds.emplace_back(open, end);
+            blanks.emplace_back(open, end);
+            i = end;
         }
     }
     return strayTableEnds;
+}
+
+Ranges blankWhatTidyCannotTake(QByteArray &text)
+{
+    Ranges blanks;
+    if (std::none_of(text.cbegin(), text.cend(), isDropped)) {
+        Ranges strays = findWhatTidyCannotTake(text, blanks);
+        for (const auto &[from, to] : blanks)
+            blank(text, from, to);
+        return strays;
+    }
+    // Read without what Tidy drops; the ranges found map back to the page.
+    QByteArray read;
+    std::vector<qsizetype> origin;
+    read.reserve(text.size());
+    origin.reserve(size_t(text.size()));
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!isDropped(text[i])) {
+            read.append(text[i]);
+            origin.push_back(i);
+        }
+    }
+    auto back = [&origin](std::pair<qsizetype, qsizetype> range) {
+        return std::pair(origin[size_t(range.first)], origin[size_t(range.second - 1)] + 1);
+    };
+    Ranges strays = findWhatTidyCannotTake(read, blanks);
+    for (const auto &range : blanks) {
+        const auto [from, to] = back(range);
+        blank(text, from, to);
+    }
+    for (auto &range : strays)
+        range = back(range);
+    return strays;
 }
 
 // ---------------------------------------------------------------- Tidy's tree
@@ -567,13 +618,32 @@ QString tagAsTyped(const QByteArray &text, qsizetype at)
 
 QString arg(const RawMessage &raw, int index) { return QString::fromUtf8(raw.args.value(index)); }
 
-QString messageFor(const RawMessage &raw, const QString &typedTag)
+// The lower-case name of the element whose tag holds byte `at`, as "<name>", or
+// "a tag" where there is none.
+QString elementAround(const QByteArray &text, qsizetype at)
+{
+    const qsizetype open = at < text.size() ? text.lastIndexOf('<', at) : -1;
+    const qsizetype nameStart = open + 1;
+    if (open < 0 || nameStart >= text.size() || !isLetter(text[nameStart]))
+        return QStringLiteral("a tag");
+    return u'<' + QString::fromUtf8(text.mid(nameStart, tagNameEnd(text, nameStart) - nameStart).toLower()) + u'>';
+}
+
+// What the user reads. Every message about an element names it; one about an
+// element left open says where it was opened. The words are plain text,
+// however much they look like mark-up.
+QString messageFor(const RawMessage &raw, const QString &typedTag, const QString &element, int line)
 {
     switch (raw.code) {
-    case kUnknownAttributeCode: return QStringLiteral("<%1> has no attribute \"%2\"").arg(arg(raw, 0), arg(raw, 1));
-    case MISSING_ENDTAG_FOR: return QStringLiteral("<%1> is not closed: </%1> is missing").arg(arg(raw, 0));
+    case kUnknownAttributeCode:
+    case INVALID_ATTRIBUTE: return QStringLiteral("%1 has no attribute \"%2\"").arg(element, arg(raw, 1));
+    case MISSING_ENDTAG_FOR:
+        return QStringLiteral("<%1> opened on line %2 is not closed: </%1> is missing").arg(arg(raw, 0)).arg(line);
     case MISSING_ENDTAG_BEFORE:
-        return QStringLiteral("<%1> is not closed before %2: </%1> is missing").arg(arg(raw, 0), arg(raw, 1));
+        return QStringLiteral("<%1> opened on line %2 is not closed before %3: </%1> is missing")
+            .arg(arg(raw, 0))
+            .arg(line)
+            .arg(arg(raw, 1));
     case NON_MATCHING_ENDTAG:
         return QStringLiteral("%1 is still open where </%2> comes: end tags close in the reverse order")
             .arg(typedTag.isEmpty() ? QStringLiteral("an element") : typedTag, arg(raw, 0));
@@ -583,7 +653,7 @@ QString messageFor(const RawMessage &raw, const QString &typedTag)
     case MISSING_QUOTEMARK:
         return QStringLiteral("an attribute value in %1 has no closing quote mark").arg(arg(raw, 0));
     case MISSING_QUOTEMARK_OPEN:
-        return QStringLiteral("the value of \"%1\" has no opening quote mark").arg(arg(raw, 0));
+        return QStringLiteral("the value of \"%1\" in %2 has no opening quote mark").arg(arg(raw, 0), element);
     case UNEXPECTED_QUOTEMARK: return QStringLiteral("a quote mark out of place in %1").arg(arg(raw, 0));
     case UNEXPECTED_END_OF_FILE_ATTR:
         return QStringLiteral("the page ends inside %1: a closing quote mark or > is missing").arg(arg(raw, 0));
@@ -591,7 +661,7 @@ QString messageFor(const RawMessage &raw, const QString &typedTag)
     case REPEATED_ATTRIBUTE:
         return QStringLiteral("%1 has the attribute \"%2\" more than once").arg(arg(raw, 0), arg(raw, 2));
     case ANCHOR_NOT_UNIQUE:
-        return QStringLiteral("\"%1\" is already the ID or name of an element above").arg(arg(raw, 1));
+        return QStringLiteral("\"%1\" on %2 is already the ID or name of an element above").arg(arg(raw, 1), element);
     case MISSING_ATTRIBUTE:
         return QStringLiteral("%1 has no ALT text for those who cannot see the picture").arg(arg(raw, 0));
     case MALFORMED_COMMENT_EOS: return QStringLiteral("the comment is not closed: --> is missing");
@@ -873,7 +943,7 @@ PageCheck::Result PageCheck::check(QByteArray utf8)
     }
     const QByteArray original = utf8;
     maskTextContent(utf8);
-    const std::vector<std::pair<qsizetype, qsizetype>> strayTableEnds = blankWhatTidyCannotTake(utf8);
+    const Ranges strayTableEnds = blankWhatTidyCannotTake(utf8);
     TidyRun run;
     runTidy(utf8, run);
     std::vector<RawMessage> &messages = run.collector.messages;
@@ -946,7 +1016,8 @@ PageCheck::Result PageCheck::check(QByteArray utf8)
             std::tie(problem.line, problem.column) = lineAndColumn(text, cursor, placed.start);
         }
         problem.kind = raw.kind;
-        problem.message = messageFor(raw, tagAsTyped(text, placed.start));
+        problem.message =
+            messageFor(raw, tagAsTyped(text, placed.start), elementAround(text, placed.start), problem.line);
         result.problems.append(std::move(problem));
     }
     // What Tidy would have said of the end tags kept from it.
@@ -970,7 +1041,7 @@ PageCheck::Result PageCheck::check(QByteArray utf8)
         problem.start = at.utf16;
         problem.length = utf16Units(text, start, end);
         problem.kind = raw.kind;
-        problem.message = messageFor(raw, tagAsTyped(text, start));
+        problem.message = messageFor(raw, tagAsTyped(text, start), elementAround(text, start), problem.line);
         result.problems.append(std::move(problem));
     }
     std::stable_sort(result.problems.begin(), result.problems.end(),

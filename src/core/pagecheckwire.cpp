@@ -151,8 +151,8 @@ std::optional<PageCheck::Result> PageCheckWire::decodeResult(QByteArrayView byte
         const quint32 column = in.u32();
         const quint32 kind = in.u32();
         const QByteArrayView message = in.bytes(in.u32());
-        if (!in.ok() || problem.start < 0 || problem.length < 0 || line > kLargestInt ||
-            column > kLargestInt || kind > kLastKind)
+        if (!in.ok() || problem.start < 0 || problem.length < 0 || line > kLargestInt || column > kLargestInt ||
+            kind > kLastKind)
             return std::nullopt;
         problem.line = int(line);
         problem.column = int(column);

@@ -4,19 +4,30 @@
 #include "core/filepanelpieces.h"
 #include "core/pagetemplates.h"
 #include "document/editordocument.h"
+#include "document/filecommands.h"
 #include "document/markupcommands.h"
 #include "document/pagechecker.h"
+#include "support/filebytes.h"
+#include "support/scriptedprompts.h"
 
 #include <Qsci/qsciscintilla.h>
 
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
 #include <QToolTip>
 #include <QWidget>
 
+#include <csignal>
+
 using B = QsciScintillaBase;
+
+Q_DECLARE_METATYPE(PageCheckProcess::Failure)
 
 namespace {
 
@@ -81,6 +92,22 @@ private Q_SLOTS:
         return send(B::SCI_INDICATORVALUEAT, m_checker->indicator(), long(m_document->bytePosition(index))) != 0;
     }
     bool marked(long line) { return (send(B::SCI_MARKERGET, line) & (1 << m_checker->marker())) != 0; }
+    // The tool tip over the margin's note, on the first line.
+    QString noteToolTip()
+    {
+        QsciScintilla *editor = m_document->Text1();
+        return m_checker->toolTipAt(editor->marginWidth(0) + editor->marginWidth(PageChecker::kMarkerMargin) + 2, 2);
+    }
+    // A stand-in for the helper program: a script that does `body`.
+    QString standInHelper(const QString &name, const QByteArray &body)
+    {
+        const QString path = m_scripts.filePath(name);
+        QFile script(path);
+        if (!script.open(QIODevice::WriteOnly) || script.write("#!/bin/sh\n" + body + "\n") < 0)
+            return {};
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return path;
+    }
 
     // The underline covers the problem's range exactly, the margin marks its
     // line and no other, and neither the text, nor its modified state, nor the
@@ -167,7 +194,10 @@ private Q_SLOTS:
         m_document->SetDocumentText(pageWith(u"<TABLE BORDER=\"1\"><TR><TD>x"_qs));
         QSignalSpy checked(m_checker.get(), &PageChecker::checked);
         QVERIFY(checked.wait(5000));
-        QCOMPARE(shown, QStringList{QStringLiteral("<table> is not closed: </table> is missing")});
+        const QString text = m_document->GetDocumentText();
+        const qsizetype line = text.left(text.indexOf(u"<TABLE"_qs)).count(u'\n') + 1;
+        QCOMPARE(shown,
+                 QStringList{QStringLiteral("<table> opened on line %1 is not closed: </table> is missing").arg(line)});
         QVERIFY(!m_checker->isChecking());
         QCOMPARE(m_checker->problems()[0].kind, PageProblem::Kind::UnclosedElement);
     }
@@ -274,7 +304,174 @@ private Q_SLOTS:
         QCOMPARE(m_checker->toolTipAt(noteX, 2), PageChecker::tooDeepText());
     }
 
+    // Pages that sent HTML Tidy round without end (recursion to a crash,
+    // memory to exhaustion) are checked like any other, and the next check
+    // follows as ever.
+    void hostilePages_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("found");
+        QTest::newRow("DOCTYPE in a button") << u"<BUTTON><!DOCTYPE html PUBLIC \"x\"><DIV>"_qs << u"<BUTTON>"_qs;
+        QTest::newRow("declaration in a button") << u"<BUTTON><!D l \"\"><ARTICLE>"_qs << u"<BUTTON>"_qs;
+        QTest::newRow("list in a row without its table") << u"<TR><DL></TABLE>"_qs << u"</TABLE>"_qs;
+    }
+    void hostilePages()
+    {
+        QFETCH(QString, body);
+        QFETCH(QString, found);
+        const QString page = pageWith(body);
+        openAndWait(page);
+        QCOMPARE(m_checker->status(), PageCheck::Status::Checked);
+        QVERIFY(underlined(page.indexOf(found)));
+        openAndWait(pageWith(u"<BLINKY>x</BLINKY>"_qs));
+        QCOMPARE(m_checker->problems().size(), 1);
+    }
+
+    // Whatever becomes of the helper, the page is "Not checked" with the
+    // reason in the margin's tool tip, nothing is underlined, and the next
+    // check starts a new helper. The helper is a stand-in here that fails as
+    // the real one would.
+    void helperFails_data()
+    {
+        QTest::addColumn<QByteArray>("script");
+        QTest::addColumn<PageCheckProcess::Failure>("failure");
+        QTest::newRow("crashes") << QByteArray("kill -SEGV $$") << PageCheckProcess::Failure::Crashed;
+        QTest::newRow("out of memory") << QByteArray("exit 3") << PageCheckProcess::Failure::OutOfMemory;
+        QTest::newRow("ends without an answer") << QByteArray("exit 0") << PageCheckProcess::Failure::Crashed;
+        QTest::newRow("answers nonsense")
+            << QByteArray("printf 'xxxxxxxxxxxx'; sleep 5") << PageCheckProcess::Failure::Crashed;
+        QTest::newRow("runs away") << QByteArray("exec sleep 60") << PageCheckProcess::Failure::TimedOut;
+        QTest::newRow("is not there") << QByteArray() << PageCheckProcess::Failure::NotStarted;
+    }
+    void helperFails()
+    {
+        QFETCH(QByteArray, script);
+        QFETCH(PageCheckProcess::Failure, failure);
+        PageCheckProcess &process = m_checker->process();
+        const QString realHelper = process.helperPath();
+        QVERIFY(QFileInfo(realHelper).isExecutable());
+        process.setHelperPath(script.isEmpty() ? m_scripts.filePath(u"missing"_qs)
+                                               : standInHelper(QString::fromLatin1(QTest::currentDataTag()), script));
+        process.setTimeLimitMs(300);
+        const QString page = pageWith(u"<BLINKY>x</BLINKY>"_qs);
+        openAndWait(page);
+        QCOMPARE(m_checker->status(), PageCheck::Status::Failed);
+        QVERIFY(m_checker->problems().isEmpty());
+        QVERIFY(!underlined(page.indexOf(u"<BLINKY>"_qs)));
+        QVERIFY(m_document->Text1()->marginWidth(PageChecker::kNoteMargin) > 0);
+        char note[64] = {};
+        QVERIFY(send(B::SCI_MARGINGETTEXT, 0, long(reinterpret_cast<quintptr>(note))) > 0);
+        QCOMPARE(QString::fromUtf8(note), PageChecker::notCheckedText());
+        QCOMPARE(noteToolTip(), PageChecker::failureText(failure, process));
+        QVERIFY(!m_checker->isChecking());
+
+        // The next check, by the real helper, finds the mistake, and the note goes.
+        process.setHelperPath(realHelper);
+        QSignalSpy checked(m_checker.get(), &PageChecker::checked);
+        m_document->SetSelectionStart(0);
+        m_document->ReplaceSelection(u" "_qs);
+        QVERIFY(checked.wait(5000));
+        QCOMPARE(m_checker->status(), PageCheck::Status::Checked);
+        QCOMPARE(m_checker->problems().size(), 1);
+        QCOMPARE(m_document->Text1()->marginWidth(PageChecker::kNoteMargin), 0);
+        QCOMPARE(noteToolTip(), QString());
+    }
+
+    // The reasons name the limits, and each says the page is not checked.
+    void failureTexts()
+    {
+        using Failure = PageCheckProcess::Failure;
+        const PageCheckProcess &process = m_checker->process();
+        QVERIFY(PageChecker::failureText(Failure::TimedOut, process).contains(u"longer than 5 seconds"_qs));
+        QVERIFY(PageChecker::failureText(Failure::OutOfMemory, process).contains(u"more than 256 MB"_qs));
+        QVERIFY(PageChecker::failureText(Failure::NotStarted, process).contains(process.helperPath()));
+        for (const Failure failure : {Failure::TimedOut, Failure::OutOfMemory, Failure::Crashed, Failure::NotStarted})
+            QVERIFY(PageChecker::failureText(failure, process).contains(u"not checked for mistakes"_qs));
+    }
+
+    // Going away during a check that never ends waits for nothing: the
+    // helper is killed at once.
+    void closingNeverWaits()
+    {
+        PageCheckProcess &process = m_checker->process();
+        process.setHelperPath(standInHelper(u"runaway"_qs, "exec sleep 60"));
+        m_checker->checkNow();
+        QVERIFY(m_checker->isChecking());
+        QTRY_VERIFY(process.helperId() > 0);
+        const qint64 helper = process.helperId();
+        QElapsedTimer timer;
+        timer.start();
+        m_checker.reset();
+        QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
+        QCOMPARE(::kill(pid_t(helper), 0), -1);
+    }
+
+    // A page opened with File > Open is checked at once, without an edit.
+    void openedPageIsChecked()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"page.html"_qs);
+        writeBytes(path, pageWith(u"<P FOO=\"1\">x</P>"_qs).toUtf8());
+        ScriptedPrompts prompts;
+        FileCommands files(*m_document, prompts);
+        QSignalSpy checked(m_checker.get(), &PageChecker::checked);
+        QVERIFY(files.OpenFile(path));
+        QVERIFY(checked.wait(5000));
+        QCOMPARE(m_checker->problems().size(), 1);
+        const qsizetype at = m_document->GetDocumentText().indexOf(u"FOO"_qs);
+        QVERIFY(underlined(at));
+        m_document->SetSelectionStart(0);
+        m_checker->NextProblem();
+        QCOMPARE(m_document->SelectionStart(), at);
+    }
+
+    // Messages whose words look like mark-up read as they are, in the tool
+    // tip over the underline, over the margin's marker, and after F8.
+    void messagesArePlainText_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("at");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("picture without ALT") << u"<IMG SRC=\"a.gif\" WIDTH=\"2\">"_qs << u"<IMG"_qs
+                                             << u"<img> has no ALT text for those who cannot see the picture"_qs;
+        QTest::newRow("table never closed") << u"<TABLE><TR><TD>x"_qs << u"<TABLE"_qs
+                                            << u"<table> opened on line 7 is not closed: </table> is missing"_qs;
+        QTest::newRow("end tags out of order")
+            << u"<B><I>both</B></I>"_qs << u"<I>"_qs
+            << u"<I> is still open where </b> comes: end tags close in the reverse order"_qs;
+        QTest::newRow("unknown attribute")
+            << u"<P ONCLICK&amp;=\"1\">x</P>"_qs << u"ONCLICK"_qs << u"<p> has no attribute \"onclick&amp;\""_qs;
+        QTest::newRow("entity-like unknown element") << u"<X&lt;B>x"_qs << u"<X"_qs << u"<x> is not an HTML element"_qs;
+    }
+    void messagesArePlainText()
+    {
+        QFETCH(QString, body);
+        QFETCH(QString, at);
+        QFETCH(QString, message);
+        const QString page = pageWith(body);
+        openAndWait(page);
+        QStringList messages;
+        for (const PageProblem &problem : m_checker->problems())
+            messages << problem.message;
+        QVERIFY2(messages.contains(message), qPrintable(messages.join(u'\n')));
+        const long position = long(m_document->bytePosition(page.indexOf(at) + 1));
+        const int x = int(send(B::SCI_POINTXFROMPOSITION, 0, position)) + 2;
+        const int y = int(send(B::SCI_POINTYFROMPOSITION, 0, position)) + int(send(B::SCI_TEXTHEIGHT, 0)) / 2;
+        QsciScintilla *editor = m_document->Text1();
+        QTest::mouseMove(editor->viewport(), QPoint(x, y));
+        QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible() && shownText(QToolTip::text()) == message, 5000);
+        QToolTip::hideText();
+        QTest::mouseMove(editor->viewport(), QPoint(editor->marginWidth(0) + 2, y));
+        QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible() && shownText(QToolTip::text()).contains(message), 5000);
+        QToolTip::hideText();
+        m_document->SetSelectionStart(page.indexOf(at) - 1);
+        m_checker->NextProblem();
+        QTRY_VERIFY(QToolTip::isVisible());
+        QCOMPARE(shownText(QToolTip::text()), message);
+    }
+
 private:
+    QTemporaryDir m_scripts;
     std::unique_ptr<QWidget> m_window;
     EditorDocument *m_document = nullptr;
     std::unique_ptr<PageChecker> m_checker;

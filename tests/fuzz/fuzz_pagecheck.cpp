@@ -47,15 +47,16 @@ bool same(const PageCheck::Result &a, const PageCheck::Result &b)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const QByteArray page(reinterpret_cast<const char *>(data), qsizetype(size));
+    // The editor holds valid UTF-8 only: bytes that are not become U+FFFD, as on Open.
+    const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
+    const QByteArray page = text.toUtf8();
     PageCheck::Result result;
     std::unique_ptr<QThread> thread(QThread::create([&result, &page] { result = PageCheck::check(page); }));
     thread->setStackSize(uint(PageCheck::kStackBytes));
     thread->start();
     thread->wait();
 
-    // What the editor would hold: the page's UTF-8 read as the check reads it.
-    const qsizetype length = QString::fromUtf8(page).size();
+    const qsizetype length = text.size();
     qsizetype previous = 0;
     for (const PageProblem &problem : result.problems) {
         require(problem.start >= previous);
