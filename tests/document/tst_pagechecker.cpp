@@ -409,6 +409,7 @@ private Q_SLOTS:
     // A page opened with File > Open is checked at once, without an edit.
     void openedPageIsChecked()
     {
+        openAndWait(PageTemplates::StartupPage());
         QTemporaryDir dir;
         const QString path = dir.filePath(u"page.html"_qs);
         writeBytes(path, pageWith(u"<P FOO=\"1\">x</P>"_qs).toUtf8());
