@@ -1,6 +1,7 @@
 // The page check: what HTML Tidy costs as pages grow (the numbers behind
 // PageCheck::kMaxBytes), and what the check does to typing on a 1 MB page and
-// how soon its problems are shown after the last keystroke.
+// how soon its problems are shown after the last keystroke, with the check
+// in its helper program.
 //
 //   bench_pagecheck            everything
 //   bench_pagecheck --sizes    only the time and memory by page size
@@ -12,6 +13,7 @@
 #include "core/pagecheck.h"
 #include "document/editordocument.h"
 #include "document/pagechecker.h"
+#include "document/pagecheckprocess.h"
 
 #include <Qsci/qsciscintilla.h>
 
@@ -236,6 +238,22 @@ void typing(const char *what, const QByteArray &page)
         PageCheck::check(snapshot);
         return msSince(timer);
     });
+    // The same in the helper program, the pipe both ways included.
+    PageCheckProcess::Outcome outcome;
+    bool done = false;
+    PageCheckProcess process([&](const PageCheckProcess::Outcome &o) {
+        outcome = o;
+        done = true;
+    });
+    const double helper = medianOf(5, [&] {
+        QElapsedTimer timer;
+        timer.start();
+        done = false;
+        process.start(snapshot);
+        while (!done)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        return msSince(timer);
+    });
     std::printf("\n%s (%lld bytes, %lld problems)\n", what, qlonglong(page.size()), qlonglong(problems));
     std::printf("  %-52s %8.2f\n", "keystroke at the end, check off (ms)", median(offTimes));
     std::printf("  %-52s %8.2f\n", "keystroke at the end, check on (ms)", median(onTimes));
@@ -243,6 +261,8 @@ void typing(const char *what, const QByteArray &page)
     std::printf("  %-52s %8.1f\n", "problems shown after the last keystroke (ms)", after);
     std::printf("  %-52s %8d\n", "  of which the pause before the check (ms)", checker.delayMs());
     std::printf("  %-52s %8.1f\n", "  and the check itself (PageCheck::check, ms)", alone);
+    std::printf("  %-52s %8.1f%s\n", "  the same in the helper, pipe included (ms)", helper,
+                outcome.failure == PageCheckProcess::Failure::None ? "" : "  (the helper failed)");
     std::fflush(stdout);
 }
 

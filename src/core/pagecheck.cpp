@@ -359,10 +359,12 @@ Ranges findWhatTidyCannotTake(const QByteArray &text, Ranges &blanks)
         // On from the name, not the tag's end: Tidy ends a tag at a '<' in it,
         // and a tag typed inside a value is blanked the same.
         i = nameEnd;
-        if (!endTag && isRawText(name)) {
+        // Scripts and styles are text to Tidy up to their end tag; titles
+        // and text areas only where maskTextContent has made them so.
+        if (!endTag && (name == "script" || name == "style")) {
             const qsizetype close = text.indexOf('>', nameEnd);
             const qsizetype rawEnd = close < 0 ? -1 : indexOfWord(text, close + 1, ("</" + name).constData());
-            i = rawEnd < 0 ? size : rawEnd;
+            i = rawEnd < 0 ? nameEnd : rawEnd;
             continue;
         }
         if (name != "table")

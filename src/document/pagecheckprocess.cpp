@@ -32,7 +32,7 @@ QString PageCheckProcess::defaultHelperPath()
 {
     const QDir folder(QCoreApplication::applicationDirPath());
     const QString name = QString::fromLatin1(PageCheckWire::kHelperName);
-    const QString beside = folder.absoluteFilePath(name);
+    QString beside = folder.absoluteFilePath(name);
     if (QFileInfo(beside).isExecutable())
         return beside;
     return QDir::cleanPath(folder.absoluteFilePath(QString::fromLatin1(PageCheckWire::kHelperFolder) + u'/' + name));

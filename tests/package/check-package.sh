@@ -11,6 +11,7 @@ DESTDIR="$scratch/root" cmake --install "$build" --prefix /usr >/dev/null
 root="$scratch/root/usr"
 for f in bin/quillmere \
          lib/quillmere/libquillmere-preview.so \
+         libexec/quillmere/quillmere-pagecheck \
          share/applications/org.quillmere.Quillmere.desktop \
          share/metainfo/org.quillmere.Quillmere.metainfo.xml \
          share/icons/hicolor/scalable/apps/org.quillmere.Quillmere.svg \
@@ -24,6 +25,10 @@ if readelf -d "$root/bin/quillmere" | grep -qi webengine; then fail "the program
 readelf -p .quillmere.version "$root/bin/quillmere" | grep -q 'ProductVersion=2.1.0.0' || fail "version record"
 "$root/bin/quillmere" --help | grep -q '^Usage: quillmere' || fail "--help"
 "$root/bin/quillmere" --help | grep -q "^Usage: quillmere .*\[FILE\]" || fail "--help names no FILE"
+
+# The page check's helper, where the program looks for it: an empty page in,
+# one answer (a frame of status and problem count) out.
+[ "$(printf '\0\0\0\0' | "$root/libexec/quillmere/quillmere-pagecheck" | wc -c)" = 12 ] || fail "page-check helper"
 
 desktop-file-validate "$root/share/applications/org.quillmere.Quillmere.desktop"
 grep -qx 'Categories=Development;WebDevelopment;TextEditor;' "$root/share/applications/org.quillmere.Quillmere.desktop" \
@@ -43,4 +48,5 @@ for d in libqscintilla2-qt6-15 libqt6widgets6 libqt6webenginewidgets6 qt6-qpa-pl
 done
 dpkg-deb -c "$deb" >"$scratch/contents"
 grep -q './usr/bin/quillmere$' "$scratch/contents" || fail "package has no binary"
+grep -q './usr/libexec/quillmere/quillmere-pagecheck$' "$scratch/contents" || fail "package has no page-check helper"
 echo "package ok: $depends"
