@@ -247,8 +247,17 @@ void PageChecker::goTo(bool forward)
 
 void PageChecker::showToolTip(QPoint at, const QString &text) const
 {
-    QToolTip::showText(m_editor->viewport()->mapToGlobal(at), Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal),
-                       m_editor->viewport());
+    QToolTip::showText(m_editor->viewport()->mapToGlobal(at), toolTipHtml(text), m_editor->viewport());
+}
+
+QString PageChecker::toolTipHtml(const QString &text)
+{
+    // The tool tip takes a text that starts with a tag for rich text, and
+    // wraps rich text at a quarter of the screen's width: escaped, the
+    // words read as they are, and a word joiner keeps "</" with its name.
+    QString html = Qt::convertFromPlainText(text, Qt::WhiteSpacePre);
+    html.replace(QStringLiteral("&lt;/"), QStringLiteral("&lt;/\u2060"));
+    return html;
 }
 
 QString PageChecker::messageAt(long bytePosition) const

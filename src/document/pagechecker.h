@@ -56,6 +56,10 @@ public:
     const QList<PageProblem> &problems() const { return m_problems; }
     bool isChecking() const { return m_running; }
 
+    // What a tool tip shows for a message, the note or several messages
+    // (one a line): rich text that reads as the plain text given.
+    static QString toolTipHtml(const QString &text);
+
     // The tool tip for a point of the editor's viewport: a problem's message
     // over its range or its line's marker, the note over the margin's note.
     QString toolTipAt(int x, int y) const;

@@ -48,7 +48,8 @@ QString shownText(const QString &toolTip)
         return toolTip;
     QTextDocument document;
     document.setHtml(toolTip);
-    return document.toPlainText();
+    // Less the word joiners, which keep an end tag's "</" and name on one line and show nothing.
+    return document.toPlainText().remove(QChar(0x2060));
 }
 
 } // namespace
