@@ -13,6 +13,7 @@
 #include "core/pagecheckwire.h"
 
 #include <tidy.h>
+#include <tidybuffio.h>
 
 #include <QThread>
 
@@ -96,10 +97,30 @@ void applyLimits()
     tidySetPanicCall(tidyPanic);
 }
 
+#ifdef QUILLMERE_UNGUARDED_TIDY
+// A build for the tests only: HTML Tidy on the page as it comes, without the
+// check and what it keeps from Tidy, so that the tests can make this process
+// fail as Tidy does (recursing to a crash, allocating without end) and watch
+// the limits and the program take it. The answer is an empty result.
+PageCheck::Result check(const QByteArray &page)
+{
+    TidyDoc doc = tidyCreate();
+    TidyBuffer errors;
+    tidyBufInit(&errors);
+    tidySetErrorBuffer(doc, &errors);
+    tidyParseString(doc, page.constData());
+    tidyBufFree(&errors);
+    tidyRelease(doc);
+    return {};
+}
+#else
+PageCheck::Result check(const QByteArray &page) { return PageCheck::check(page); }
+#endif
+
 PageCheck::Result checkOnDeepStack(const QByteArray &page)
 {
     PageCheck::Result result;
-    std::unique_ptr<QThread> thread(QThread::create([&result, &page] { result = PageCheck::check(page); }));
+    std::unique_ptr<QThread> thread(QThread::create([&result, &page] { result = check(page); }));
     thread->setStackSize(uint(PageCheck::kStackBytes));
     thread->start();
     thread->wait();

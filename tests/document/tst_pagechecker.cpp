@@ -378,6 +378,42 @@ private Q_SLOTS:
         QCOMPARE(noteToolTip(), QString());
     }
 
+    // The real helper's limits, on HTML Tidy itself: a helper built to run
+    // Tidy without the check's pre-scan crashes on a page that makes Tidy
+    // recurse and runs out of memory on one it allocates for without end;
+    // each is shown as not checked, and the next check works.
+    void helperLimitsOnTidy_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<PageCheckProcess::Failure>("failure");
+        QTest::newRow("recursion") << u"<BUTTON><!D l \"\"><ARTICLE>"_qs << PageCheckProcess::Failure::Crashed;
+        QTest::newRow("memory") << u"<TR><DL></TABLE>"_qs << PageCheckProcess::Failure::OutOfMemory;
+    }
+    void helperLimitsOnTidy()
+    {
+        QFETCH(QString, body);
+        QFETCH(PageCheckProcess::Failure, failure);
+        PageCheckProcess &process = m_checker->process();
+        const QString realHelper = process.helperPath();
+        const QString unguarded =
+            qEnvironmentVariable("QUILLMERE_BINARY_DIR") + u"/tests/helper/quillmere-pagecheck-unguarded"_qs;
+        QVERIFY2(QFileInfo(unguarded).isExecutable(), qPrintable(unguarded));
+        process.setHelperPath(unguarded);
+        // Time enough for the memory to run out first, even in a sanitizer's build.
+        process.setTimeLimitMs(30000);
+        QSignalSpy checked(m_checker.get(), &PageChecker::checked);
+        m_document->StartDocumentText(pageWith(body));
+        QVERIFY(checked.wait(40000));
+        QCOMPARE(m_checker->status(), PageCheck::Status::Failed);
+        QCOMPARE(noteToolTip(), PageChecker::failureText(failure, process));
+        QCOMPARE(process.helperId(), 0);
+
+        process.setHelperPath(realHelper);
+        openAndWait(pageWith(u"<BLINKY>x</BLINKY>"_qs));
+        QCOMPARE(m_checker->status(), PageCheck::Status::Checked);
+        QCOMPARE(m_checker->problems().size(), 1);
+    }
+
     // The reasons name the limits, and each says the page is not checked.
     void failureTexts()
     {
