@@ -303,6 +303,102 @@ private Q_SLOTS:
         QVERIFY(!result.problems.isEmpty());
     }
 
+    // Shapes that send Tidy round without end are kept from it: every seed
+    // of the fuzzer, the faults it found among them, checks in this process,
+    // on the stack the helper gives a check.
+    void fuzzerSeedsCheck()
+    {
+        const QDir seeds(qEnvironmentVariable("QUILLMERE_SOURCE_DIR") + u"/tests/fuzz/seeds-pagecheck"_qs);
+        const QStringList names = seeds.entryList(QDir::Files);
+        QVERIFY(names.size() >= 8);
+        for (const QString &name : names) {
+            QFile file(seeds.filePath(name));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QByteArray page = QString::fromUtf8(file.readAll()).toUtf8();
+            PageCheck::Result result;
+            std::unique_ptr<QThread> thread(QThread::create([&] { result = PageCheck::check(page); }));
+            thread->setStackSize(uint(PageCheck::kStackBytes));
+            thread->start();
+            QVERIFY2(thread->wait(QDeadlineTimer(20'000)), qPrintable(name));
+            QVERIFY2(result.status == PageCheck::Status::Checked, qPrintable(name));
+        }
+    }
+
+    // A DOCTYPE past the start is ignored, as browsers do; an end tag </TABLE>
+    // with no table open is reported where it stands, as Tidy would, though
+    // Tidy never sees it (its line and column past a byte-order mark and
+    // control characters, which take none).
+    void keptFromTidy_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<QString>("range");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<int>("column");
+        QTest::newRow("DOCTYPE in a button")
+            << pageWith(u"<BUTTON><!DOCTYPE html PUBLIC \"x\">x</BUTTON>"_qs) << QStringList() << QString() << 0 << 0;
+        QTest::newRow("second DOCTYPE")
+            << u"<!DOCTYPE html>\r\n<!DOCTYPE html><HTML><HEAD><TITLE>t</TITLE></HEAD><BODY>x</BODY></HTML>"_qs
+            << QStringList() << QString() << 0 << 0;
+        QTest::newRow("table end with no table")
+            << u"\uFEFF<HTML><HEAD><TITLE>t</TITLE></HEAD><BODY>\r\n<P>caf\u00e9\u0001</P></TABLE>\r\n</BODY></HTML>"_qs
+            << QStringList{u"</table> is not expected here"_qs} << u"</TABLE>"_qs << 2 << 12;
+        QTest::newRow("row and list, then a table end")
+            << pageWith(u"<TR><DL></TABLE>"_qs)
+            << QStringList{u"<dl> isn't allowed in <tr> elements"_qs, u"</table> is not expected here"_qs}
+            << u"</TABLE>"_qs << 7 << 9;
+    }
+    void keptFromTidy()
+    {
+        QFETCH(QString, page);
+        QFETCH(QStringList, messages);
+        QFETCH(QString, range);
+        QFETCH(int, line);
+        QFETCH(int, column);
+        const PageCheck::Result result = PageCheck::check(page);
+        QCOMPARE(result.status, PageCheck::Status::Checked);
+        QStringList found;
+        for (const PageProblem &problem : result.problems)
+            found << problem.message;
+        QCOMPARE(found, messages);
+        if (range.isEmpty())
+            return;
+        const PageProblem &last = result.problems.last();
+        QCOMPARE(page.mid(last.start, last.length), range);
+        QCOMPARE(last.kind, Kind::MisnestedElement);
+        QCOMPARE(last.line, line);
+        QCOMPARE(last.column, column);
+    }
+
+    // A message about an element names it; one about an element left open
+    // says where it was opened.
+    void messagesNameTheElement_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("unknown attribute") << u"<P FOO=\"1\">x</P>"_qs << u"<p> has no attribute \"foo\""_qs;
+        QTest::newRow("attribute name not valid")
+            << u"<P ONCLICK&amp;=\"1\">x</P>"_qs << u"<p> has no attribute \"onclick&amp;\""_qs;
+        QTest::newRow("value without its opening quote")
+            << u"<A HREF=x.html\">link</A>"_qs << u"the value of \"href\" in <a> has no opening quote mark"_qs;
+        QTest::newRow("ID used twice") << u"<P ID=\"top\">x</P>\r\n<DIV ID=\"top\">y</DIV>"_qs
+                                       << u"\"top\" on <div> is already the ID or name of an element above"_qs;
+        QTest::newRow("end tag missing") << u"\r\n\r\n<TABLE><TR><TD>x"_qs
+                                         << u"<table> opened on line 9 is not closed: </table> is missing"_qs;
+        QTest::newRow("end tag missing before another")
+            << u"<B>bold\r\n<P>x</P>"_qs << u"<b> opened on line 7 is not closed before <p>: </b> is missing"_qs;
+    }
+    void messagesNameTheElement()
+    {
+        QFETCH(QString, body);
+        QFETCH(QString, message);
+        const PageCheck::Result result = PageCheck::check(pageWith(body));
+        QStringList found;
+        for (const PageProblem &problem : result.problems)
+            found << problem.message;
+        QVERIFY2(found.contains(message), qPrintable(found.join(u'\n')));
+    }
+
     void tooManyProblemsAreCut()
     {
         const PageCheck::Result result =
