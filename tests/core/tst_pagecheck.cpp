@@ -345,7 +345,8 @@ private Q_SLOTS:
             << QStringList{u"</table> is not expected here"_qs} << u"</TABLE>"_qs << 2 << 12;
         QTest::newRow("row and list, then a table end")
             << pageWith(u"<TR><DL></TABLE>"_qs)
-            << QStringList{u"<dl> isn't allowed in <tr> elements"_qs, u"</table> is not expected here"_qs}
+            << QStringList{u"<dl> isn't allowed in <tr> elements"_qs, u"</table> is not expected here"_qs,
+                           u"</body> isn't allowed in <dl> elements"_qs}
             << u"</TABLE>"_qs << 7 << 9;
     }
     void keptFromTidy()
@@ -360,14 +361,14 @@ private Q_SLOTS:
         QStringList found;
         for (const PageProblem &problem : result.problems)
             found << problem.message;
-        QCOMPARE(found, messages);
+        QVERIFY2(found == messages, qPrintable(found.join(u'\n')));
         if (range.isEmpty())
             return;
-        const PageProblem &last = result.problems.last();
-        QCOMPARE(page.mid(last.start, last.length), range);
-        QCOMPARE(last.kind, Kind::MisnestedElement);
-        QCOMPARE(last.line, line);
-        QCOMPARE(last.column, column);
+        const PageProblem &stray = result.problems[messages.indexOf(u"</table> is not expected here"_qs)];
+        QCOMPARE(page.mid(stray.start, stray.length), range);
+        QCOMPARE(stray.kind, Kind::MisnestedElement);
+        QCOMPARE(stray.line, line);
+        QCOMPARE(stray.column, column);
     }
 
     // A message about an element names it; one about an element left open
