@@ -1,6 +1,7 @@
 #include "document/pagechecker.h"
 
 #include "document/editordocument.h"
+#include "document/editortheme.h"
 
 #include <Qsci/qsciscintilla.h>
 
@@ -49,10 +50,18 @@ void PageChecker::setUpIndicators()
 {
     // A number of its own: the component's allocation does not know the tag highlight's.
     m_indicator = m_editor->indicatorDefine(QsciScintilla::SquiggleIndicator, kIndicator);
-    m_editor->setIndicatorForegroundColor(QColor(0xd0, 0x10, 0x10), m_indicator);
     m_marker = m_editor->markerDefine(QsciScintilla::Circle);
-    m_editor->setMarkerBackgroundColor(QColor(0xd0, 0x10, 0x10), m_marker);
-    m_editor->setMarkerForegroundColor(QColor(0x80, 0x00, 0x00), m_marker);
+    // The theme's colours, readable on a light page and on a dark one, and
+    // again whenever the palette changes.
+    auto colour = [this] {
+        const EditorTheme::PageCheckColours colours = EditorTheme::pageCheckColours(m_editor);
+        m_editor->setIndicatorForegroundColor(colours.underline, m_indicator);
+        m_editor->setMarkerBackgroundColor(colours.markerFill, m_marker);
+        m_editor->setMarkerForegroundColor(colours.markerOutline, m_marker);
+    };
+    colour();
+    if (EditorTheme *theme = EditorTheme::of(m_editor))
+        connect(theme, &EditorTheme::applied, this, colour);
 
     // A narrow margin that is always there, so the text does not move when
     // the first problem appears or the last one goes.

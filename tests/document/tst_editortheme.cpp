@@ -5,6 +5,7 @@
 #include "core/markupcolouring.h"
 #include "document/editordocument.h"
 #include "document/editortheme.h"
+#include "document/pagechecker.h"
 #include "document/sourceediting.h"
 #include "support/editorfixture.h"
 
@@ -65,6 +66,7 @@ private Q_SLOTS:
     void everyColourReads_data();
     void everyColourReads();
     void paletteChangeIsFollowed();
+    void pageCheckTakesTheThemesColours();
 
 private:
     QsciScintilla *text1() const { return m_fixture->document->Text1(); }
@@ -135,6 +137,24 @@ void TestEditorTheme::paletteChangeIsFollowed()
     QApplication::setPalette(lightPalette());
     QTRY_COMPARE(fore(MarkupColouring::Comment), EC::light().styles[MarkupColouring::Comment].fore);
     QCOMPARE(back(B::STYLE_LINENUMBER), EC::light().lineNumbers.back);
+}
+
+// The page check's underline follows the theme, as the palette changes.
+void TestEditorTheme::pageCheckTakesTheThemesColours()
+{
+    m_fixture = std::make_unique<EditorFixture>();
+    PageChecker checker(*m_fixture->document);
+    auto underline = [this] {
+        return fromColourRef(text1()->SendScintilla(B::SCI_INDICGETFORE, PageChecker::kIndicator));
+    };
+    auto rgb = [](const QColor &c) { return EC::Rgb{quint8(c.red()), quint8(c.green()), quint8(c.blue())}; };
+    const EC::Rgb light = underline();
+    QCOMPARE(light, rgb(EditorTheme::pageCheckColours(text1()).underline));
+    QApplication::setPalette(darkPalette());
+    QCoreApplication::processEvents();
+    QCOMPARE(underline(), rgb(EditorTheme::pageCheckColours(text1()).underline));
+    QVERIFY(underline() != light);
+    QVERIFY(EC::contrastRatio(underline(), back(MarkupColouring::Text)) >= 4.5);
 }
 
 QTEST_MAIN(TestEditorTheme)
