@@ -1,18 +1,19 @@
 #include "document/filecommands.h"
 
-#include "document/editordocument.h"
-#include "document/pageloader.h"
 #include "core/module1.h"
 #include "core/nativepath.h"
 #include "core/pagetemplates.h"
-#include "document/printing.h"
 #include "core/safesave.h"
+#include "document/editordocument.h"
+#include "document/pageloader.h"
+#include "document/printing.h"
 #include "document/userprompts.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPrinter>
+#include <QScopedValueRollback>
 
 namespace {
 
@@ -276,7 +277,8 @@ void FileCommands::checkFileOnDisk()
     // A file that is gone is simply written again by the next Save.
     if (!now.exists || now == m_pageFileIdentity || now == m_changeAskedAbout)
         return;
-    m_checkingFile = true;
+    // Reset however the question ends (it throws when memory runs out).
+    const QScopedValueRollback checking(m_checkingFile, true);
     m_changeAskedAbout = now;
     const QString path = m_pageFile;
     if (m_document.IsModified()) {
@@ -286,7 +288,6 @@ void FileCommands::checkFileOnDisk()
         if (readIntoEditor(path) == PageLoader::Outcome::Failed)
             m_prompts.showDetailedMessage(openError() + path, loader().failure());
     }
-    m_checkingFile = false;
 }
 
 RecoveryStore::Page FileCommands::recoveryPage() const

@@ -5,6 +5,8 @@
 #include "document/loadprogress.h"
 #include "document/typeahead.h"
 
+#include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <Qsci/qsciscintilla.h>
 
 #include <QEventLoop>
@@ -150,8 +152,11 @@ PageLoader::Outcome PageLoader::load(const QString &path, const Opened &opened, 
     job.opened = opened;
     job.convert = convert;
     job.text = text.get();
-    m_loading = true;
+    // However the load ends (taking the text in throws when memory runs
+    // out), the keys held meanwhile are let go and the loader is free again.
     m_typeAhead->hold(m_progress);
+    const auto release = qScopeGuard([this] { m_typeAhead->release(); });
+    const QScopedValueRollback loading(m_loading, true);
 
     QEventLoop loop;
     const std::unique_ptr<QThread> worker(QThread::create([&job] { job.run(); }));
@@ -195,7 +200,5 @@ PageLoader::Outcome PageLoader::load(const QString &path, const Opened &opened, 
     m_failure = outcome == Outcome::Failed ? job.failure : QString();
     if (outcome == Outcome::Loaded)
         m_document.startText(std::move(text));
-    m_loading = false;
-    m_typeAhead->release();
     return outcome;
 }

@@ -31,6 +31,7 @@
 #include <QListView>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QTabBar>
 #include <QTimer>
@@ -469,9 +470,12 @@ void FrmCode::ViewAsWebpage()
 {
     // A save that failed leaves the old file on disk: showing it would pass the
     // old page off as the one just edited, so only a save that happened counts.
-    m_viewingAsWebpage = true;
-    const bool written = m_files->SaveDocument();
-    m_viewingAsWebpage = false;
+    bool written = false;
+    {
+        // Reset however the save ends (it throws when memory runs out).
+        const QScopedValueRollback viewing(m_viewingAsWebpage, true);
+        written = m_files->SaveDocument();
+    }
     if (written && m_files->Saved == kTrue && m_showPreview)
         m_showPreview();
 }

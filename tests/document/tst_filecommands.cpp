@@ -162,6 +162,7 @@ private Q_SLOTS:
     void fileChangedOnDisk_data();
     void fileChangedOnDisk();
     void fileChangedWhileAsking();
+    void questionThatRunsOutOfMemory();
 
     void printNothing();
     void printToPdf();
@@ -1266,6 +1267,25 @@ void TestFileCommands::fileChangedWhileAsking()
     m_prompts.files = {target};
     QVERIFY(m_files->SaveDocument());
     QVERIFY(m_prompts.shown.isEmpty());
+}
+
+// The question runs out of memory (the box throws): the next change of the
+// file is still asked about, not taken for a question still up.
+void TestFileCommands::questionThatRunsOutOfMemory()
+{
+    const QString target = path(QStringLiteral("page.html"));
+    writeBytes(target, "mine\r\n");
+    m_prompts.files = {target};
+    m_files->OpenDocument();
+    anotherProgram(Writer::InPlace, target);
+    m_prompts.clear();
+    m_prompts.whileShown = [](const ScriptedPrompts::Shown &) { throw std::bad_alloc(); };
+    QVERIFY_THROWS_EXCEPTION(std::bad_alloc, m_files->checkFileOnDisk());
+    m_prompts.clear();
+    anotherProgram(Writer::InPlace, target, "their second page\r\n");
+    m_prompts.answers = {Answer::No};
+    m_files->checkFileOnDisk();
+    QCOMPARE(m_prompts.shown.size(), 1);
 }
 
 QTEST_MAIN(TestFileCommands)
