@@ -26,6 +26,9 @@
 
 namespace {
 
+// The detail of a load that ran out of memory.
+QString notEnoughMemory() { return QStringLiteral("not enough memory for the page"); }
+
 // Pieces of this size keep the worker's checks for Cancel and its progress
 // frequent without costing anything measurable.
 constexpr qsizetype kPiece = 4 * 1024 * 1024;
@@ -49,7 +52,7 @@ struct Job
             read();
         } catch (const std::bad_alloc &) {
             outcome = PageLoader::Outcome::Failed;
-            failure = QStringLiteral("not enough memory for the page");
+            failure = notEnoughMemory();
         }
     }
 
@@ -104,7 +107,7 @@ struct Job
                 return;
             }
             if (!text->add(QByteArrayView(utf8).sliced(at, std::min(kPiece, utf8.size() - at)))) {
-                failure = QStringLiteral("not enough memory for the page");
+                failure = notEnoughMemory();
                 return;
             }
             permille = int(100 + 900 * (at + kPiece < total ? at + kPiece : total) / total);
@@ -139,7 +142,7 @@ PageLoader::Outcome PageLoader::load(const QString &path, const Opened &opened, 
     }
     std::unique_ptr<EditorDocument::PendingText> text = m_document.beginText(qsizetype(info.st_size));
     if (!text) {
-        m_failure = QStringLiteral("not enough memory for the page");
+        m_failure = notEnoughMemory();
         return Outcome::Failed;
     }
     if (!m_progress) {
