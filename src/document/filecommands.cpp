@@ -1,6 +1,5 @@
 #include "document/filecommands.h"
 
-#include "core/module1.h"
 #include "core/nativepath.h"
 #include "core/pagetemplates.h"
 #include "core/safesave.h"
@@ -142,7 +141,7 @@ bool FileCommands::SaveDocument()
         written = saveThroughDialog();
     }
     // Also after a cancel or a failure: the preview shows what this names.
-    Module1::DocumentPath = m_dialog.FileName;
+    DocumentPath = m_dialog.FileName;
     return written;
 }
 

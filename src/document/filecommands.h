@@ -1,12 +1,12 @@
 #pragma once
 
-#include "document/commondialog.h"
 #include "core/fileidentity.h"
-#include "document/usersettings.h"
 #include "core/flags.h"
 #include "core/pagefile.h"
 #include "core/recoverystore.h"
+#include "document/commondialog.h"
 #include "document/pageloader.h"
+#include "document/usersettings.h"
 
 #include <QString>
 
@@ -67,6 +67,9 @@ public:
     // The page's saved flag (kTrue / kFalse): written to a file since it was
     // last started afresh. Edits do not change it.
     qint16 Saved = kFalse;
+    // The file name of the last save, empty until the first; set by every
+    // Save and read by the preview when it opens. Nothing clears it.
+    QString DocumentPath;
 
     // The file name the dialogs confirmed last, which Save writes to.
     QString dialogFileName() const { return m_dialog.FileName; }
@@ -78,7 +81,10 @@ public:
     QString pageFile() const { return m_pageFile; }
     FileIdentity pageFileIdentity() const { return m_pageFileIdentity; }
     // Runs after every successful write of the page, with the file written.
-    void setPageWritten(std::function<void(const QString &path)> pageWritten) { m_pageWritten = std::move(pageWritten); }
+    void setPageWritten(std::function<void(const QString &path)> pageWritten)
+    {
+        m_pageWritten = std::move(pageWritten);
+    }
     // Where each dialog was last confirmed, kept between runs.
     void setUserSettings(UserSettings settings) { m_settings = std::move(settings); }
     // The folder the dialogs start in before any has been confirmed: the home folder.

@@ -2,7 +2,6 @@
 
 #include "core/appidentity.h"
 #include "core/mainlayout.h"
-#include "core/module1.h"
 #include "core/nativepath.h"
 #include "core/pagetemplates.h"
 #include "core/twips.h"
@@ -477,5 +476,5 @@ void FrmCode::ViewAsWebpage()
         written = m_files->SaveDocument();
     }
     if (written && m_files->Saved == kTrue && m_showPreview)
-        m_showPreview();
+        m_showPreview(m_files->DocumentPath);
 }

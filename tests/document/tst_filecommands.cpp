@@ -1,4 +1,3 @@
-#include "core/module1.h"
 #include "core/pagetemplates.h"
 #include "document/editordocument.h"
 #include "document/filecommands.h"
@@ -195,7 +194,6 @@ void TestFileCommands::init()
     m_printer = [] { return std::unique_ptr<QPrinter>(); };
     m_files = std::make_unique<FileCommands>(*m_document, m_prompts, [this] { return m_printer(); });
     m_files->setHomeDirectory(m_dir->path());
-    Module1::DocumentPath.clear();
     m_document->StartDocumentText(QStringLiteral("start page"));
 }
 
@@ -257,7 +255,7 @@ void TestFileCommands::saveAsWritesTextAndOneCrLf()
     QVERIFY(m_prompts.shown.isEmpty());
     QVERIFY(!m_document->IsModified());
     // Save As from the menu leaves the preview's path alone.
-    QCOMPARE(Module1::DocumentPath, QString());
+    QCOMPARE(m_files->DocumentPath, QString());
     QCOMPARE(m_files->dialogFileName(), target);
 }
 
@@ -305,19 +303,19 @@ void TestFileCommands::documentPathFollowsEverySave()
     // A cancelled first save: no file was ever confirmed.
     m_prompts.files = {std::nullopt};
     m_files->SaveDocument();
-    QCOMPARE(Module1::DocumentPath, QString());
+    QCOMPARE(m_files->DocumentPath, QString());
 
     const QString first = path(QStringLiteral("first.html"));
     m_prompts.files = {first};
     m_files->SaveDocumentAs();
-    QCOMPARE(Module1::DocumentPath, QString());
+    QCOMPARE(m_files->DocumentPath, QString());
 
     // After New, Save asks again; cancelled, the path is still the earlier name.
     m_files->NewDocument();
     QCOMPARE(m_files->Saved, kFalse);
     m_prompts.files = {std::nullopt};
     m_files->SaveDocument();
-    QCOMPARE(Module1::DocumentPath, first);
+    QCOMPARE(m_files->DocumentPath, first);
     QCOMPARE(m_files->Saved, kFalse);
 }
 
@@ -347,7 +345,7 @@ void TestFileCommands::saveFailuresAreReportedAndKeepSaved()
     QCOMPARE(m_prompts.texts(), QStringList{FileCommands::saveError()});
     QCOMPARE(m_files->Saved, kTrue);
     QVERIFY(m_document->IsModified());
-    QCOMPARE(Module1::DocumentPath, target);
+    QCOMPARE(m_files->DocumentPath, target);
 }
 
 void TestFileCommands::saveKeepsPermissionsAndLinks()
@@ -527,7 +525,7 @@ void TestFileCommands::openReplacesTextKeepsSavedAndPath()
     QCOMPARE(m_document->GetDocumentText(), QStringLiteral("<p>hi</p>"));
     QVERIFY(m_prompts.shown.isEmpty());
     QCOMPARE(m_files->Saved, kFalse);
-    QCOMPARE(Module1::DocumentPath, QString());
+    QCOMPARE(m_files->DocumentPath, QString());
     QCOMPARE(m_files->dialogFileName(), file);
     QVERIFY(!m_document->IsModified());
 }
@@ -564,7 +562,7 @@ void TestFileCommands::openThenSave()
     m_files->SaveDocument();
     QCOMPARE(m_prompts.dialogs.size(), 1);
     QCOMPARE(readBytes(file), QByteArray("changed\r\n"));
-    QCOMPARE(Module1::DocumentPath, file);
+    QCOMPARE(m_files->DocumentPath, file);
 
     // Saved False: Save shows Save As starting with the opened name.
     m_files->NewDocument();
@@ -811,7 +809,7 @@ void TestFileCommands::handedFileOpensAsOpenDoes()
     QVERIFY(m_prompts.shown.isEmpty());
     QVERIFY(m_prompts.dialogs.isEmpty());
     QCOMPARE(m_files->Saved, kFalse);
-    QCOMPARE(Module1::DocumentPath, QString());
+    QCOMPARE(m_files->DocumentPath, QString());
     // Named by its full path, so Save offers it as Save does after Open.
     QCOMPARE(m_files->dialogFileName(), file);
     m_prompts.files = {std::nullopt};
@@ -1059,7 +1057,7 @@ void TestFileCommands::anotherProgramWroteTheFile()
     QCOMPARE(m_document->GetDocumentText(), QStringLiteral("mine, edited"));
     QCOMPARE(m_document->IsModified(), !written);
     QCOMPARE(m_files->Saved, kTrue);
-    QCOMPARE(Module1::DocumentPath, target);
+    QCOMPARE(m_files->DocumentPath, target);
 
     // Written: the file is ours again, the next Save asks nothing.
     if (written) {
