@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFontDatabase>
+#include <QMetaMethod>
 #include <QScopeGuard>
 #include <QSignalBlocker>
 
@@ -97,7 +98,7 @@ void EditorDocument::textModified(int position, int type, int length)
     else if (type & B::SC_MOD_BEFOREDELETE)
         m_positions.aboutToRemove(position, length);
     // The component's last insertion is complete by now.
-    settle();
+    reportEdits();
     ++m_textChangeCount;
     m_plainText = QByteArray();
     m_plainTextCount.reset();
@@ -123,7 +124,11 @@ void EditorDocument::textModified(int position, int type, int length)
         if (kept)
             m_breaks.recordAction(within);
         m_breaks.inserted(position, length, within);
+        m_unreported = {position, length};
     } else if (type & B::SC_MOD_BEFOREDELETE) {
+        const qsizetype removedText = length - m_breaks.countIn(position, position + length);
+        if (removedText > 0)
+            Q_EMIT textEdited(position - m_breaks.countBefore(position), removedText, {});
         std::vector<qsizetype> within = m_breaks.removed(position, length);
         if (undo)
             m_breaks.undoAction();
@@ -156,6 +161,17 @@ void EditorDocument::checkLineBreaks([[maybe_unused]] qsizetype around) const
     if (!problem.isEmpty())
         qFatal("The editor's line breaks went wrong: %s", problem.constData());
 #endif
+}
+
+void EditorDocument::reportEdits()
+{
+    settle();
+    const auto [position, length] = std::exchange(m_unreported, {-1, 0});
+    if (position < 0 || !isSignalConnected(QMetaMethod::fromSignal(&EditorDocument::textEdited)))
+        return;
+    const QByteArray text = m_breaks.stripped(editorBytes(position, position + length), position);
+    if (!text.isEmpty())
+        Q_EMIT textEdited(position - m_breaks.countBefore(position), 0, text);
 }
 
 // The component inserts text of its own making too: what the user drops and
@@ -525,6 +541,8 @@ void EditorDocument::StartDocumentUtf8(const QByteArray &utf8)
     m_markedUnsaved = false;
     send(B::SCI_SETSAVEPOINT);
     send(B::SCI_GOTOPOS, 0);
+    m_unreported = {-1, 0};
+    Q_EMIT textStarted();
     noteModification();
 }
 
@@ -660,6 +678,7 @@ void EditorDocument::startText(std::unique_ptr<PendingText> text)
     send(B::SCI_EMPTYUNDOBUFFER);
     m_breaks.reset(std::move(breaks));
     m_unseenInsertion = {};
+    m_unreported = {-1, 0};
     m_plainText = QByteArray();
     m_plainTextCount.reset();
     attachLexerToDocument();
@@ -689,6 +708,7 @@ void EditorDocument::startText(std::unique_ptr<PendingText> text)
     // paint, which the line numbers must fit already.
     Q_EMIT m_text1->SCN_UPDATEUI(B::SC_UPDATE_CONTENT);
     Q_EMIT textChanged();
+    Q_EMIT textStarted();
     Q_EMIT m_text1->textChanged();
     Q_EMIT m_text1->linesChanged();
 }

@@ -127,6 +127,9 @@ public:
     // copy of the text taken at one count is still good while the count is the same.
     quint64 textChangeCount() const { return m_textChangeCount; }
     void SetSavePoint();
+    // Reports at once, through textEdited, a change of the text not yet
+    // reported (an insertion waits until its bytes are in).
+    void reportEdits();
 
     // Texts above this many bytes get only the editor component's before-change
     // notifications (see updateNotificationMask).
@@ -159,6 +162,15 @@ Q_SIGNALS:
     // Before and after every change of the text (on a large page only before).
     void textChanged();
     void modificationChanged(bool modified);
+    // Each change of the text (typing, Undo and Redo, every operation), in
+    // byte offsets of utf8Text(): `removed` bytes at `offset` gave way to
+    // `inserted`. Display breaks are not text, so putting them in or taking
+    // them out is not reported. In order, each by the next change at the
+    // latest, or by reportEdits().
+    void textEdited(qsizetype offset, qsizetype removed, const QByteArray &inserted);
+    // The text was started afresh (StartDocumentUtf8, startText): changes
+    // reported before it were made to another text.
+    void textStarted();
 
 private:
     void noteModification();
@@ -236,6 +248,9 @@ private:
         qsizetype action = -1;
     };
     mutable UnseenInsertion m_unseenInsertion;
+    // The last insertion while it is not reported yet (position and length
+    // in the editor's buffer; -1 for none).
+    std::pair<qsizetype, qsizetype> m_unreported{-1, 0};
     UnseenInsertion m_lastInsertion;
     // The text without breaks, while it has any: utf8Text() views it.
     mutable QByteArray m_plainText;

@@ -14,6 +14,8 @@
 #include <QPrinter>
 #include <QScopedValueRollback>
 
+#include <future>
+
 namespace {
 
 const QString kSaveAsFilter = QStringLiteral("*.html|*.*");
@@ -75,17 +77,20 @@ FileCommands::Go FileCommands::askToSave()
     }
 }
 
-bool FileCommands::mayOverwrite(const QString &path)
+bool FileCommands::mayOverwrite(const QString &path, const FileIdentity &now, const std::function<QByteArray()> &onDisk)
 {
     if (m_pageFile.isEmpty())
         return true;
-    const FileIdentity now = FileIdentity::of(path);
     // Gone (deleted, moved away): writing it again loses nothing.
     if (!now.exists)
         return true;
     const bool pageFile = QFileInfo(path).absoluteFilePath() == QFileInfo(m_pageFile).absoluteFilePath() ||
                           now.sameFileAs(m_pageFileIdentity);
-    if (!pageFile || now == m_pageFileIdentity)
+    if (!pageFile)
+        return true;
+    // The same size and time may hide a rewrite in place that put the time
+    // back: the bytes tell.
+    if (now == m_pageFileIdentity && (m_pageFileHash.isEmpty() || onDisk() == m_pageFileHash))
         return true;
     m_changeAskedAbout = now;
     return m_prompts.message(overwriteQuestion(path), QString(), UserPrompts::Buttons::YesNoDefaultNo) ==
@@ -94,19 +99,41 @@ bool FileCommands::mayOverwrite(const QString &path)
 
 FileCommands::Write FileCommands::writePage(const QString &path)
 {
-    if (!mayOverwrite(path))
-        return Write::Declined;
+    // The file's bytes are hashed on a worker while the page is encoded here,
+    // when its identity alone would let it be written over.
+    const FileIdentity now = FileIdentity::of(path);
+    std::future<QByteArray> onDisk;
+    if (!m_pageFileHash.isEmpty() && now.exists && now == m_pageFileIdentity)
+        onDisk = std::async(std::launch::async, [path] { return FileIdentity::contentHashOfFile(path); });
     // A UTF-8 page is written from the editor's own bytes, without a detour
     // through a UTF-16 copy of the whole text.
-    const QByteArray bytes = PageFile::isUtf8(m_format) ? PageFile::encodeUtf8Text(m_document.utf8Text(), m_format)
-                                                        : PageFile::encode(m_document.GetDocumentText(), m_format);
+    const bool utf8 = PageFile::isUtf8(m_format);
+    QByteArray bytes = utf8 ? PageFile::encodeUtf8Text(m_document.utf8Text(), m_format)
+                            : PageFile::encode(m_document.GetDocumentText(), m_format);
+    if (!mayOverwrite(path, now, [&onDisk] { return onDisk.valid() ? onDisk.get() : QByteArray(); }))
+        return Write::Declined;
+    // The bytes written are hashed meanwhile, beside the write and its sync.
+    std::future<QByteArray> hash =
+        std::async(std::launch::async, [&bytes] { return FileIdentity::contentHash(bytes); });
     FileIdentity written;
-    if (!SafeSave::writeFile(path, bytes, &m_failure, &written))
+    const bool saved = SafeSave::writeFile(path, bytes, &m_failure, &written);
+    m_pageFileHash = hash.get();
+    if (!saved) {
+        m_pageFileHash.clear();
         return Write::Failed;
+    }
     m_document.SetSavePoint();
     m_pageFile = path;
     m_pageFileIdentity = written;
     m_changeAskedAbout = {};
+    // Reading the file back gives this very text when it is UTF-8 the editor
+    // takes as it is; then a recovery copy can start from the file.
+    m_pageFileIsText = false;
+    if (utf8) {
+        const qsizetype length = m_document.byteLength();
+        std::optional<PageFile::EditorBytes> back = PageFile::asEditorBytes(bytes);
+        m_pageFileIsText = back && back->utf8.size() == length && QByteArrayView(back->utf8) == m_document.utf8Text();
+    }
     if (m_pageWritten)
         m_pageWritten(path);
     return Write::Written;
@@ -154,6 +181,8 @@ void FileCommands::startNewPage()
     // The new page belongs to no file yet.
     m_pageFile.clear();
     m_pageFileIdentity = {};
+    m_pageFileHash.clear();
+    m_pageFileIsText = false;
     m_changeAskedAbout = {};
     Saved = kFalse;
 }
@@ -239,21 +268,19 @@ PageLoader::Outcome FileCommands::readIntoEditor(const QString &path)
     // the read shows as a change.
     FileIdentity identity;
     PageFile::Format format;
+    QByteArray hash;
     const PageLoader::Outcome outcome = loader().load(
         path, [&identity](QFile &file) { identity = FileIdentity::ofHandle(file.handle()); },
-        [&format](QByteArray &bytes) {
-            if (std::optional<PageFile::EditorBytes> page = PageFile::asEditorBytes(bytes)) {
-                format = page->format;
-                return std::move(page->utf8);
-            }
-            PageFile::Decoded page = PageFile::decode(bytes);
-            bytes = QByteArray();
-            format = page.format;
-            return page.text.toUtf8();
+        [&format, &hash](QByteArray &bytes) {
+            // Hashed here on the worker, as they were read: not read again.
+            hash = FileIdentity::contentHash(bytes);
+            return RecoveryStore::editorText(bytes, &format);
         });
     if (outcome == PageLoader::Outcome::Loaded) {
         m_pageFile = path;
         m_pageFileIdentity = identity;
+        m_pageFileHash = hash;
+        m_pageFileIsText = true;
         m_changeAskedAbout = {};
         m_format = format;
     }
@@ -293,8 +320,11 @@ RecoveryStore::Page FileCommands::recoveryPage() const
 {
     RecoveryStore::Page page;
     page.path = Saved == kTrue ? m_dialog.FileName : m_pageFile;
-    if (!page.path.isEmpty() && page.path == m_pageFile)
+    if (!page.path.isEmpty() && page.path == m_pageFile) {
         page.file = m_pageFileIdentity;
+        if (m_pageFileIsText)
+            page.fileHash = m_pageFileHash;
+    }
     page.encoding = QString::fromLatin1(m_format.encoding);
     page.bom = m_format.bom;
     page.lineBreaks = m_format.lineBreaks == PageFile::LineBreaks::Lf ? kLf : kCrLf;
@@ -318,6 +348,9 @@ void FileCommands::restoreRecovered(const RecoveryStore::Copy &copy)
     // changed, so Save asks before it writes over whatever is there now.
     m_pageFile = copy.page.path;
     m_pageFileIdentity = copy.page.file;
+    // The file's bytes are known when the copy started from them.
+    m_pageFileHash = copy.page.fileHash;
+    m_pageFileIsText = false;
     m_changeAskedAbout = {};
     if (!copy.page.path.isEmpty())
         m_dialog.FileName = copy.page.path;

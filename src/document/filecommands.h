@@ -80,6 +80,8 @@ public:
     // empty after New.
     QString pageFile() const { return m_pageFile; }
     FileIdentity pageFileIdentity() const { return m_pageFileIdentity; }
+    // The SHA-256 of the bytes last read from or written to that file.
+    QByteArray pageFileHash() const { return m_pageFileHash; }
     // Runs after every successful write of the page, with the file written.
     void setPageWritten(std::function<void(const QString &path)> pageWritten)
     {
@@ -109,8 +111,9 @@ private:
     bool saveThroughDialog();
     Write writePage(const QString &path);
     // Whether path may be written over: asks first when another program has
-    // changed the page's file since it was read or written.
-    bool mayOverwrite(const QString &path);
+    // changed the page's file since it was read or written. onDisk gives the
+    // hash of its bytes now when its identity is what it was.
+    bool mayOverwrite(const QString &path, const FileIdentity &now, const std::function<QByteArray()> &onDisk);
     PageLoader::Outcome readIntoEditor(const QString &path);
     void startNewPage();
     QString startDirectory(UserSettings::Dialog dialog) const;
@@ -128,6 +131,9 @@ private:
     QString m_failure;
     QString m_pageFile;
     FileIdentity m_pageFileIdentity;
+    QByteArray m_pageFileHash;
+    // Whether reading that file gives exactly the editor's text at its save point.
+    bool m_pageFileIsText = false;
     // The change of the file on disk that the user has been asked or told
     // about, so the same change never brings the same question again.
     FileIdentity m_changeAskedAbout;

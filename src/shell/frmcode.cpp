@@ -79,6 +79,8 @@ FrmCode::FrmCode(UserPrompts &prompts, UserSettings settings, QWidget *parent)
         if (m_pageSaved && !m_viewingAsWebpage)
             m_pageSaved(path);
     });
+    // Said as a note: a box that waited for an answer would take the keys typed.
+    m_recovery->setCannotCopy([this](const QString &message) { m_prompts.showNote(message); });
     setObjectName(QStringLiteral("FrmCode"));
     m_find->setOutOfMemoryHandler([this] { outOfMemory(); });
     setWindowTitle(AppIdentity::title());

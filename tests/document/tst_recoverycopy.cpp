@@ -54,7 +54,7 @@ QString plantCopy(const QString &folder, const Owner &owner, const QByteArray &t
                   const RecoveryStore::Page &page = {}, int ageSeconds = 60)
 {
     const QString file = RecoveryStore(folder, owner).ownFile();
-    writeBytes(file, RecoveryStore::header(page) + text);
+    writeBytes(file, RecoveryStore::copyOf(page, text));
     QFile copy(file);
     copy.open(QIODevice::ReadWrite);
     copy.setFileTime(QDateTime::currentDateTime().addSecs(-ageSeconds), QFileDevice::FileModificationTime);
@@ -148,7 +148,7 @@ void TestRecoveryCopy::headerKeepsPageAndFile()
     page.file = {true, 0xfedcba9876543210ULL, 0x8000000000000001ULL, 123456789012345, 1'700'000'000'123'456'789};
     const QString file = m_folder->filePath(QStringLiteral("copy"));
     const QByteArray text("line one\r\nline\ntwo\r\n\0nul", 24);
-    writeBytes(file, RecoveryStore::header(page) + text);
+    writeBytes(file, RecoveryStore::copyOf(page, text));
     const std::optional<RecoveryStore::Copy> copy = RecoveryStore::read(file);
     QVERIFY(copy);
     QCOMPARE(copy->page.path, page.path);
@@ -416,7 +416,7 @@ void TestRecoveryCopy::runningProgramsCopyLeftAlone()
     const QString theirs = plantCopy(m_folder->path(), running, "theirs");
     m_copy->offerLeftCopy(m_prompts, [](const RecoveryStore::Copy &) { QFAIL("took a running program's copy"); });
     QVERIFY(m_prompts.shown.isEmpty());
-    QCOMPARE(readBytes(theirs), RecoveryStore::header({}) + "theirs");
+    QCOMPARE(readBytes(theirs), RecoveryStore::copyOf({}, "theirs"));
 
     // And this program's own copy is not touched by its own offer either.
     edit();
