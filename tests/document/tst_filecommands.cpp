@@ -43,8 +43,9 @@ void writeBytes(const QString &path, const QByteArray &bytes)
 }
 
 // Overwrites the file in place with as many bytes and puts its modification
-// time back: a change the program cannot tell from no change, so a later
-// write by the program shows in the file without a question first.
+// time back, so that a later write by the program would show in the file of
+// a page that was not edited (one that was edited would be asked about: the
+// bytes are not what it saved).
 void markUnnoticed(const QString &path)
 {
     struct stat before = {};
@@ -63,6 +64,7 @@ enum class Writer {
     InPlace,       // rewrites it with other bytes
     SameSizeLater, // the same number of bytes, a moment later
     Replaced,      // writes a new file and renames it over, size and time as before
+    TimePutBack,   // rewrites it in place, same size, and puts its time back
     Deleted,
     MovedAway,
 };
@@ -88,6 +90,12 @@ void anotherProgram(Writer writer, const QString &path, const QByteArray &theirs
         const struct timespec times[2] = {before.st_atim, before.st_mtim};
         QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(fresh).constData(), times, 0), 0);
         QCOMPARE(::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(path).constData()), 0);
+        break;
+    }
+    case Writer::TimePutBack: {
+        writeBytes(path, QByteArray(before.st_size, 'b'));
+        const struct timespec times[2] = {before.st_atim, before.st_mtim};
+        QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
         break;
     }
     case Writer::Deleted: QVERIFY(QFile::remove(path)); break;
@@ -223,7 +231,8 @@ void TestFileCommands::prepare(State state)
         m_files->SaveDocumentAs();
         QCOMPARE(m_files->Saved, kTrue);
         // So that a write by the command shows in the file.
-        markUnnoticed(path(QStringLiteral("saved.html")));
+        if (state == State::SavedClean)
+            markUnnoticed(path(QStringLiteral("saved.html")));
     }
     if (state == State::FreshEdited || state == State::SavedEdited) {
         m_document->SetSelectionStart(m_document->TextLength());
@@ -1018,6 +1027,8 @@ void TestFileCommands::anotherProgramWroteTheFile_data()
     QTest::newRow("in place, Yes") << Writer::InPlace << QList<Answer>{Answer::Yes} << true << true;
     QTest::newRow("same size, later, No") << Writer::SameSizeLater << QList<Answer>{Answer::No} << true << false;
     QTest::newRow("replaced, same size and time") << Writer::Replaced << QList<Answer>{Answer::No} << true << false;
+    QTest::newRow("in place, same size, time put back")
+        << Writer::TimePutBack << QList<Answer>{Answer::No} << true << false;
     QTest::newRow("deleted") << Writer::Deleted << QList<Answer>{} << false << true;
     QTest::newRow("moved away") << Writer::MovedAway << QList<Answer>{} << false << true;
 }
