@@ -122,7 +122,7 @@ void RecoveryCopy::takeCopy()
     if (!readyFolder())
         return;
     const bool baseGone = m_journal && m_base.inFile && FileIdentity::of(m_basePath) != m_baseFile;
-    const qint64 compactAt = std::max(kCompactBytes, m_base.textSize);
+    const qint64 compactAt = std::max(m_compactBytes, m_base.textSize);
     if (!m_journal || m_writer.isBroken() || baseGone || m_journalBytes + m_pendingBytes > compactAt) {
         startCopy(m_describe());
         return;

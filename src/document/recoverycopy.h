@@ -74,6 +74,9 @@ public:
     int remainingMs() const { return m_timer.remainingTime(); }
     // Until the copy due now and every queued write or removal are done.
     void waitUntilWritten();
+    // Where the journal is compacted, for tests (kCompactBytes, or the page's
+    // size when larger).
+    void setCompactBytes(qint64 bytes) { m_compactBytes = bytes; }
     // Bytes written to disk so far (for benchmarks).
     qint64 bytesWritten() const { return m_writer.bytesWritten(); }
     // Whether the copy's base is the page's file (for tests).
@@ -114,4 +117,5 @@ private:
     QString m_basePath;
     FileIdentity m_baseFile;
     qint64 m_journalBytes = 0;
+    qint64 m_compactBytes = kCompactBytes;
 };

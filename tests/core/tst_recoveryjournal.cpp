@@ -63,10 +63,10 @@ void TestRecoveryJournal::records_data()
     const QByteArray all = r.join();
     QTest::newRow("empty journal") << QByteArray() << Edits{} << true;
     QTest::newRow("every record whole") << all << kEdits << true;
-    QTest::newRow("cut in the last record's payload") << all.chopped(1) << Edits(kEdits.begin(), kEdits.end() - 1)
-                                                      << false;
-    QTest::newRow("cut in the last record's length") << (r[0] + r[1] + r[2] + r[3].first(3))
-                                                     << Edits(kEdits.begin(), kEdits.end() - 1) << false;
+    QTest::newRow("cut in the last record's payload")
+        << all.chopped(1) << Edits(kEdits.begin(), kEdits.end() - 1) << false;
+    QTest::newRow("cut in the last record's length")
+        << (r[0] + r[1] + r[2] + r[3].first(3)) << Edits(kEdits.begin(), kEdits.end() - 1) << false;
     QTest::newRow("cut right after a length and checksum")
         << (r[0] + r[1].first(8)) << Edits(kEdits.begin(), kEdits.begin() + 1) << false;
     QByteArray flipped = all;
@@ -82,8 +82,7 @@ void TestRecoveryJournal::records_data()
     QByteArray tooShort = r[0];
     tooShort[0] = char(15);
     QTest::newRow("a length shorter than its numbers") << tooShort << Edits{} << false;
-    QTest::newRow("zeros after the records (a write never done)")
-        << (all + QByteArray(64, '\0')) << kEdits << false;
+    QTest::newRow("zeros after the records (a write never done)") << (all + QByteArray(64, '\0')) << kEdits << false;
 }
 
 void TestRecoveryJournal::records()
@@ -122,15 +121,12 @@ void TestRecoveryJournal::merged_data()
     QTest::addColumn<Edit>("result");
     QTest::newRow("typing on") << Edit{5, 0, "ab"} << Edit{7, 0, "c"} << true << Edit{5, 0, "abc"};
     QTest::newRow("the new text after a removal") << Edit{5, 3, {}} << Edit{5, 0, "new"} << true << Edit{5, 3, "new"};
-    QTest::newRow("backspace into what was typed") << Edit{5, 0, "abc"} << Edit{7, 1, {}} << true
-                                                   << Edit{5, 0, "ab"};
+    QTest::newRow("backspace into what was typed") << Edit{5, 0, "abc"} << Edit{7, 1, {}} << true << Edit{5, 0, "ab"};
     QTest::newRow("backspace over older text") << Edit{5, 1, {}} << Edit{4, 1, {}} << true << Edit{4, 2, {}};
     QTest::newRow("delete forward") << Edit{5, 1, {}} << Edit{5, 2, {}} << true << Edit{5, 3, {}};
     QTest::newRow("typing elsewhere") << Edit{5, 0, "ab"} << Edit{2, 0, "c"} << false << Edit{5, 0, "ab"};
-    QTest::newRow("backspace past what was typed") << Edit{5, 0, "ab"} << Edit{4, 3, {}} << false
-                                                   << Edit{5, 0, "ab"};
-    QTest::newRow("a replacement after typing") << Edit{5, 0, "ab"} << Edit{6, 1, "x"} << false
-                                                << Edit{5, 0, "ab"};
+    QTest::newRow("backspace past what was typed") << Edit{5, 0, "ab"} << Edit{4, 3, {}} << false << Edit{5, 0, "ab"};
+    QTest::newRow("a replacement after typing") << Edit{5, 0, "ab"} << Edit{6, 1, "x"} << false << Edit{5, 0, "ab"};
 }
 
 void TestRecoveryJournal::merged()
