@@ -90,7 +90,7 @@ bool FileCommands::mayOverwrite(const QString &path, const FileIdentity &now, co
         return true;
     // The same size and time may hide a rewrite in place that put the time
     // back: the bytes tell.
-    if (now == m_pageFileIdentity && (m_pageFileHash.isEmpty() || onDisk() == m_pageFileHash))
+    if (now == m_pageFileIdentity && (pageFileCheck().hash.isEmpty() || onDisk() == pageFileCheck().hash))
         return true;
     m_changeAskedAbout = now;
     return m_prompts.message(overwriteQuestion(path), QString(), UserPrompts::Buttons::YesNoDefaultNo) ==
@@ -103,7 +103,7 @@ FileCommands::Write FileCommands::writePage(const QString &path)
     // when its identity alone would let it be written over.
     const FileIdentity now = FileIdentity::of(path);
     std::future<QByteArray> onDisk;
-    if (!m_pageFileHash.isEmpty() && now.exists && now == m_pageFileIdentity)
+    if (!pageFileCheck().hash.isEmpty() && now.exists && now == m_pageFileIdentity)
         onDisk = std::async(std::launch::async, [path] { return FileIdentity::contentHashOfFile(path); });
     // A UTF-8 page is written from the editor's own bytes, without a detour
     // through a UTF-16 copy of the whole text.
@@ -112,31 +112,47 @@ FileCommands::Write FileCommands::writePage(const QString &path)
                             : PageFile::encode(m_document.GetDocumentText(), m_format);
     if (!mayOverwrite(path, now, [&onDisk] { return onDisk.valid() ? onDisk.get() : QByteArray(); }))
         return Write::Declined;
-    // The bytes written are hashed meanwhile, beside the write and its sync.
-    std::future<QByteArray> hash =
-        std::async(std::launch::async, [&bytes] { return FileIdentity::contentHash(bytes); });
     FileIdentity written;
-    const bool saved = SafeSave::writeFile(path, bytes, &m_failure, &written);
-    m_pageFileHash = hash.get();
-    if (!saved) {
-        m_pageFileHash.clear();
+    if (!SafeSave::writeFile(path, bytes, &m_failure, &written))
         return Write::Failed;
-    }
     m_document.SetSavePoint();
     m_pageFile = path;
     m_pageFileIdentity = written;
     m_changeAskedAbout = {};
-    // Reading the file back gives this very text when it is UTF-8 the editor
-    // takes as it is; then a recovery copy can start from the file.
-    m_pageFileIsText = false;
-    if (utf8) {
-        const qsizetype length = m_document.byteLength();
-        std::optional<PageFile::EditorBytes> back = PageFile::asEditorBytes(bytes);
-        m_pageFileIsText = back && back->utf8.size() == length && QByteArrayView(back->utf8) == m_document.utf8Text();
-    }
+    // The bytes written are hashed on a worker, and looked at there: reading
+    // them back gives this very text when they are UTF-8 the editor takes as
+    // they are (then a recovery copy can start from the file). Nothing here
+    // waits for it; the next save or copy takes the answer.
+    const qsizetype length = m_document.byteLength();
+    m_pageFileCheck = {};
+    m_pendingFileCheck = std::async(std::launch::async, [bytes, length, utf8]() mutable {
+        FileCheck check{FileIdentity::contentHash(bytes), false};
+        if (utf8) {
+            const std::optional<PageFile::EditorBytes> back = PageFile::asEditorBytes(bytes);
+            check.isText = back && back->utf8.size() == length;
+        }
+        return check;
+    });
     if (m_pageWritten)
         m_pageWritten(path);
     return Write::Written;
+}
+
+const FileCommands::FileCheck &FileCommands::pageFileCheck() const
+{
+    if (m_pendingFileCheck.valid())
+        m_pageFileCheck = m_pendingFileCheck.get();
+    return m_pageFileCheck;
+}
+
+QByteArray FileCommands::pageFileHash() const { return pageFileCheck().hash; }
+
+void FileCommands::forgetFileCheck()
+{
+    if (m_pendingFileCheck.valid())
+        m_pendingFileCheck.wait();
+    m_pendingFileCheck = {};
+    m_pageFileCheck = {};
 }
 
 bool FileCommands::saveThroughDialog()
@@ -181,8 +197,7 @@ void FileCommands::startNewPage()
     // The new page belongs to no file yet.
     m_pageFile.clear();
     m_pageFileIdentity = {};
-    m_pageFileHash.clear();
-    m_pageFileIsText = false;
+    forgetFileCheck();
     m_changeAskedAbout = {};
     Saved = kFalse;
 }
@@ -279,8 +294,8 @@ PageLoader::Outcome FileCommands::readIntoEditor(const QString &path)
     if (outcome == PageLoader::Outcome::Loaded) {
         m_pageFile = path;
         m_pageFileIdentity = identity;
-        m_pageFileHash = hash;
-        m_pageFileIsText = true;
+        forgetFileCheck();
+        m_pageFileCheck = {hash, true};
         m_changeAskedAbout = {};
         m_format = format;
     }
@@ -322,8 +337,8 @@ RecoveryStore::Page FileCommands::recoveryPage() const
     page.path = Saved == kTrue ? m_dialog.FileName : m_pageFile;
     if (!page.path.isEmpty() && page.path == m_pageFile) {
         page.file = m_pageFileIdentity;
-        if (m_pageFileIsText)
-            page.fileHash = m_pageFileHash;
+        if (pageFileCheck().isText)
+            page.fileHash = pageFileCheck().hash;
     }
     page.encoding = QString::fromLatin1(m_format.encoding);
     page.bom = m_format.bom;
@@ -349,8 +364,8 @@ void FileCommands::restoreRecovered(const RecoveryStore::Copy &copy)
     m_pageFile = copy.page.path;
     m_pageFileIdentity = copy.page.file;
     // The file's bytes are known when the copy started from them.
-    m_pageFileHash = copy.page.fileHash;
-    m_pageFileIsText = false;
+    forgetFileCheck();
+    m_pageFileCheck = {copy.page.fileHash, false};
     m_changeAskedAbout = {};
     if (!copy.page.path.isEmpty())
         m_dialog.FileName = copy.page.path;

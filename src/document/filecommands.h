@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <functional>
+#include <future>
 #include <memory>
 
 class EditorDocument;
@@ -81,7 +82,7 @@ public:
     QString pageFile() const { return m_pageFile; }
     FileIdentity pageFileIdentity() const { return m_pageFileIdentity; }
     // The SHA-256 of the bytes last read from or written to that file.
-    QByteArray pageFileHash() const { return m_pageFileHash; }
+    QByteArray pageFileHash() const;
     // Runs after every successful write of the page, with the file written.
     void setPageWritten(std::function<void(const QString &path)> pageWritten)
     {
@@ -131,9 +132,18 @@ private:
     QString m_failure;
     QString m_pageFile;
     FileIdentity m_pageFileIdentity;
-    QByteArray m_pageFileHash;
-    // Whether reading that file gives exactly the editor's text at its save point.
-    bool m_pageFileIsText = false;
+    // What the bytes last read or written are: their hash, and whether reading
+    // them gives exactly the editor's text at its save point. After a save
+    // both are worked out on a worker, and taken when first asked for.
+    struct FileCheck
+    {
+        QByteArray hash;
+        bool isText = false;
+    };
+    const FileCheck &pageFileCheck() const;
+    void forgetFileCheck();
+    mutable FileCheck m_pageFileCheck;
+    mutable std::future<FileCheck> m_pendingFileCheck;
     // The change of the file on disk that the user has been asked or told
     // about, so the same change never brings the same question again.
     FileIdentity m_changeAskedAbout;

@@ -685,13 +685,13 @@ void TestRecoveryCopy::compactionUnderLoad()
 {
     QRandomGenerator random(7);
     const QString opened = page(QStringLiteral("opened.html"));
-    writeBytes(opened, markup(16 * 1024, random) + "\r\n");
+    writeBytes(opened, markup(2048, random) + "\r\n");
     QVERIFY(m_files->OpenFile(opened));
-    m_copy->setCompactBytes(4096);
+    m_copy->setCompactBytes(1024);
     QSet<QByteArray> bases;
     QElapsedTimer typing;
     typing.start();
-    while (typing.elapsed() < 3500) {
+    while (bases.size() < 4 && typing.elapsed() < 30000) {
         // The page keeps its size, so the journal passes it every second.
         const qsizetype at = random.bounded(int(m_document->TextLength()) - 100);
         m_document->replaceRange(at, at + 100, QByteArray(100, char('a' + random.bounded(26))));
@@ -703,7 +703,8 @@ void TestRecoveryCopy::compactionUnderLoad()
         bases.insert(copy.left(copy.indexOf('\n')));
     }
     m_copy->waitUntilWritten();
-    QVERIFY2(bases.size() >= 3, qPrintable(QString::number(bases.size())));
+    // The file as the base, then new bases one after the other.
+    QCOMPARE(bases.size(), 4);
     QVERIFY(!m_copy->baseIsPageFile());
     QCOMPARE(RecoveryStore::read(m_copy->file())->text, m_document->utf8Text().toByteArray());
     QVERIFY(!QFile::exists(m_copy->file() + QStringLiteral(".new")));
