@@ -173,6 +173,13 @@ QList<RecoveryStore::Entry> RecoveryStore::leftCopies() const
         entries.append({info.absoluteFilePath(), *owner, info.lastModified()});
     }
     std::sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) { return a.modified > b.modified; });
+    // A new base a kill caught before it took its copy's name: never a copy.
+    const QString fresh = kSuffix + QStringLiteral(".new");
+    for (const QFileInfo &info : QDir(m_folder).entryInfoList({QStringLiteral("*") + fresh}, QDir::Files)) {
+        const std::optional<Owner> owner = ownerOfName(info.fileName().chopped(4));
+        if (owner && *owner != m_self && !isRunning(*owner))
+            QFile::remove(info.absoluteFilePath());
+    }
     return entries;
 }
 

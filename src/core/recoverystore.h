@@ -91,7 +91,8 @@ public:
     // cannot be made, is not the user's, or cannot be written.
     bool makeFolder(QString *reason = nullptr) const;
 
-    // The copies whose process is no longer running, newest first.
+    // The copies whose process is no longer running, newest first (a new
+    // base such a process left half written beside its copy is removed).
     QList<Entry> leftCopies() const;
     // Takes a left copy over under this program's name, so that no other
     // program offers it meanwhile: its new path, or nothing when another

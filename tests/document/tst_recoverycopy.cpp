@@ -133,12 +133,14 @@ private Q_SLOTS:
     void runningProgramsCopyLeftAlone();
     void twoProgramsCannotTakeTheSameCopy();
     void unreadableCopyLeftAsItIs();
+    void halfWrittenBaseOfAKilledProgramRemoved();
 
     void randomWalkRestoresEveryCut_data();
     void randomWalkRestoresEveryCut();
     void fileChangedBetweenKillAndRestart_data();
     void fileChangedBetweenKillAndRestart();
     void compactionUnderLoad();
+    void oneRecordPerActionOrBurst();
     void typingWritesWhatWasTyped_data();
     void typingWritesWhatWasTyped();
     void privateWhateverTheUmask();
@@ -518,6 +520,21 @@ void TestRecoveryCopy::unreadableCopyLeftAsItIs()
     QCOMPARE(readBytes(file), QByteArray("not a copy at all"));
 }
 
+// A kill while a new base was written leaves it beside the copy, under a name
+// no copy has: gone at the next start, unless its program still runs.
+void TestRecoveryCopy::halfWrittenBaseOfAKilledProgramRemoved()
+{
+    OtherProgram other;
+    const QString killedOnes = RecoveryStore(m_folder->path(), killed(1)).ownFile() + QStringLiteral(".new");
+    const QString running = RecoveryStore(m_folder->path(), other.owner()).ownFile() + QStringLiteral(".new");
+    writeBytes(killedOnes, "half a base");
+    writeBytes(running, "a base being written");
+    m_copy->offerLeftCopy(m_prompts, [](const RecoveryStore::Copy &) { QFAIL("offered a half-written base"); });
+    QVERIFY(m_prompts.shown.isEmpty());
+    QVERIFY(!QFile::exists(killedOnes));
+    QVERIFY(QFile::exists(running));
+}
+
 enum class Walk { NewPage, OpenedPage, LargeOpenedPage };
 Q_DECLARE_METATYPE(Walk)
 
@@ -708,6 +725,38 @@ void TestRecoveryCopy::compactionUnderLoad()
     QVERIFY(!m_copy->baseIsPageFile());
     QCOMPARE(RecoveryStore::read(m_copy->file())->text, m_document->utf8Text().toByteArray());
     QVERIFY(!QFile::exists(m_copy->file() + QStringLiteral(".new")));
+}
+
+// Replace All's one edit, its Undo and Redo, a burst of typing: one record each.
+void TestRecoveryCopy::oneRecordPerActionOrBurst()
+{
+    QRandomGenerator random(5);
+    const QString opened = page(QStringLiteral("opened.html"));
+    writeBytes(opened, markup(8 * 1024, random) + "\r\n");
+    QVERIFY(m_files->OpenFile(opened));
+    QByteArray before;
+    auto recordsAdded = [&] {
+        m_copy->waitUntilWritten();
+        const QByteArray copy = readBytes(m_copy->file());
+        const qsizetype from = !before.isEmpty() && copy.startsWith(before) ? before.size() : copy.indexOf('\n') + 1;
+        before = copy;
+        return RecoveryJournal::readRecords(QByteArrayView(copy).sliced(from)).edits.size();
+    };
+    // An edit of its own first, so Undo below does not reach the saved text.
+    m_document->replaceRange(0, 0, QByteArray("<!-- -->"));
+    QCOMPARE(recordsAdded(), size_t(1));
+    // As Replace All applies its result: the changed span in one edit.
+    m_document->replaceRange(100, 6000, markup(7000, random));
+    QCOMPARE(recordsAdded(), size_t(1));
+    m_document->Text1()->undo();
+    QCOMPARE(recordsAdded(), size_t(1));
+    m_document->Text1()->redo();
+    QCOMPARE(recordsAdded(), size_t(1));
+    m_document->SetSelectionStart(50);
+    QTest::keyClicks(m_document->Text1(), QStringLiteral("typed"));
+    QTest::keyClick(m_document->Text1(), Qt::Key_Backspace);
+    QCOMPARE(recordsAdded(), size_t(1));
+    QCOMPARE(RecoveryStore::read(m_copy->file())->text, m_document->utf8Text().toByteArray());
 }
 
 void TestRecoveryCopy::typingWritesWhatWasTyped_data()
