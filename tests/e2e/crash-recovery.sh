@@ -146,6 +146,53 @@ cmp -s "$large" "$tmp/expected" ||
 xd_log "large page restored and saved ($(stat -c %s "$large") bytes)"
 xd_end_program
 
+# --- A recovery folder that cannot be written: said once, typing goes on -------
+rmdir "$recovery"
+printf 'not a folder' >"$recovery"
+xd_start_program "$program"
+main=$(xd_wait_main)
+xd_wait_active "$main"
+before=$(xd_windows)
+xdotool key ctrl+End
+xd_type "first"
+note=$(xd_wait_new_window "$before")
+[ "$(xd_name "$note")" = "Quillmere" ] || xd_fail "expected the note, got '$(xd_name "$note")'"
+# The note takes no keys: typing goes on into the page, and it is not said again.
+active=$(xdotool getactivewindow)
+[ "$active" = "$main" ] || xd_fail "the note took the keyboard from the page ($(xd_name "$active"))"
+xd_type "second"
+sleep 3
+xd_type "third"
+sleep 2
+xd_shot 06-cannot-copy-note
+shown=$(xd_windows | grep -vx "$main" | while read -r id; do xd_is_popup "$id" || echo "$id"; done | wc -l)
+[ "$shown" -eq 1 ] || xd_fail "expected one note, $shown windows are up besides the main window"
+xd_wait_active "$main"
+before=$(xd_windows)
+xd_menu alt+f a
+dialog=$(xd_wait_new_window "$before")
+[ "$(xd_name "$dialog")" = "Save As" ] || xd_fail "Save As showed '$(xd_name "$dialog")'"
+xd_wait_active "$dialog"
+xdotool key ctrl+a
+xd_type "$work/typed-on"
+xdotool key Return
+xd_wait_gone "$dialog"
+for ((i = 0; i < 200; i++)); do
+    [ -s "$work/typed-on.html" ] && break
+    sleep $XD_POLL
+done
+grep -q "firstsecondthird" "$work/typed-on.html" || xd_fail "keys typed while the note was up did not reach the page"
+xd_log "cannot copy: said once, typing went on"
+xd_wait_active "$main"
+xd_menu alt+f x
+for ((i = 0; i < 600; i++)); do
+    xd_program_running || break
+    sleep $XD_POLL
+done
+xd_program_running && xd_fail "the program is still running 30s after Exit"
+wait "$XD_APP_PID" || xd_fail "the program ended with an error: $(tail -n 20 "$tmp/program.log")"
+XD_APP_PID=
+
 if grep -q 'ERROR: AddressSanitizer\|runtime error:' "$tmp/program.log"; then
     xd_fail "the sanitizers found an error while the program ran"
 fi
