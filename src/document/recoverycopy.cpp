@@ -38,6 +38,8 @@ RecoveryCopy::RecoveryCopy(EditorDocument &document, Describe describe, Recovery
     m_timer.setSingleShot(true);
     m_timer.setInterval(kDelayMs);
     connect(&m_timer, &QTimer::timeout, this, &RecoveryCopy::takeCopy);
+    m_baseWatch.setInterval(kWatchBaseMs);
+    connect(&m_baseWatch, &QTimer::timeout, this, &RecoveryCopy::watchBase);
     connect(&m_document, &EditorDocument::textChanged, this, &RecoveryCopy::schedule);
     connect(&m_document, &EditorDocument::textEdited, this, &RecoveryCopy::edited);
     connect(&m_document, &EditorDocument::textStarted, this, &RecoveryCopy::atSavePoint);
@@ -56,6 +58,7 @@ QString RecoveryCopy::cannotRestore(const QString &path)
 void RecoveryCopy::finish()
 {
     m_timer.stop();
+    m_baseWatch.stop();
     disconnect(&m_document, nullptr, this, nullptr);
     m_journal = false;
     m_pending.clear();
@@ -121,7 +124,7 @@ void RecoveryCopy::takeCopy()
     }
     if (!readyFolder())
         return;
-    const bool baseGone = m_journal && m_base.inFile && FileIdentity::of(m_basePath) != m_baseFile;
+    const bool baseGone = m_journal && baseChanged();
     const qint64 compactAt = std::max(m_compactBytes, m_base.textSize);
     if (!m_journal || m_writer.isBroken() || baseGone || m_journalBytes + m_pendingBytes > compactAt) {
         startCopy(m_describe());
@@ -146,7 +149,9 @@ void RecoveryCopy::startCopy(const RecoveryStore::Page &page)
         QByteArray records = RecoveryJournal::recordsOf(m_pending);
         m_journalBytes = records.size();
         m_writer.start(page, m_base, {}, std::move(records));
+        m_baseWatch.start();
     } else {
+        m_baseWatch.stop();
         QByteArray text = m_document.utf8Copy();
         m_base = {false, {}, text.size(), text.size()};
         m_journalBytes = 0;
@@ -156,6 +161,22 @@ void RecoveryCopy::startCopy(const RecoveryStore::Page &page)
     m_fromSavePoint = false;
     m_pending.clear();
     m_pendingBytes = 0;
+}
+
+bool RecoveryCopy::baseChanged() const { return m_base.inFile && FileIdentity::of(m_basePath) != m_baseFile; }
+
+void RecoveryCopy::watchBase()
+{
+    // Rewritten, replaced or deleted by another program while the page is
+    // edited: the copy takes the text as it is, before a kill can cost it.
+    if (!m_journal || !m_base.inFile) {
+        m_baseWatch.stop();
+        return;
+    }
+    if (baseChanged() && readyFolder()) {
+        m_document.reportEdits();
+        startCopy(m_describe());
+    }
 }
 
 void RecoveryCopy::modificationChanged(bool modified)
@@ -172,6 +193,7 @@ void RecoveryCopy::modificationChanged(bool modified)
 void RecoveryCopy::removeCopy()
 {
     m_timer.stop();
+    m_baseWatch.stop();
     m_pending.clear();
     m_pendingBytes = 0;
     m_fromSavePoint = true;
@@ -191,13 +213,14 @@ void RecoveryCopy::writeNow()
     m_document.reportEdits();
     if (!readyFolder())
         return;
-    const bool baseGone = m_base.inFile && FileIdentity::of(m_basePath) != m_baseFile;
-    if (m_journal && !m_writer.isBroken() && !baseGone && m_writer.appendNow(RecoveryJournal::recordsOf(m_pending))) {
+    if (m_journal && !m_writer.isBroken() && !baseChanged() &&
+        m_writer.appendNow(RecoveryJournal::recordsOf(m_pending))) {
         m_pending.clear();
         m_pendingBytes = 0;
         return;
     }
     // The whole text, from the editor's own bytes.
+    m_baseWatch.stop();
     const QByteArrayView text = m_document.utf8Text();
     m_base = {false, {}, text.size(), text.size()};
     m_journal = true;

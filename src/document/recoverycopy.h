@@ -36,6 +36,9 @@ public:
     // the copy is on disk well within two seconds.
     static constexpr int kDelayMs = 1000;
     static constexpr qint64 kCompactBytes = 8 * 1024 * 1024;
+    // How often the page's file is looked at while it is the copy's base: a
+    // file another program changed is no base any more.
+    static constexpr int kWatchBaseMs = 2000;
 
     static QString restoreQuestion()
     {
@@ -95,12 +98,15 @@ private:
     bool readyFolder();
     void removeCopy();
     void cannotWrite(const QString &reason);
+    bool baseChanged() const;
+    void watchBase();
 
     EditorDocument &m_document;
     Describe m_describe;
     RecoveryStore m_store;
     RecoveryWriter m_writer;
     QTimer m_timer;
+    QTimer m_baseWatch;
     std::function<void(const QString &)> m_cannotCopy;
     bool m_saidCannotCopy = false;
     bool m_folderReady = false;

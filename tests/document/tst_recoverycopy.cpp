@@ -139,6 +139,7 @@ private Q_SLOTS:
     void randomWalkRestoresEveryCut();
     void fileChangedBetweenKillAndRestart_data();
     void fileChangedBetweenKillAndRestart();
+    void baseChangedWhileEditing();
     void compactionUnderLoad();
     void oneRecordPerActionOrBurst();
     void typingWritesWhatWasTyped_data();
@@ -693,6 +694,26 @@ void TestRecoveryCopy::fileChangedBetweenKillAndRestart()
     QVERIFY(m_files->SaveDocument());
     QCOMPARE(m_prompts.texts(), touched ? QStringList{FileCommands::overwriteQuestion(target)} : QStringList());
     QCOMPARE(readBytes(target), edited + "\r\n");
+}
+
+// Another program writes the page's file while its edits are unsaved and no
+// key is pressed: within moments the copy holds the text itself, so a kill
+// then costs nothing.
+void TestRecoveryCopy::baseChangedWhileEditing()
+{
+    const QString target = page(QStringLiteral("page.html"));
+    writeBytes(target, "<P>one</P>\r\n");
+    QVERIFY(m_files->OpenFile(target));
+    edit();
+    m_copy->waitUntilWritten();
+    QVERIFY(m_copy->baseIsPageFile());
+    writeBytes(target, "<P>theirs</P>\r\n");
+    QTRY_VERIFY_WITH_TIMEOUT(!m_copy->baseIsPageFile(), 3 * RecoveryCopy::kWatchBaseMs);
+    m_copy->waitUntilWritten();
+    const std::optional<RecoveryStore::Copy> copy = RecoveryStore::read(m_copy->file());
+    QVERIFY(copy);
+    QCOMPARE(copy->state, RecoveryStore::Copy::State::Restored);
+    QCOMPARE(copy->text, QByteArray("<P>one</P> typed"));
 }
 
 // Edits keep coming while the journal passes its limit again and again: each
