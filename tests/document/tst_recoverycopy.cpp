@@ -140,6 +140,8 @@ private Q_SLOTS:
     void fileChangedBetweenKillAndRestart_data();
     void fileChangedBetweenKillAndRestart();
     void baseChangedWhileEditing();
+    void savedFileThatReadsBackOtherwise_data();
+    void savedFileThatReadsBackOtherwise();
     void compactionUnderLoad();
     void oneRecordPerActionOrBurst();
     void typingWritesWhatWasTyped_data();
@@ -236,6 +238,8 @@ void TestRecoveryCopy::writtenSoonAfterAnEdit()
     QVERIFY(QFileInfo(m_copy->file()).absolutePath() == m_folder->path());
 
     m_copy->waitUntilWritten();
+    // Saved as UTF-8, which reads back as the very text: the file is the base.
+    QVERIFY(m_copy->baseIsPageFile());
     const std::optional<RecoveryStore::Copy> copy = RecoveryStore::read(m_copy->file());
     QVERIFY(copy);
     QCOMPARE(copy->text, m_document->utf8Text().toByteArray());
@@ -714,6 +718,36 @@ void TestRecoveryCopy::baseChangedWhileEditing()
     QVERIFY(copy);
     QCOMPARE(copy->state, RecoveryStore::Copy::State::Restored);
     QCOMPARE(copy->text, QByteArray("<P>one</P> typed"));
+}
+
+// Saved bytes that Open would not turn back into this very text: the copy
+// writes its own base, and gives back the text exactly.
+void TestRecoveryCopy::savedFileThatReadsBackOtherwise_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QByteArray>("encoding");
+    QTest::newRow("a lone CR in the text") << QByteArray("<P>a\rb</P>") << QByteArray("UTF-8");
+    QTest::newRow("Windows-1252") << QByteArray("<P>caf\xc3\xa9</P>") << QByteArray("windows-1252");
+}
+
+void TestRecoveryCopy::savedFileThatReadsBackOtherwise()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArray, encoding);
+    const QString target = page(QStringLiteral("page.html"));
+    if (encoding != "UTF-8") {
+        writeBytes(target, "<P>\xe9</P>\r\n");
+        QVERIFY(m_files->OpenFile(target));
+        QCOMPARE(m_files->pageFormat().encoding, encoding);
+    }
+    m_document->replaceRange(0, m_document->TextLength(), text);
+    m_prompts.files = {target};
+    m_files->SaveDocumentAs();
+    QVERIFY(!m_document->IsModified());
+    edit();
+    m_copy->waitUntilWritten();
+    QVERIFY(!m_copy->baseIsPageFile());
+    QCOMPARE(RecoveryStore::read(m_copy->file())->text, text + " typed");
 }
 
 // Edits keep coming while the journal passes its limit again and again: each
