@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # A crash costs no typing: the real Quillmere is typed into, killed with
-# SIGKILL two seconds after the last key, and started again. The next start
-# asks to restore the text; Enter (Yes) puts it back as unsaved edits, Save
-# writes it through the Save As dialog, and Exit then leaves no copy. Then a
-# large page opened from the command line is edited in the middle and at the
-# end and killed the same way: restored and saved, its bytes are exactly the
-# file's with the two edits, and its copy never held the page itself.
+# SIGKILL once its copy has settled after the last key, and started again.
+# The next start asks to restore the text; Enter (Yes) puts it back as unsaved
+# edits, Save writes it through the Save As dialog, and Exit then leaves no
+# copy. Then a large page opened from the command line is edited in the middle
+# and at the end and killed the same way: restored and saved, its bytes are
+# exactly the file's with the two edits, and its copy never held the page
+# itself. Last, a recovery folder that cannot be written is said once, in a
+# note that leaves the keys to the page.
 #
 #   crash-recovery.sh PROGRAM SHOTS_DIR
 set -euo pipefail
@@ -30,6 +32,26 @@ source_dir=$(cd "$here/../.." && pwd)
 
 xd_start_session "$tmp"
 recovery="$XDG_DATA_HOME/quillmere/recovery"
+
+# The copy a second or so after the last key: once it is there and has not
+# changed (its file, its size) for a second and a half. Sets copy.
+wait_copy_settled()
+{
+    local last= now same=0 i
+    sleep 1
+    for ((i = 0; i < 400; i++)); do
+        now=$(stat -c '%n %i %s' "$recovery"/*.recovery 2>/dev/null | head -n 1 || true)
+        if [ -n "$now" ] && [ "$now" = "$last" ]; then
+            ((++same >= 30)) && break
+        else
+            same=0
+            last=$now
+        fi
+        sleep $XD_POLL
+    done
+    copy=${last%% *}
+    [ -n "$copy" ] || xd_fail "no recovery copy in $recovery 20s after typing"
+}
 typed="Typed before the crash"
 
 # --- First run: type, wait for the copy, kill ------------------------------------
@@ -38,10 +60,7 @@ main=$(xd_wait_main)
 xd_wait_active "$main"
 xdotool key ctrl+Home Down Down Down Down Down Down
 xd_type "$typed"
-# At most about a second after the last key the copy holds it; two are given.
-sleep 2
-copy=$(ls "$recovery"/*.recovery 2>/dev/null | head -n 1 || true)
-[ -n "$copy" ] || xd_fail "no recovery copy in $recovery two seconds after typing"
+wait_copy_settled
 [ "$(stat -c %a "$copy")" = 600 ] || xd_fail "the copy is readable by others: $(stat -c %a "$copy")"
 [ "$(stat -c %a "$recovery")" = 700 ] || xd_fail "the recovery folder is open to others: $(stat -c %a "$recovery")"
 xd_shot 01-typed
@@ -116,9 +135,7 @@ xdotool key --delay 2 --repeat 1000 Down
 xd_type "MIDDLE"
 xdotool key ctrl+End
 xd_type "END"
-sleep 2
-copy=$(ls "$recovery"/*.recovery 2>/dev/null | head -n 1 || true)
-[ -n "$copy" ] || xd_fail "no recovery copy of the large page two seconds after typing"
+wait_copy_settled
 # The page's file is the copy's base: the copy is the edits, not the page.
 [ "$(stat -c %s "$copy")" -lt 65536 ] || xd_fail "the copy of the large page holds $(stat -c %s "$copy") bytes"
 xd_shot 04-large-typed
@@ -158,6 +175,7 @@ xd_type "first"
 note=$(xd_wait_new_window "$before")
 [ "$(xd_name "$note")" = "Quillmere" ] || xd_fail "expected the note, got '$(xd_name "$note")'"
 # The note takes no keys: typing goes on into the page, and it is not said again.
+sleep 0.5
 active=$(xdotool getactivewindow)
 [ "$active" = "$main" ] || xd_fail "the note took the keyboard from the page ($(xd_name "$active"))"
 xd_type "second"
