@@ -97,7 +97,8 @@ void EditorDocument::textModified(int position, int type, int length)
         m_positions.aboutToInsert(position, length);
     else if (type & B::SC_MOD_BEFOREDELETE)
         m_positions.aboutToRemove(position, length);
-    // The component's last insertion is complete by now.
+    // The component's last insertion is complete by now: it is looked at,
+    // and reported as an edit of the text.
     reportEdits();
     ++m_textChangeCount;
     m_plainText = QByteArray();
