@@ -45,8 +45,8 @@ QByteArray FileIdentity::contentHash(QByteArrayView bytes)
 
 QByteArray FileIdentity::contentHashOfFile(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!NativePath::openForReading(file, path))
         return {};
     QCryptographicHash hash(QCryptographicHash::Sha256);
     if (!hash.addData(&file))

@@ -1,5 +1,6 @@
 #include "core/recoverystore.h"
 
+#include "core/nativepath.h"
 #include "core/recoveryjournal.h"
 
 #include <QDir>
@@ -252,8 +253,8 @@ qint64 numberIn(const QJsonObject &object, const QString &key) { return object.v
 // The base of a copy in the page's file: its bytes as they were, or nothing.
 std::optional<QByteArray> baseInFile(const QString &path, const RecoveryStore::Base &base)
 {
-    QFile file(path);
-    if (path.isEmpty() || file.size() != base.size || !file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (path.isEmpty() || !NativePath::openForReading(file, path) || file.size() != base.size)
         return std::nullopt;
     QByteArray bytes = file.readAll();
     if (bytes.size() != base.size || FileIdentity::contentHash(bytes) != base.sha256)

@@ -726,7 +726,8 @@ void TestRecoveryCopy::savedFileThatReadsBackOtherwise_data()
 {
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<QByteArray>("encoding");
-    QTest::newRow("a lone CR in the text") << QByteArray("<P>a\rb</P>") << QByteArray("UTF-8");
+    // Written as it is, the leading U+FEFF reads back as a byte-order mark.
+    QTest::newRow("a byte-order mark's character first") << QByteArray("\xef\xbb\xbf<P>ab</P>") << QByteArray("UTF-8");
     QTest::newRow("Windows-1252") << QByteArray("<P>caf\xc3\xa9</P>") << QByteArray("windows-1252");
 }
 
