@@ -27,6 +27,7 @@ public:
     EditorAccessible(const EditorAccessible &) = delete;
     EditorAccessible &operator=(const EditorAccessible &) = delete;
 
+    using QAccessibleWidget::text;
     void *interface_cast(QAccessible::InterfaceType type) override;
     QAccessible::State state() const override;
 
