@@ -801,6 +801,8 @@ int runScreenReaderTyping(const QString &path, int keys)
     document.ReplaceSelection(PageGenerator::longLine(kPaste).left(kPaste));
     painted(editor);
     editor->setFocus();
+    std::vector<double> keystrokes;
+    std::vector<double> readings;
     std::vector<double> times;
     QElapsedTimer all;
     all.start();
@@ -810,17 +812,22 @@ int runScreenReaderTyping(const QString &path, int keys)
         QTest::keyClick(editor, Qt::Key_X);
         editor->repaint();
         settle();
+        const double keystroke = msSince(timer);
         const int caret = text->cursorPosition();
         int start = 0;
         int end = 0;
         (void)text->textAtOffset(caret, QAccessible::LineBoundary, &start, &end);
         (void)text->characterRect(caret);
         times.push_back(msSince(timer));
+        keystrokes.push_back(keystroke);
+        readings.push_back(times.back() - keystroke);
     }
     const double total = msSince(all);
     const QByteArray breaks = QByteArray::number(qlonglong(document.displayBreakCount())) + " display breaks";
-    row("keystroke, read back (median)", median(times), -1, breaks.constData());
-    row("  the slowest", *std::max_element(times.begin(), times.end()));
+    row("keystroke, told and read back (median)", median(times), -1, breaks.constData());
+    row("  the keystroke, painted and told", median(keystrokes));
+    row("  the reading back (caret, its line, its box)", median(readings));
+    row("  the slowest of them all", *std::max_element(times.begin(), times.end()));
     row((QByteArray("  all ") + QByteArray::number(keys) + " keystrokes").constData(), total);
     return 0;
 }

@@ -59,7 +59,8 @@ void EditorAccessibility::assistiveTechnologyChanged(bool active)
     if (!active)
         return;
     // Plain accessibles made while nothing listened stay cached; drop them so
-    // the next query builds the full one.
+    // the next query builds the full one. The page editor's is built now, so
+    // it follows the edits from the first keystroke on.
     const QList<QWidget *> widgets = QApplication::allWidgets();
     for (QWidget *widget : widgets) {
         if (!qobject_cast<QsciScintillaBase *>(widget))
@@ -67,6 +68,8 @@ void EditorAccessibility::assistiveTechnologyChanged(bool active)
         if (QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(widget);
             iface && !iface->textInterface())
             QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(iface));
+        if (qobject_cast<PageEditor *>(widget))
+            QAccessible::queryAccessibleInterface(widget);
     }
 }
 

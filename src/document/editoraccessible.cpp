@@ -7,6 +7,7 @@
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -73,13 +74,21 @@ QByteArray EditorAccessible::pageBytes(long start, long end) const
     m_editor->SendScintilla(B::SCI_GETTEXTRANGE, start, end, bytes.data());
     bytes.chop(1);
     // A lone LF is a display break; an LF after a CR ends a line of the page.
-    char previous = start > 0 ? char(send(B::SCI_GETCHARAT, static_cast<unsigned long>(start - 1))) : '\0';
+    const char before = start > 0 ? char(send(B::SCI_GETCHARAT, static_cast<unsigned long>(start - 1))) : '\0';
+    char *data = bytes.data();
+    const qsizetype size = bytes.size();
     qsizetype kept = 0;
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const char c = bytes[i];
-        if (c != '\n' || previous == '\r')
-            bytes[kept++] = c;
-        previous = c;
+    qsizetype from = 0;
+    while (from < size) {
+        const auto *lf = static_cast<const char *>(std::memchr(data + from, '\n', size_t(size - from)));
+        const qsizetype at = lf ? lf - data : size;
+        const bool lone = lf && (at > 0 ? data[at - 1] : before) != '\r';
+        // Up to the LF, and the LF itself where it ends a line.
+        const qsizetype end = lone || !lf ? at : at + 1;
+        if (kept != from)
+            std::memmove(data + kept, data + from, size_t(end - from));
+        kept += end - from;
+        from = at + 1;
     }
     bytes.truncate(kept);
     return bytes;

@@ -338,6 +338,24 @@ private Q_SLOTS:
         QCOMPARE(m_document->GetDocumentText(), page());
     }
 
+    // While a screen reader listens, the component's own bridge is told of no
+    // change (it would count from the start of the text and tell offsets that
+    // count the breaks); once it stops, small pages get every notification again.
+    void componentBridgeIsQuiet()
+    {
+        QsciScintilla *text1 = m_document->Text1();
+        m_document->StartDocumentText(page());
+        text1->setFocus();
+        const long beforeOnly = B::SC_MOD_BEFOREINSERT | B::SC_MOD_BEFOREDELETE;
+        QTest::keyClick(text1, Qt::Key_X);
+        QCOMPARE(text1->SendScintilla(B::SCI_GETMODEVENTMASK), beforeOnly);
+        QVERIFY(!m_document->isLargeText());
+        EditorAccessibility::assistiveTechnologyChanged(false);
+        QTest::keyClick(text1, Qt::Key_X);
+        QCOMPARE(text1->SendScintilla(B::SCI_GETMODEVENTMASK), long(B::SC_MODEVENTMASKALL));
+        QCOMPARE(m_document->GetDocumentText(), QStringLiteral("xx") + page());
+    }
+
 private:
     void pages()
     {
