@@ -25,6 +25,7 @@ EditorAccessible::EditorAccessible(PageEditor *editor, EditorDocument &document)
     : QAccessibleWidget(editor, QAccessible::EditableText)
     , m_editor(editor)
     , m_document(document)
+    , m_documentAlive(&document)
 {
     QObject::connect(
         editor, &QsciScintillaBase::SCN_MODIFIED, &m_receiver,
@@ -384,7 +385,7 @@ void EditorAccessible::replaceText(int startOffset, int endOffset, const QString
 void EditorAccessible::aboutToChange(int position, int type, int length)
 {
     if (!(type & (B::SC_MOD_BEFOREINSERT | B::SC_MOD_BEFOREDELETE)) ||
-        !EditorAccessibility::assistiveTechnologyActive())
+        !EditorAccessibility::assistiveTechnologyActive() || !m_documentAlive)
         return;
     readInsertion();
     Edit edit;
@@ -430,7 +431,7 @@ void EditorAccessible::notify(QAccessibleEvent &event) { EditorAccessibility::no
 
 void EditorAccessible::announce()
 {
-    if (!EditorAccessibility::assistiveTechnologyActive()) {
+    if (!EditorAccessibility::assistiveTechnologyActive() || !m_documentAlive) {
         m_edits.clear();
         return;
     }

@@ -4,6 +4,7 @@
 #include <QAccessibleTextInterface>
 #include <QAccessibleWidget>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <vector>
@@ -94,6 +95,8 @@ private:
 
     PageEditor *m_editor;
     EditorDocument &m_document;
+    // The document goes before its widget when their window closes.
+    QPointer<EditorDocument> m_documentAlive;
     // Holds the connections to the editor; they go with this accessible.
     QObject m_receiver;
     std::vector<Edit> m_edits;
