@@ -776,8 +776,8 @@ int runLongLine(const QString &path, int runs, bool floors, bool unbroken)
 // sent, and then read back as a screen reader does after a change (the caret's
 // offset, its line, its character box). The child runs with
 // QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1; the offscreen platform has no
-// accessibility bus, so the program is told an assistive technology started,
-// as the platform tells it when one does.
+// accessibility bus, so there the program is told an assistive technology
+// started, as the platform tells it when one does.
 int runScreenReaderTyping(const QString &path, int keys)
 {
     Windows windows(false);
@@ -788,8 +788,10 @@ int runScreenReaderTyping(const QString &path, int keys)
     FileCommands files(document, prompts);
     if (path != QLatin1String("-"))
         files.OpenDocument();
-    QAccessible::setActive(true);
-    EditorAccessibility::assistiveTechnologyChanged(true);
+    // With a bus the platform has started its bridge by now.
+    const bool bridgeOn = QAccessible::isActive();
+    if (!bridgeOn)
+        EditorAccessibility::assistiveTechnologyChanged(true);
     QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(editor);
     QAccessibleTextInterface *text = accessible ? accessible->textInterface() : nullptr;
     if (!text) {
@@ -823,8 +825,9 @@ int runScreenReaderTyping(const QString &path, int keys)
         readings.push_back(times.back() - keystroke);
     }
     const double total = msSince(all);
-    const QByteArray breaks = QByteArray::number(qlonglong(document.displayBreakCount())) + " display breaks";
-    row("keystroke, told and read back (median)", median(times), -1, breaks.constData());
+    const QByteArray note = QByteArray::number(qlonglong(document.displayBreakCount())) + " display breaks; " +
+                            (bridgeOn ? "the platform's accessibility bridge on" : "no accessibility bus");
+    row("keystroke, told and read back (median)", median(times), -1, note.constData());
     row("  the keystroke, painted and told", median(keystrokes));
     row("  the reading back (caret, its line, its box)", median(readings));
     row("  the slowest of them all", *std::max_element(times.begin(), times.end()));
