@@ -10,6 +10,7 @@
 #include <QAccessible>
 #include <QRandomGenerator>
 #include <QTest>
+#include <QTextBoundaryFinder>
 #include <QWidget>
 
 #include <memory>
@@ -108,6 +109,14 @@ private Q_SLOTS:
             const QString character = text->textAtOffset(at, QAccessible::CharBoundary, &start, &end);
             QCOMPARE(character, whole.mid(start, end - start));
             QCOMPARE(start, at);
+            // A break is no word boundary: the words are those of the text.
+            QTextBoundaryFinder words(QTextBoundaryFinder::Word, whole);
+            words.setPosition(at);
+            const qsizetype wordStart = words.isAtBoundary() ? at : words.toPreviousBoundary();
+            const qsizetype wordEnd = words.toNextBoundary();
+            QCOMPARE(text->textAtOffset(at, QAccessible::WordBoundary, &start, &end),
+                     whole.mid(wordStart, wordEnd - wordStart));
+            QCOMPARE(start, wordStart);
         }
         // The flower outside the BMP is one character of two units.
         const int flower = int(whole.indexOf(QString::fromUtf16(u"\U0001F33B")));
