@@ -179,14 +179,19 @@ QString EditorAccessible::textOf(Span span, int *startOffset, int *endOffset) co
     return text(span.start, span.end);
 }
 
-QString EditorAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int *startOffset,
-                                       int *endOffset) const
+bool EditorAccessible::takeOffset(int &offset, int *startOffset, int *endOffset) const
 {
     *startOffset = *endOffset = -1;
     const int count = characterCount();
     if (offset == -1)
         offset = count;
-    if (offset < 0 || offset > count)
+    return offset >= 0 && offset <= count;
+}
+
+QString EditorAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int *startOffset,
+                                       int *endOffset) const
+{
+    if (!takeOffset(offset, startOffset, endOffset))
         return {};
     return textOf(unitAt(offset, boundaryType), startOffset, endOffset);
 }
@@ -194,11 +199,7 @@ QString EditorAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType
 QString EditorAccessible::textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType, int *startOffset,
                                            int *endOffset) const
 {
-    *startOffset = *endOffset = -1;
-    const int count = characterCount();
-    if (offset == -1)
-        offset = count;
-    if (offset < 0 || offset > count)
+    if (!takeOffset(offset, startOffset, endOffset))
         return {};
     const Span at = unitAt(offset, boundaryType);
     const int before = std::min(at.start, offset);
@@ -217,15 +218,11 @@ QString EditorAccessible::textBeforeOffset(int offset, QAccessible::TextBoundary
 QString EditorAccessible::textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType, int *startOffset,
                                           int *endOffset) const
 {
-    *startOffset = *endOffset = -1;
-    const int count = characterCount();
-    if (offset == -1)
-        offset = count;
-    if (offset < 0 || offset > count)
+    if (!takeOffset(offset, startOffset, endOffset))
         return {};
     const Span at = unitAt(offset, boundaryType);
     const int after = std::max(at.end, offset);
-    if (after >= count || at.end == at.start)
+    if (after >= characterCount() || at.end == at.start)
         return {};
     return textOf(unitAt(after, boundaryType), startOffset, endOffset);
 }

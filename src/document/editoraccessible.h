@@ -69,6 +69,8 @@ private:
     Span lineAt(int offset) const;
     Span segmentAt(int offset, QAccessible::TextBoundaryType type) const;
     QString textOf(Span span, int *startOffset, int *endOffset) const;
+    // Clears the span's ends and checks the offset, -1 standing for the end.
+    bool takeOffset(int &offset, int *startOffset, int *endOffset) const;
     // The editor's bytes [start, end) without the display breaks among them.
     QByteArray pageBytes(long start, long end) const;
     bool startsAfterBreak(long line) const;
