@@ -1,5 +1,6 @@
 #include "document/editoraccessibility.h"
 
+#include "document/accessibleedits.h"
 #include "document/editoraccessible.h"
 #include "document/pageeditor.h"
 
@@ -41,8 +42,9 @@ public:
 
 } // namespace
 
-void EditorAccessibility::install()
+void EditorAccessibility::install(PageEditor *editor)
 {
+    new AccessibleEdits(editor);
     static bool installed = false;
     if (installed)
         return;

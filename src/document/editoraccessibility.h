@@ -2,6 +2,7 @@
 
 #include <functional>
 
+class PageEditor;
 class QAccessibleEvent;
 
 // The editor component's own accessibility bridge follows every caret move and
@@ -14,9 +15,11 @@ class QAccessibleEvent;
 // program's own (EditorAccessible), which reads the page's text.
 namespace EditorAccessibility {
 
-// Installs the factory once; call after the first editor widget exists, so it
-// is asked before the component's own factory.
-void install();
+// Installs the factory once, and makes the record of the page editor's
+// changes (AccessibleEdits), which must hear of them first: call right after
+// the editor widget is made, before anything else connects to it, so the
+// factory is asked before the component's own.
+void install(PageEditor *editor);
 
 // What Qt reports when an assistive technology starts or stops; public so a
 // test can play the part where the platform has no accessibility of its own.

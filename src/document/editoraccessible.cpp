@@ -1,5 +1,6 @@
 #include "document/editoraccessible.h"
 
+#include "document/accessibleedits.h"
 #include "document/editoraccessibility.h"
 #include "document/editordocument.h"
 #include "document/pageeditor.h"
@@ -26,10 +27,10 @@ EditorAccessible::EditorAccessible(PageEditor *editor, EditorDocument &document)
     , m_editor(editor)
     , m_document(document)
     , m_documentAlive(&document)
+    , m_edits(AccessibleEdits::of(editor))
 {
-    QObject::connect(
-        editor, &QsciScintillaBase::SCN_MODIFIED, &m_receiver,
-        [this](int position, int type, const char *, int length) { aboutToChange(position, type, length); });
+    if (m_edits)
+        QObject::connect(m_edits, &AccessibleEdits::edited, &m_receiver, [this] { announceLater(); });
     QObject::connect(editor, &QsciScintillaBase::SCN_UPDATEUI, &m_receiver, [this] { announce(); });
     m_caret = cursorPosition();
     selection(0, &m_selection.start, &m_selection.end);
@@ -68,31 +69,7 @@ QAccessible::State EditorAccessible::state() const
 
 QByteArray EditorAccessible::pageBytes(long start, long end) const
 {
-    if (end <= start)
-        return {};
-    // The component writes a terminating NUL; the copy leaves its buffer as it is.
-    QByteArray bytes(end - start + 1, '\0');
-    m_editor->SendScintilla(B::SCI_GETTEXTRANGE, start, end, bytes.data());
-    bytes.chop(1);
-    // A lone LF is a display break; an LF after a CR ends a line of the page.
-    const char before = start > 0 ? char(send(B::SCI_GETCHARAT, static_cast<unsigned long>(start - 1))) : '\0';
-    char *data = bytes.data();
-    const qsizetype size = bytes.size();
-    qsizetype kept = 0;
-    qsizetype from = 0;
-    while (from < size) {
-        const auto *lf = static_cast<const char *>(std::memchr(data + from, '\n', size_t(size - from)));
-        const qsizetype at = lf ? lf - data : size;
-        const bool lone = lf && (at > 0 ? data[at - 1] : before) != '\r';
-        // Up to the LF, and the LF itself where it ends a line.
-        const qsizetype end = lone || !lf ? at : at + 1;
-        if (kept != from)
-            std::memmove(data + kept, data + from, size_t(end - from));
-        kept += end - from;
-        from = at + 1;
-    }
-    bytes.truncate(kept);
-    return bytes;
+    return AccessibleEdits::pageBytes(m_editor, start, end);
 }
 
 int EditorAccessible::characterCount() const { return int(m_document.TextLength()); }
@@ -376,40 +353,6 @@ void EditorAccessible::replaceText(int startOffset, int endOffset, const QString
 
 // ---------------------------------------------------------------- notifications
 
-// Called as the component announces a change, after the document has taken
-// it into its breaks: the page offset of `position` is the same before and
-// after the change, and what a removal takes is still in the buffer.
-void EditorAccessible::aboutToChange(int position, int type, int length)
-{
-    if (!(type & (B::SC_MOD_BEFOREINSERT | B::SC_MOD_BEFOREDELETE)) ||
-        !EditorAccessibility::assistiveTechnologyActive() || !m_documentAlive)
-        return;
-    readInsertion();
-    Edit edit;
-    edit.position = int(m_document.indexOfBytePosition(position));
-    if (type & B::SC_MOD_BEFOREINSERT) {
-        edit.insertedFrom = position;
-        edit.insertedBytes = length;
-    } else {
-        edit.removed = QString::fromUtf8(pageBytes(position, long(position) + length));
-        if (edit.removed.isEmpty())
-            return; // only display breaks
-    }
-    m_edits.push_back(std::move(edit));
-    announceLater();
-}
-
-void EditorAccessible::readInsertion()
-{
-    if (m_edits.empty() || m_edits.back().insertedFrom < 0)
-        return;
-    Edit &edit = m_edits.back();
-    edit.inserted = QString::fromUtf8(pageBytes(edit.insertedFrom, edit.insertedFrom + edit.insertedBytes));
-    edit.insertedFrom = -1;
-    if (edit.inserted.isEmpty())
-        m_edits.pop_back(); // a display break
-}
-
 void EditorAccessible::announceLater()
 {
     if (m_announceQueued)
@@ -428,20 +371,20 @@ void EditorAccessible::notify(QAccessibleEvent &event) { EditorAccessibility::no
 
 void EditorAccessible::announce()
 {
-    if (!EditorAccessibility::assistiveTechnologyActive() || !m_documentAlive) {
-        m_edits.clear();
+    if (!EditorAccessibility::assistiveTechnologyActive() || !m_documentAlive || !m_edits) {
+        if (m_edits)
+            m_edits->clear();
         return;
     }
     // A text swapped in whole (a page opened on a worker) came with no
     // notifications of its own: what was taken down belongs to the old one.
     if (void *shown = m_editor->SendScintillaPtrResult(B::SCI_GETDOCPOINTER); shown != m_documentPointer) {
         m_documentPointer = shown;
-        m_edits.clear();
+        m_edits->clear();
     }
-    readInsertion();
-    std::vector<Edit> edits = std::exchange(m_edits, {});
+    std::vector<AccessibleEdits::Edit> edits = m_edits->take();
     for (size_t i = 0; i < edits.size(); ++i) {
-        Edit &edit = edits[i];
+        AccessibleEdits::Edit &edit = edits[i];
         if (!edit.removed.isEmpty()) {
             QAccessibleTextRemoveEvent event(this, edit.position, edit.removed);
             notify(event);

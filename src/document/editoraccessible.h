@@ -7,8 +7,7 @@
 #include <QPointer>
 #include <QString>
 
-#include <vector>
-
+class AccessibleEdits;
 class EditorDocument;
 class PageEditor;
 
@@ -17,7 +16,8 @@ class PageEditor;
 // in display lines (see DisplayBreaks) reads as the one line it is: its breaks
 // are no characters and no line ends, a CR LF ends a line. Each change of the
 // text is announced with the page's offsets, found through the document's
-// position mapping, so a keystroke costs a few lookups whatever the page's size.
+// position mapping as the component announces it (see AccessibleEdits), so a
+// keystroke costs a few lookups whatever the page's size.
 class EditorAccessible : public QAccessibleWidget,
                          public QAccessibleTextInterface,
                          public QAccessibleEditableTextInterface
@@ -69,26 +69,12 @@ private:
     Span lineAt(int offset) const;
     Span segmentAt(int offset, QAccessible::TextBoundaryType type) const;
     QString textOf(Span span, int *startOffset, int *endOffset) const;
+    QByteArray pageBytes(long start, long end) const;
     // Clears the span's ends and checks the offset, -1 standing for the end.
     bool takeOffset(int &offset, int *startOffset, int *endOffset) const;
-    // The editor's bytes [start, end) without the display breaks among them.
-    QByteArray pageBytes(long start, long end) const;
     bool startsAfterBreak(long line) const;
     long send(unsigned int message, unsigned long wParam = 0, long lParam = 0) const;
 
-    // A change of the text, taken down as the component announces it (before
-    // it is made) in the page's offsets of that moment; what an insertion
-    // brought is read once it is in.
-    struct Edit
-    {
-        int position = 0;
-        QString removed;
-        QString inserted;
-        long insertedFrom = -1;
-        long insertedBytes = 0;
-    };
-    void aboutToChange(int position, int type, int length);
-    void readInsertion();
     // Sends what changed since the last time: the edits, then the caret and
     // the selection where they moved.
     void announce();
@@ -99,9 +85,9 @@ private:
     EditorDocument &m_document;
     // The document goes before its widget when their window closes.
     QPointer<EditorDocument> m_documentAlive;
+    QPointer<AccessibleEdits> m_edits;
     // Holds the connections to the editor; they go with this accessible.
     QObject m_receiver;
-    std::vector<Edit> m_edits;
     bool m_announceQueued = false;
     int m_caret = -1;
     Span m_selection;

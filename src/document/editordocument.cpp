@@ -33,7 +33,7 @@ EditorDocument::EditorDocument(QWidget *parent)
           [this](qsizetype start, qsizetype length) { return QByteArrayView(rangePointer(start, length), length); },
           [this] { return qsizetype(send(QsciScintillaBase::SCI_GETLENGTH)); })
 {
-    EditorAccessibility::install();
+    EditorAccessibility::install(m_text1);
     m_text1->setObjectName(QStringLiteral("Text1"));
     m_text1->setAccessibleName(QStringLiteral("Page"));
     m_text1->setUtf8(true);

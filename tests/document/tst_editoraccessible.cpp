@@ -295,6 +295,79 @@ private Q_SLOTS:
         QVERIFY(hasEvent({QAccessible::TextSelectionChanged, -1, {}, at, at + 5}));
     }
 
+    // The changes told, applied one by one to a copy of the text, give the
+    // page's text after every step of a random walk over the keys, the
+    // component's own copies of the text (breaks and all), the document's
+    // operations and Undo/Redo.
+    void eventsFollowEveryEdit_data() { pages(); }
+    void eventsFollowEveryEdit()
+    {
+        QFETCH(bool, broken);
+        start(broken);
+        QsciScintilla *text1 = m_document->Text1();
+        text1->setFocus();
+        QAccessibleEditableTextInterface *editable =
+            QAccessible::queryAccessibleInterface(text1)->editableTextInterface();
+        struct Key
+        {
+            Qt::Key key;
+            Qt::KeyboardModifiers modifiers;
+        };
+        const Key keys[] = {{Qt::Key_Return, {}},
+                            {Qt::Key_Backspace, {}},
+                            {Qt::Key_Delete, {}},
+                            {Qt::Key_Tab, {}},
+                            {Qt::Key_Right, Qt::ShiftModifier},
+                            {Qt::Key_Backspace, Qt::ControlModifier},
+                            {Qt::Key_Delete, Qt::ControlModifier},
+                            {Qt::Key_U, Qt::ControlModifier | Qt::ShiftModifier},
+                            {Qt::Key_D, Qt::ControlModifier},
+                            {Qt::Key_T, Qt::ControlModifier},
+                            {Qt::Key_L, Qt::ControlModifier},
+                            {Qt::Key_Z, Qt::ControlModifier},
+                            {Qt::Key_Y, Qt::ControlModifier}};
+        QRandomGenerator random(20270102u);
+        QString shadow = m_document->GetDocumentText();
+        QCoreApplication::processEvents();
+        m_events.clear();
+        for (int step = 0; step < 300; ++step) {
+            const int length = int(m_document->TextLength());
+            const int at = random.bounded(length + 1);
+            const int span = random.bounded(std::min(length - at, 40) + 1);
+            const int kind = random.bounded(10);
+            if (kind < 2) {
+                m_document->SetSelectionStart(at);
+                m_document->SetSelectionLength(span);
+            } else if (kind < 4) {
+                QTest::keyClicks(text1, QStringLiteral("a <b>"));
+            } else if (kind < 7) {
+                const Key &key = keys[random.bounded(int(std::size(keys)))];
+                QTest::keyClick(text1, key.key, key.modifiers);
+            } else if (kind < 8) {
+                m_document->ReplaceSelection(longLine(random.bounded(1, 30)));
+            } else if (kind < 9) {
+                editable->replaceText(at, at + span, QStringLiteral("<i>\u0416"));
+            } else {
+                text1->undo();
+            }
+            QCoreApplication::processEvents();
+            for (const Event &event : m_events) {
+                if (event.type == QAccessible::TextInserted) {
+                    QVERIFY(event.position >= 0 && event.position <= shadow.size());
+                    shadow.insert(event.position, event.text);
+                } else if (event.type == QAccessible::TextRemoved) {
+                    QCOMPARE(shadow.mid(event.position, event.text.size()), event.text);
+                    shadow.remove(event.position, event.text.size());
+                }
+            }
+            m_events.clear();
+            // Listening changes nothing of the document's own record.
+            QVERIFY2(m_document->lineBreakProblem().isEmpty(), qPrintable(QString::number(step)));
+            QCOMPARE(shadow, m_document->GetDocumentText());
+        }
+        QCOMPARE(m_document->displayBreakCount() > 0, broken);
+    }
+
     // Typing into a display line at its limit makes a break; only the key is told.
     void typingAtTheLimit()
     {
