@@ -62,7 +62,7 @@ QByteArray AccessibleEdits::pageBytes(const PageEditor *editor, long start, long
 // still in the buffer.
 void AccessibleEdits::aboutToChange(int position, int type, int length)
 {
-    if (!(type & (B::SC_MOD_BEFOREINSERT | B::SC_MOD_BEFOREDELETE)) ||
+    if (!(type & (B::SC_MOD_BEFOREINSERT | B::SC_MOD_BEFOREDELETE)) || !m_listened ||
         !EditorAccessibility::assistiveTechnologyActive() || !m_document)
         return;
     readInsertion();
@@ -105,3 +105,10 @@ std::vector<AccessibleEdits::Edit> AccessibleEdits::take()
 }
 
 void AccessibleEdits::clear() { m_edits.clear(); }
+
+void AccessibleEdits::setListened(bool listened)
+{
+    m_listened = listened;
+    if (!listened)
+        clear();
+}

@@ -35,6 +35,8 @@ public:
     // position is in the text as it was then.
     std::vector<Edit> take();
     void clear();
+    // Changes are taken down only while an accessible reads them.
+    void setListened(bool listened);
 
     // The page's bytes from `start` to `end` in the editor's buffer, display breaks left out.
     static QByteArray pageBytes(const PageEditor *editor, long start, long end);
@@ -56,4 +58,5 @@ private:
         long insertedBytes = 0;
     };
     std::vector<Pending> m_edits;
+    bool m_listened = false;
 };

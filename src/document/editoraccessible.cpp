@@ -29,15 +29,21 @@ EditorAccessible::EditorAccessible(PageEditor *editor, EditorDocument &document)
     , m_documentAlive(&document)
     , m_edits(AccessibleEdits::of(editor))
 {
-    if (m_edits)
+    if (m_edits) {
+        m_edits->setListened(true);
         QObject::connect(m_edits, &AccessibleEdits::edited, &m_receiver, [this] { announceLater(); });
+    }
     QObject::connect(editor, &QsciScintillaBase::SCN_UPDATEUI, &m_receiver, [this] { announce(); });
     m_caret = cursorPosition();
     selection(0, &m_selection.start, &m_selection.end);
     m_documentPointer = m_editor->SendScintillaPtrResult(B::SCI_GETDOCPOINTER);
 }
 
-EditorAccessible::~EditorAccessible() = default;
+EditorAccessible::~EditorAccessible()
+{
+    if (m_edits)
+        m_edits->setListened(false);
+}
 
 long EditorAccessible::send(unsigned int message, unsigned long wParam, long lParam) const
 {
