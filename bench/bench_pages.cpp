@@ -7,9 +7,10 @@
 //   bench_pages --long-lines 0.5,5   pages of one line of these sizes (MB; default 0.5, 5, 50 when
 //                            no --sizes is given), each as the editor holds it (display lines)
 //                            and held whole as before; each is stopped after a cap ("> N s")
-//   bench_pages --screen-reader 0,0.5   typing after a 13,000-character paste into a line of these
-//                            sizes (MB; 0: an empty page), accessibility on (default 0 and 0.5
-//                            along with the long lines)
+//   bench_pages --screen-reader 0.5,5   typing after a 13,000-character paste into a line of these
+//                            sizes (MB; 0: an empty page), accessibility on (default 0.5 and 5
+//                            along with the long lines); run it in a session with the AT-SPI
+//                            bus to have the platform's own bridge on (see the README)
 //
 // Each page size runs in child processes of its own (the program runs itself
 // again), so one size's memory and caches do not colour another's, and so the
@@ -1234,7 +1235,7 @@ int runAll(int argc, char **argv)
     if (readerAt >= 0 && readerAt + 1 < args.size())
         screenReader = args[readerAt + 1].split(u',', Qt::SkipEmptyParts);
     else if (longAt < 0 && sizesAt < 0 && !onlyStartup)
-        screenReader = {QStringLiteral("0"), QStringLiteral("0.5")};
+        screenReader = {QStringLiteral("0.5"), QStringLiteral("5")};
     for (const QString &mb : screenReader) {
         const bool empty = mb.toDouble() <= 0;
         const QString path = empty ? QStringLiteral("-") : dir.filePath(QStringLiteral("reader-%1.html").arg(mb));
