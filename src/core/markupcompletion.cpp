@@ -237,20 +237,29 @@ QList<QByteArray> entries(const Context &context, bool upperCase)
 
 std::optional<bool> tagsInUpperCase(QByteArrayView text)
 {
-    qsizetype upper = 0;
-    qsizetype lower = 0;
-    for (qsizetype i = text.indexOf('<'); i >= 0; i = text.indexOf('<', i + 1)) {
+    // The tags nearest the end speak for the page, each by most of its
+    // letters: a page may change its ways, and what is around the caret is
+    // what it is being written in.
+    constexpr int kTags = 3;
+    int upperTags = 0;
+    int lowerTags = 0;
+    for (qsizetype i = text.lastIndexOf('<');
+         i >= 0 && upperTags + lowerTags<kTags; i = i> 0 ? text.lastIndexOf('<', i - 1) : -1) {
         qsizetype j = i + 1;
         if (j < text.size() && text[j] == '/')
             ++j;
+        int upper = 0;
+        int lower = 0;
         for (; j < text.size() && isElementNameChar(text[j]); ++j) {
             upper += text[j] >= 'A' && text[j] <= 'Z';
             lower += text[j] >= 'a' && text[j] <= 'z';
         }
+        upperTags += upper > lower;
+        lowerTags += lower > upper;
     }
-    if (upper == 0 && lower == 0)
+    if (upperTags == 0 && lowerTags == 0)
         return std::nullopt;
-    return upper > lower;
+    return upperTags > lowerTags;
 }
 
 } // namespace MarkupCompletion

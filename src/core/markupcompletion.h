@@ -37,8 +37,8 @@ Context contextAt(QByteArrayView before, QByteArrayView after = {});
 // case) alone: names in upper case or lower case, values as HTML writes them.
 QList<QByteArray> entries(const Context &context, bool upperCase);
 
-// Whether the page writes its tags in upper case, by the names of the tags in
-// `text` (most of their letters); nothing when it has no tag name with a letter.
+// Whether the page writes its tags in upper case, by the last few tag names
+// in `text`; nothing when it has no tag name.
 std::optional<bool> tagsInUpperCase(QByteArrayView text);
 
 } // namespace MarkupCompletion

@@ -230,6 +230,9 @@ private Q_SLOTS:
         QCOMPARE(MCo::tagsInUpperCase("<P>One <b>mostly</b> upper</P><DIV></DIV>"), std::optional<bool>(true));
         QCOMPARE(MCo::tagsInUpperCase("no tags < here"), std::nullopt);
         QCOMPARE(MCo::tagsInUpperCase("<h1></h1>"), std::optional<bool>(false));
+        // The last tags decide.
+        QCOMPARE(MCo::tagsInUpperCase("<html><head><title>x</title></head><body>\r\n<DIV><P>"),
+                 std::optional<bool>(true));
     }
 };
 
