@@ -337,6 +337,38 @@ private Q_SLOTS:
         QCOMPARE(document().GetDocumentText(), page + QStringLiteral("<table>"));
     }
 
+    // A long line is held in display lines: a start tag broken across them
+    // is read as one, and the completion leaves the breaks alone.
+    void completionAcrossADisplayBreak()
+    {
+        document().setDisplayLimits({40, 120});
+        const QString before = QStringLiteral("<HTML><BODY>\r\n<P>") + QStringLiteral("word ").repeated(10) +
+                               QStringLiteral("<IMG SRC=\"x.png\" ALT=\"a picture\" WIDTH=100 HEIGHT=20 BORDER=0 "
+                                              "HSPACE=2 VSPACE=2 ");
+        const QString after = QStringLiteral(">") + QStringLiteral(" more").repeated(30) + QStringLiteral("\r\n");
+        document().StartDocumentText(before + after);
+        document().SetSelectionStart(before.size());
+        // A break stands inside the tag, before the caret.
+        const long caret = send(B::SCI_GETCURRENTPOS);
+        const long tagStart = caret - long(before.size() - before.indexOf(QStringLiteral("<IMG")));
+        bool broken = false;
+        for (long at = tagStart - 1; at < caret && !broken; ++at)
+            broken = send(B::SCI_GETCHARAT, at) == '\n';
+        QVERIFY(broken);
+        QTest::keyClicks(text1(), QStringLiteral("AL"));
+        QStringList shown = listEntries();
+        QVERIFY2(shown.contains(QStringLiteral("ALIGN")), qPrintable(shown.join(u' ')));
+        QVERIFY(!shown.contains(QStringLiteral("ALT")));
+        QTest::keyClick(text1(), Qt::Key_Tab);
+        QCOMPARE(document().GetDocumentText(), before + QStringLiteral("ALIGN=\"\"") + after);
+        QCOMPARE(document().SelectionStart(), before.size() + 7);
+        QCoreApplication::processEvents();
+        QVERIFY(listEntries().contains(QStringLiteral("left")));
+        QTest::keyClick(text1(), Qt::Key_Escape);
+        QTest::keyClick(text1(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(document().GetDocumentText(), before + QStringLiteral("AL") + after);
+    }
+
     // Turned off, nothing is offered, the closing tag neither.
     void completionOff()
     {
