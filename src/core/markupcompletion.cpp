@@ -132,11 +132,10 @@ void addAttributesAfter(QByteArrayView after, const Context &context, QList<QByt
     }
     const qsizetype end = after.indexOf('<', i);
     QList<QByteArray> found;
+    // A name cut off by the end of what was read is not counted: only those
+    // whose end was read are in the list.
     AttributeReader reader(found);
     reader.read(after.sliced(i, (end < 0 ? after.size() : end) - i));
-    // A name cut off by the end of what was read is not counted.
-    if (reader.state() == AttributeReader::State::Name)
-        found.removeLast();
     names += found;
 }
 

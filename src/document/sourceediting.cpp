@@ -28,6 +28,8 @@ constexpr long kTagSearchBytes = 64 * 1024;
 constexpr long kCompletionBytes = 4096;
 // How much of the page's start tells its case when nothing near the caret does.
 constexpr long kCaseBytes = 4096;
+// Longer than any name or value on offer.
+constexpr long kLongestEntry = 64;
 
 long colourRef(const QColor &colour) { return colour.red() | (colour.green() << 8) | (colour.blue() << 16); }
 
@@ -47,8 +49,11 @@ SourceEditing::SourceEditing(QsciScintilla *editor)
     m_editor->setMatchedBraceBackgroundColor(highlight.lighter(170));
 
     connect(m_editor, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int updated) {
-        if (updated & (B::SC_UPDATE_CONTENT | B::SC_UPDATE_SELECTION))
+        if (updated & (B::SC_UPDATE_CONTENT | B::SC_UPDATE_SELECTION)) {
+            if (send(B::SCI_AUTOCACTIVE) && !listStillFits(send(B::SCI_AUTOCPOSSTART)))
+                send(B::SCI_AUTOCCANCEL);
             highlightAtCaret();
+        }
     });
     connect(m_editor, &QsciScintillaBase::SCN_CHARADDED, this, &SourceEditing::charAdded);
     connect(m_editor, qOverload<const char *, int, int, int>(&QsciScintillaBase::SCN_AUTOCSELECTION), this,
@@ -119,6 +124,21 @@ bool SourceEditing::indentNewLine()
     m_editor->SendScintilla(B::SCI_REPLACESEL, 0UL, indentation.constData());
     send(B::SCI_ENDUNDOACTION);
     return true;
+}
+
+// Whether the list up still stands at what is typed of its entry, from
+// `start` to the caret: the caret or the text may have moved by other means
+// than typing (a command, Undo, a click), and an entry taken then would
+// replace what is no part of it.
+bool SourceEditing::listStillFits(long start) const
+{
+    const long caret = send(B::SCI_GETCURRENTPOS);
+    if (send(B::SCI_GETSELECTIONEMPTY) == 0 || caret < start || caret - start > kLongestEntry)
+        return false;
+    const QByteArrayView typed(rangePointer(start, caret - start), caret - start);
+    return std::none_of(typed.begin(), typed.end(), [](char c) {
+        return c == '<' || c == '>' || c == '"' || c == '\'' || c == ' ' || c == '\t' || c == '\r' || c == '\n';
+    });
 }
 
 void SourceEditing::setCompletion(bool on)
@@ -262,6 +282,8 @@ void SourceEditing::complete(int start, const QByteArray &entry)
     const Offer offer = std::exchange(m_offer, Offer::Nothing);
     // The component would put in the bare entry; this does it instead.
     send(B::SCI_AUTOCCANCEL);
+    if (!listStillFits(start))
+        return;
     const long caret = send(B::SCI_GETCURRENTPOS);
     QByteArray piece = entry;
     long caretAfter = start + long(entry.size());
@@ -295,6 +317,8 @@ void SourceEditing::completeClosingTag(int start)
     const QByteArray name = std::exchange(m_offeredName, QByteArray());
     // The component would put in the bare name; this does it instead.
     send(B::SCI_AUTOCCANCEL);
+    if (!listStillFits(start))
+        return;
     const long caret = send(B::SCI_GETCURRENTPOS);
     QByteArray piece = name;
     if (send(B::SCI_GETCHARAT, caret) != '>')

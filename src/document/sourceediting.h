@@ -47,6 +47,7 @@ private:
     bool pageInUpperCase(QByteArrayView nearCaret) const;
     // Whether a '<' at `at` starts mark-up, not a script's or a comment's text.
     bool startsMarkup(long at) const;
+    bool listStillFits(long start) const;
     void highlightAtCaret();
     long send(unsigned int message, unsigned long wParam = 0, long lParam = 0) const;
     // The text from start, length bytes long, in one piece.

@@ -4,6 +4,7 @@
 #include "core/markupcolouring.h"
 #include "core/markupcompletion.h"
 
+#include <QRandomGenerator>
 #include <QTest>
 
 #include <algorithm>
@@ -221,6 +222,28 @@ private Q_SLOTS:
         context = MCo::contextAt("<img src=\"");
         QCOMPARE(MCo::entries(context, false), QByteArrayList());
         QCOMPARE(MCo::entries(MCo::contextAt("<tablex"), false), QByteArrayList());
+    }
+
+    // Any bytes at all around the caret: an offer or none, never a failure,
+    // and what is offered starts with what was typed.
+    void anyTextIsSafe()
+    {
+        static const char *const kPieces[] = {"<",   ">", "</",   "/",       "=", "\"",   "'", " ",        "\r\n", "\n",
+                                              "img", "A", "type", "TYPE=\"", "-", "<!--", "x", "\xc3\xa9", "\0"};
+        QRandomGenerator random(5);
+        for (int round = 0; round < 3000; ++round) {
+            QByteArray before;
+            QByteArray after;
+            for (int i = random.bounded(12); i > 0; --i)
+                before += kPieces[random.bounded(int(std::size(kPieces)))];
+            for (int i = random.bounded(6); i > 0; --i)
+                after += kPieces[random.bounded(int(std::size(kPieces)))];
+            const MCo::Context context = MCo::contextAt(before, after);
+            QVERIFY(before.endsWith(context.typed));
+            for (const QByteArray &entry : MCo::entries(context, round % 2 == 0))
+                QVERIFY(entry.toLower().startsWith(context.typed.toLower()));
+            (void)MCo::tagsInUpperCase(before);
+        }
     }
 
     void pageCase()

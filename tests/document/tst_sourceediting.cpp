@@ -337,6 +337,21 @@ private Q_SLOTS:
         QCOMPARE(document().GetDocumentText(), page + QStringLiteral("<table>"));
     }
 
+    // The caret moved away by other means than typing (a command, a click):
+    // the list it left behind takes nothing.
+    void completionLeftBehind()
+    {
+        const QString page = QStringLiteral("<HTML><BODY>\r\n");
+        document().StartDocumentText(page);
+        document().SetSelectionStart(page.size());
+        QTest::keyClicks(text1(), QStringLiteral("<ta"));
+        QVERIFY(send(B::SCI_AUTOCACTIVE));
+        document().SetSelectionStart(2);
+        QTest::keyClick(text1(), Qt::Key_Tab);
+        QVERIFY(!document().GetDocumentText().contains(QStringLiteral("TABLE")));
+        QVERIFY(!send(B::SCI_AUTOCACTIVE));
+    }
+
     // A long line is held in display lines: a start tag broken across them
     // is read as one, and the completion leaves the breaks alone.
     void completionAcrossADisplayBreak()
