@@ -50,8 +50,7 @@ SourceEditing::SourceEditing(QsciScintilla *editor)
 
     connect(m_editor, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int updated) {
         if (updated & (B::SC_UPDATE_CONTENT | B::SC_UPDATE_SELECTION)) {
-            if (send(B::SCI_AUTOCACTIVE) && !listStillFits(send(B::SCI_AUTOCPOSSTART)))
-                send(B::SCI_AUTOCCANCEL);
+            followList();
             highlightAtCaret();
         }
     });
@@ -141,6 +140,21 @@ bool SourceEditing::listStillFits(long start) const
     });
 }
 
+// The list up after the caret moved or the text changed: gone when it no
+// longer stands at its word, and offered afresh when what was typed of the
+// entry got shorter (Backspace), so it holds every entry that fits again.
+void SourceEditing::followList()
+{
+    if (!send(B::SCI_AUTOCACTIVE))
+        return;
+    if (!listStillFits(m_listStart)) {
+        send(B::SCI_AUTOCCANCEL);
+        return;
+    }
+    if (m_offer != MarkupCompletion::Offer::Nothing && send(B::SCI_GETCURRENTPOS) < m_listCaret && !offerCompletion())
+        send(B::SCI_AUTOCCANCEL);
+}
+
 void SourceEditing::setCompletion(bool on)
 {
     m_completion = on;
@@ -184,6 +198,7 @@ void SourceEditing::offerClosingTag(int added)
     send(B::SCI_AUTOCSETCANCELATSTART, 1);
     m_offeredName = *name;
     m_offer = MarkupCompletion::Offer::Nothing;
+    m_listStart = m_listCaret = caret;
     if (!showListAtCaret(m_editor, {.items = *name}))
         m_offeredName.clear();
 }
@@ -264,11 +279,14 @@ bool SourceEditing::offerCompletion()
     send(B::SCI_AUTOCSETIGNORECASE, 1);
     send(B::SCI_AUTOCSETCHOOSESINGLE, 0);
     send(B::SCI_AUTOCSETAUTOHIDE, 1);
-    send(B::SCI_AUTOCSETCANCELATSTART, 1);
+    // Backspace within what was typed keeps the list, which is then offered afresh.
+    send(B::SCI_AUTOCSETCANCELATSTART, 0);
     m_offeredName.clear();
     if (!showListAtCaret(m_editor, {.items = entries, .typedLength = typedLength}))
         return false;
     m_offer = context.offer;
+    m_listStart = caret - typedLength;
+    m_listCaret = caret;
     m_valueQuote = context.offer == Offer::AttributeValue ? char(send(B::SCI_GETCHARAT, caret - typedLength - 1)) : '"';
     return true;
 }

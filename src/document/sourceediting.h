@@ -48,6 +48,7 @@ private:
     // Whether a '<' at `at` starts mark-up, not a script's or a comment's text.
     bool startsMarkup(long at) const;
     bool listStillFits(long start) const;
+    void followList();
     void highlightAtCaret();
     long send(unsigned int message, unsigned long wParam = 0, long lParam = 0) const;
     // The text from start, length bytes long, in one piece.
@@ -60,6 +61,9 @@ private:
     // quote its value stands in.
     MarkupCompletion::Offer m_offer = MarkupCompletion::Offer::Nothing;
     char m_valueQuote = '"';
+    // Where the word of the list up starts, and the caret when it was shown.
+    long m_listStart = 0;
+    long m_listCaret = 0;
     bool m_completion = true;
     std::pair<long, long> m_brackets{-1, -1};
     std::pair<long, long> m_tagSpans[2]{{0, 0}, {0, 0}};

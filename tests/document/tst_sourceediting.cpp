@@ -337,6 +337,27 @@ private Q_SLOTS:
         QCOMPARE(document().GetDocumentText(), page + QStringLiteral("<table>"));
     }
 
+    // Backspace over what was typed of a name offers every name that fits again.
+    void completionWidensOnBackspace()
+    {
+        const QString page = QStringLiteral("<HTML><BODY>\r\n");
+        document().StartDocumentText(page);
+        document().SetSelectionStart(page.size());
+        QTest::keyClicks(text1(), QStringLiteral("<ti"));
+        QCOMPARE(listEntries(), (QStringList{"TIME", "TITLE"}));
+        QTest::keyClick(text1(), Qt::Key_Backspace);
+        QCoreApplication::processEvents();
+        QVERIFY(listEntries().contains(QStringLiteral("TABLE")));
+        QTest::keyClick(text1(), Qt::Key_Tab);
+        QCOMPARE(document().GetDocumentText(), page + QStringLiteral("<TABLE"));
+        // Back past the '<', no list.
+        QTest::keyClicks(text1(), QStringLiteral(" <"));
+        QVERIFY(send(B::SCI_AUTOCACTIVE));
+        QTest::keyClick(text1(), Qt::Key_Backspace);
+        QCoreApplication::processEvents();
+        QVERIFY(!send(B::SCI_AUTOCACTIVE));
+    }
+
     // The caret moved away by other means than typing (a command, a click):
     // the list it left behind takes nothing.
     void completionLeftBehind()
