@@ -1,6 +1,7 @@
 // The editor's help for hand-written mark-up, on the real editor with real
 // keys: line numbers, Enter that keeps the indentation, the closing-tag offer
-// after "</" (and every list at the caret kept on a screen), and the partner of
+// after "</" (and every list at the caret kept on a screen), the element,
+// attribute and value names offered as mark-up is typed, and the partner of
 // the tag or bracket at the caret.
 #include "document/editordocument.h"
 #include "document/listatcaret.h"
