@@ -3,6 +3,7 @@
 #include "core/displaybreaks.h"
 #include "document/editordocument.h"
 #include "document/linenumbermargin.h"
+#include "document/spellchecker.h"
 
 #include <Qsci/qscicommand.h>
 #include <Qsci/qscicommandset.h>
@@ -241,7 +242,8 @@ void PageEditor::inputMethodEvent(QInputMethodEvent *event)
 void PageEditor::contextMenuEvent(QContextMenuEvent *event)
 {
     m_document.breakKeeper().keepSelectionOutOfLineBreaks();
-    QsciScintilla::contextMenuEvent(event);
+    if (!SpellChecker::showContextMenu(this, event))
+        QsciScintilla::contextMenuEvent(event);
 }
 
 void PageEditor::dropEvent(QDropEvent *event)

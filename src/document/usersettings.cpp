@@ -12,6 +12,7 @@ const QString kGeometry = QStringLiteral("MainWindow/Geometry");
 const QString kZoom = QStringLiteral("Editor/Zoom");
 const QString kCompletion = QStringLiteral("Editor/Completion");
 const QString kCssColouring = QStringLiteral("Editor/CssColouring");
+const QString kSpelling = QStringLiteral("Editor/Spelling");
 // The zoom steps the editor component takes.
 constexpr int kMinZoom = -10;
 constexpr int kMaxZoom = 20;
@@ -77,3 +78,5 @@ void UserSettings::setEditorZoom(int zoom)
 bool UserSettings::editorCompletion() const { return !m_settings || m_settings->value(kCompletion, true).toBool(); }
 
 bool UserSettings::editorCssColouring() const { return !m_settings || m_settings->value(kCssColouring, true).toBool(); }
+
+bool UserSettings::checksSpelling() const { return !m_settings || m_settings->value(kSpelling, true).toBool(); }

@@ -43,6 +43,9 @@ public:
     bool editorCompletion() const;
     // Style sheets coloured as CSS; on unless the file says false.
     bool editorCssColouring() const;
+    // Whether the page's words are checked for spelling; on unless the file
+    // says false.
+    bool checksSpelling() const;
 
 private:
     std::shared_ptr<QSettings> m_settings;

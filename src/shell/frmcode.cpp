@@ -14,6 +14,7 @@
 #include "document/recoverycopy.h"
 #include "document/screendpi.h"
 #include "document/sourceediting.h"
+#include "document/spellchecker.h"
 #include "document/userprompts.h"
 #include "shell/commandtable.h"
 #include "shell/filepanel.h"
@@ -76,6 +77,8 @@ FrmCode::FrmCode(UserPrompts &prompts, UserSettings settings, QWidget *parent)
     }))
 {
     m_files->setUserSettings(m_settings);
+    if (m_settings.checksSpelling())
+        new SpellChecker(*m_document); // the editor widget owns it
     m_files->setPageWritten([this](const QString &path) {
         // View As Webpage shows the page itself once it is written.
         if (m_pageSaved && !m_viewingAsWebpage)
