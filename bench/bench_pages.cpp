@@ -27,6 +27,7 @@
 #include "document/findreplace.h"
 #include "document/pagechecker.h"
 #include "document/recoverycopy.h"
+#include "document/spellchecker.h"
 #include "document/userprompts.h"
 #include "shell/frmfind.h"
 
@@ -43,6 +44,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -242,6 +244,35 @@ struct Windows
 };
 
 // ---------------------------------------------------------------- one page, timed
+
+// The spelling check's rows: a keystroke with it on and off, and what a
+// check near the view costs: its copy of the text on the UI thread, and the
+// whole check until its underlines are shown.
+void spellingRows(EditorDocument &document, const std::function<double()> &keystroke)
+{
+    const double off = keystroke();
+    SpellChecker spelling(document);
+    QSignalSpy checked(&spelling, &SpellChecker::checked);
+    const double on = keystroke();
+    row("keystroke at the end, spelling check on | off", on, off);
+    std::vector<double> starts;
+    std::vector<double> wholes;
+    for (int i = 0; i < 3; ++i) {
+        // A change, so the check takes a fresh copy as it does after typing.
+        QTest::keyClick(document.Text1(), Qt::Key_X);
+        settle();
+        checked.clear();
+        QElapsedTimer timer;
+        timer.start();
+        spelling.checkNow();
+        starts.push_back(msSince(timer));
+        if (checked.isEmpty() && !checked.wait(30000))
+            break;
+        wholes.push_back(msSince(timer));
+    }
+    row("  a spelling check: its start on the UI thread (the copy)", median(starts));
+    row("  a spelling check near the view, until shown", median(wholes));
+}
 
 int runTimes(const QString &path, int runs)
 {
@@ -680,6 +711,7 @@ int runTimes(const QString &path, int runs)
     const double checkOn = keystroke();
     row("keystroke at the end, page check on | off", checkOn, checkOff,
         editor->SendScintilla(B::SCI_GETLENGTH) > PageCheck::kMaxBytes ? "page over the check's limit" : "");
+    spellingRows(document, keystroke);
     return 0;
 }
 
@@ -766,6 +798,7 @@ int runLongLine(const QString &path, int runs, bool floors, bool unbroken)
     painted(editor);
     const double middle = medianOf(runs, [&] { return keyIn(editor); });
     row("keystroke in the middle (applied, painted)", middle);
+    spellingRows(document, [&] { return medianOf(runs, [&] { return keyIn(editor); }); });
     row("peak memory (MB)", peakRssMb());
     return 0;
 }
