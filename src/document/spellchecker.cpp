@@ -81,9 +81,9 @@ SpellChecker::SpellChecker(EditorDocument &document)
     , m_document(document)
     , m_editor(document.Text1())
     , m_worker(new SpellingWorker)
-    , m_names(
-          [locale = qEnvironmentVariable("LC_ALL", qEnvironmentVariable("LC_MESSAGES", qEnvironmentVariable("LANG")))](
-              QByteArrayView pageLanguage) { return SpellingWords::dictionaryNames(pageLanguage, locale); })
+    , m_names([locale = QLocale::system().name()](QByteArrayView pageLanguage) {
+        return SpellingWords::dictionaryNames(pageLanguage, locale);
+    })
 {
     setObjectName(QStringLiteral("SpellChecker"));
     m_worker->moveToThread(&m_thread);
@@ -164,11 +164,42 @@ long SpellChecker::send(unsigned int message, unsigned long wParam, long lParam)
     return m_editor->SendScintilla(message, wParam, lParam);
 }
 
+namespace {
+
+QColor styleColour(long bgr) { return QColor(int(bgr & 0xff), int((bgr >> 8) & 0xff), int((bgr >> 16) & 0xff)); }
+
+} // namespace
+
 void SpellChecker::colour()
 {
     // Red, lighter on a dark page; apart from the page check's colours.
-    const bool dark = m_editor->paper().lightness() < 128;
+    const bool dark = styleColour(send(B::SCI_STYLEGETBACK, B::STYLE_DEFAULT)).lightness() < 128;
     m_editor->setIndicatorForegroundColor(dark ? QColor(0xff, 0x70, 0x70) : QColor(0xd0, 0x10, 0x10), kIndicator);
+    if (m_noteMarker >= 0)
+        defineNoteMarker();
+}
+
+// The note's words as a picture, in the line numbers' colour: a marker in a
+// margin of its own shows it.
+void SpellChecker::defineNoteMarker()
+{
+    const QFont font = m_editor->font();
+    const QFontMetrics metrics(font);
+    const int lineHeight = int(send(B::SCI_TEXTHEIGHT, 0));
+    const qreal ratio = m_editor->devicePixelRatioF();
+    QImage image(QSize(metrics.horizontalAdvance(noteText()) + metrics.averageCharWidth() * 2,
+                       std::max(lineHeight, metrics.height())) *
+                     ratio,
+                 QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.setPen(styleColour(send(B::SCI_STYLEGETFORE, B::STYLE_LINENUMBER)));
+    painter.drawText(QRectF(QPointF(0, 0), image.deviceIndependentSize()), Qt::AlignCenter, noteText());
+    painter.end();
+    m_noteMarker = m_editor->markerDefine(image, m_noteMarker);
+    m_noteWidth = int(image.deviceIndependentSize().width());
 }
 
 void SpellChecker::checkNow()
@@ -260,25 +291,9 @@ void SpellChecker::showNote(const QString &note)
         return;
     m_note = note;
     if (m_noteMarker < 0) {
-        const QFont font = m_editor->font();
-        const QFontMetrics metrics(font);
-        const int lineHeight = int(send(B::SCI_TEXTHEIGHT, 0));
-        const qreal ratio = m_editor->devicePixelRatioF();
-        QImage image(QSize(metrics.horizontalAdvance(noteText()) + metrics.averageCharWidth() * 2,
-                           std::max(lineHeight, metrics.height())) *
-                         ratio,
-                     QImage::Format_ARGB32_Premultiplied);
-        image.setDevicePixelRatio(ratio);
-        image.fill(Qt::transparent);
-        QPainter painter(&image);
-        painter.setFont(font);
-        painter.setPen(m_editor->palette().color(QPalette::Text));
-        painter.drawText(QRectF(QPointF(0, 0), image.deviceIndependentSize()), Qt::AlignCenter, noteText());
-        painter.end();
-        m_noteMarker = m_editor->markerDefine(image);
+        defineNoteMarker();
         if (m_noteMarker < 0)
             return;
-        m_noteWidth = int(image.deviceIndependentSize().width());
     }
     m_editor->setMarginMarkerMask(kNoteMargin, 1 << m_noteMarker);
     m_editor->setMarginWidth(kNoteMargin, m_noteWidth);

@@ -85,6 +85,7 @@ private:
     void showNote(const QString &note);
     void hideNote();
     void colour();
+    void defineNoteMarker();
     void learn(const QByteArray &word, bool keep);
     long send(unsigned int message, unsigned long wParam = 0, long lParam = 0) const;
 
