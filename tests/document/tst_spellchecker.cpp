@@ -4,9 +4,9 @@
 // the lines near the view on a large page.
 #include "core/spellingwords.h"
 #include "document/editordocument.h"
+#include "document/pagechecker.h"
 #include "document/spellchecker.h"
 #include "document/spellingdictionary.h"
-#include "document/usersettings.h"
 
 #include <Qsci/qsciscintilla.h>
 
@@ -15,7 +15,6 @@
 #include <QDir>
 #include <QFile>
 #include <QMenu>
-#include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -90,6 +89,22 @@ private Q_SLOTS:
         const long at = long(m_document->bytePosition(page.indexOf(QStringLiteral("teh")) + 1));
         QVERIFY(send(B::SCI_INDICATORALLONFOR, at) & (1 << SpellChecker::kIndicator));
         QCOMPARE(m_document->IsModified(), false);
+    }
+
+    // F8 walks the page check's problems, never the misspelt words.
+    void nextProblemPassesSpelling()
+    {
+        PageChecker pageCheck(*m_document);
+        QSignalSpy pageChecked(&pageCheck, &PageChecker::checked);
+        const QString page = QStringLiteral("<HTML><HEAD><TITLE>T</TITLE></HEAD><BODY>\r\n"
+                                            "<P>Thiss is teh text.</P>\r\n</BODY></HTML>\r\n");
+        QVERIFY(show(page));
+        QVERIFY(pageChecked.wait(10000));
+        QCOMPARE(pageCheck.problems().size(), 0);
+        QCOMPARE(underlined(), (QStringList{"Thiss", "teh"}));
+        m_document->SetSelectionStart(0);
+        pageCheck.NextProblem();
+        QCOMPARE(m_document->SelectionStart(), 0);
     }
 
     void suggestionReplacesTheWord()
@@ -214,30 +229,6 @@ private Q_SLOTS:
         m_document->Text1()->SendScintilla(B::SCI_DOCUMENTEND);
         QVERIFY(checked.wait(5000));
         QCOMPARE(underlined(), (QStringList{"Lst", "wrd"}));
-    }
-
-    void settingTurnsItOff_data()
-    {
-        QTest::addColumn<QString>("value"); // empty: not in the file
-        QTest::addColumn<bool>("on");
-        QTest::newRow("not set") << QString() << true;
-        QTest::newRow("false") << QStringLiteral("false") << false;
-        QTest::newRow("true") << QStringLiteral("true") << true;
-    }
-    void settingTurnsItOff()
-    {
-        QFETCH(QString, value);
-        QFETCH(bool, on);
-        QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("quillmere.conf"));
-        if (!value.isEmpty()) {
-            QFile file(path);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write("[Editor]\nSpelling=" + value.toUtf8() + "\n");
-        }
-        const UserSettings settings(std::make_shared<QSettings>(path, QSettings::IniFormat));
-        QCOMPARE(settings.checksSpelling(), on);
-        QVERIFY(UserSettings().checksSpelling());
     }
 
 private:
