@@ -74,7 +74,10 @@ FrmCode::FrmCode(UserPrompts &prompts, UserSettings settings, QWidget *parent)
     }))
 {
     m_files->setUserSettings(m_settings);
+    m_pageChecker->setPageFileSource([this] { return m_files->pageFile(); });
     m_files->setPageWritten([this](const QString &path) {
+        // Written somewhere else, the page's addresses lead elsewhere.
+        m_pageChecker->recheckLinks();
         // View As Webpage shows the page itself once it is written.
         if (m_pageSaved && !m_viewingAsWebpage)
             m_pageSaved(path);
