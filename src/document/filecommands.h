@@ -1,12 +1,13 @@
 #pragma once
 
-#include "document/commondialog.h"
 #include "core/fileidentity.h"
-#include "document/usersettings.h"
 #include "core/flags.h"
 #include "core/pagefile.h"
 #include "core/recoverystore.h"
+#include "document/commondialog.h"
+#include "document/insertedaddresses.h"
 #include "document/pageloader.h"
+#include "document/usersettings.h"
 
 #include <QString>
 
@@ -78,7 +79,10 @@ public:
     QString pageFile() const { return m_pageFile; }
     FileIdentity pageFileIdentity() const { return m_pageFileIdentity; }
     // Runs after every successful write of the page, with the file written.
-    void setPageWritten(std::function<void(const QString &path)> pageWritten) { m_pageWritten = std::move(pageWritten); }
+    void setPageWritten(std::function<void(const QString &path)> pageWritten)
+    {
+        m_pageWritten = std::move(pageWritten);
+    }
     // Where each dialog was last confirmed, kept between runs.
     void setUserSettings(UserSettings settings) { m_settings = std::move(settings); }
     // The folder the dialogs start in before any has been confirmed: the home folder.
@@ -91,6 +95,9 @@ public:
     void restoreRecovered(const RecoveryStore::Copy &copy);
     // What reads a page in for Open (made on first use; it belongs to the document).
     PageLoader &loader();
+    // The file panel's addresses in a page that has no file yet, made
+    // relative to its file by the first Save As before the page is written.
+    InsertedAddresses &insertedAddresses() { return m_inserted; }
 
 private:
     enum class Go { On, Stop };
@@ -130,4 +137,5 @@ private:
     QString m_homeDirectory;
     std::function<void(const QString &)> m_pageWritten;
     PageLoader *m_loader = nullptr;
+    InsertedAddresses m_inserted{m_document};
 };

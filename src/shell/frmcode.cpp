@@ -75,6 +75,7 @@ FrmCode::FrmCode(UserPrompts &prompts, UserSettings settings, QWidget *parent)
 {
     m_files->setUserSettings(m_settings);
     m_pageChecker->setPageFileSource([this] { return m_files->pageFile(); });
+    m_filePanel->setInsertedAddresses(&m_files->insertedAddresses());
     m_files->setPageWritten([this](const QString &path) {
         // Written somewhere else, the page's addresses lead elsewhere.
         m_pageChecker->recheckLinks();
