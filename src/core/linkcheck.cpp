@@ -308,7 +308,7 @@ private:
     Lookup walk(const QByteArray &path)
     {
         Lookup lookup;
-        if (exists(path)) {
+        if (there(path)) {
             lookup.folder = parentOf(path);
             return lookup;
         }
@@ -320,7 +320,7 @@ private:
             if (part.isEmpty())
                 continue;
             const QByteArray next = at == "/" ? at + part : at + '/' + part;
-            if (exists(next)) {
+            if (there(next)) {
                 at = next;
                 continue;
             }
@@ -341,31 +341,41 @@ private:
         return lookup;
     }
 
+    // Whether a path is there, each asked of the system once.
+    bool there(const QByteArray &path)
+    {
+        const auto cached = m_there.constFind(path);
+        if (cached != m_there.cend())
+            return *cached;
+        const bool found = exists(path);
+        m_there.insert(path, found);
+        return found;
+    }
+
+    // A folder's names by their case-folded form, read once.
     std::optional<QByteArray> otherCase(const QByteArray &folder, const QByteArray &name)
     {
         auto listing = m_listings.find(folder);
         if (listing == m_listings.end()) {
-            QList<QByteArray> names;
-            bool isFolder = false;
-            if (exists(folder, &isFolder) && isFolder) {
-                if (DIR *dir = ::opendir(folder.constData())) {
-                    while (const dirent *entry = ::readdir(dir))
-                        names.append(QByteArray(entry->d_name));
-                    ::closedir(dir);
+            QHash<QString, QByteArray> names;
+            if (DIR *dir = ::opendir(folder.constData())) {
+                while (const dirent *entry = ::readdir(dir)) {
+                    const QByteArray bytes(entry->d_name);
+                    names.insert(NativePath::fromBytes(bytes).toCaseFolded(), bytes);
                 }
+                ::closedir(dir);
             }
             listing = m_listings.insert(folder, names);
         }
-        const QString wanted = NativePath::fromBytes(name);
-        for (const QByteArray &entry : std::as_const(*listing)) {
-            if (NativePath::fromBytes(entry).compare(wanted, Qt::CaseInsensitive) == 0)
-                return entry;
-        }
-        return std::nullopt;
+        const auto found = listing->constFind(NativePath::fromBytes(name).toCaseFolded());
+        if (found == listing->cend())
+            return std::nullopt;
+        return *found;
     }
 
     QHash<QByteArray, Lookup> m_lookups;
-    QHash<QByteArray, QList<QByteArray>> m_listings;
+    QHash<QByteArray, bool> m_there;
+    QHash<QByteArray, QHash<QString, QByteArray>> m_listings;
 };
 
 QString shownBytes(const QByteArray &bytes) { return NativePath::shown(NativePath::fromBytes(bytes)); }
@@ -517,7 +527,11 @@ private:
             m_result.unsaved = true;
             return;
         } else {
-            target = cleanPath(m_baseFolder + '/' + pathBytes(path));
+            // Pages name the same files again and again (menus, pictures).
+            auto known = m_targets.constFind(path);
+            if (known == m_targets.cend())
+                known = m_targets.insert(path, cleanPath(m_baseFolder + '/' + pathBytes(path)));
+            target = *known;
         }
         const Lookup lookup = m_disk.find(target);
         watch(lookup.folder);
@@ -576,6 +590,7 @@ private:
     Base m_base = Base::Page;
     Disk m_disk;
     QList<Address> m_fragments;
+    QHash<QString, QByteArray> m_targets;
     QSet<QByteArray> m_watched;
     Result m_result;
 };
