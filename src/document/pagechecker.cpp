@@ -355,10 +355,10 @@ QString PageChecker::toolTipHtml(const QString &text)
 {
     // The tool tip takes a text that starts with a tag for rich text, and
     // wraps rich text at a quarter of the screen's width: escaped, the
-    // words read as they are, and a word joiner keeps "</" with its name.
-    QString html = Qt::convertFromPlainText(text, Qt::WhiteSpacePre);
-    html.replace(QStringLiteral("&lt;/"), QStringLiteral("&lt;/\u2060"));
-    return html;
+    // words read as they are, and a word joiner after each slash keeps "</"
+    // with its name and a path in one piece, which would otherwise break
+    // after every folder.
+    return Qt::convertFromPlainText(QString(text).replace(u'/', QStringLiteral("/\u2060")), Qt::WhiteSpacePre);
 }
 
 QString PageChecker::messageAt(long bytePosition) const
