@@ -2,6 +2,7 @@
 // found, what is not and why, and what is never looked at.
 #include "core/linkcheck.h"
 #include "core/nativepath.h"
+#include "core/pagegenerator.h"
 #include "core/pagetemplates.h"
 
 #include <QTemporaryDir>
@@ -256,7 +257,13 @@ private Q_SLOTS:
 
     void programsPagesAreClean()
     {
-        for (const QString &page : {PageTemplates::StartupPage(), PageTemplates::NewPage()}) {
+        WizardAnswers answered;
+        answered.TxtName = QStringLiteral("Ann");
+        answered.TxtEmail = QStringLiteral("ann@example.invalid");
+        answered.TxtLink1 = QStringLiteral("http://example.invalid/");
+        answered.TxtPic = QStringLiteral("https://example.invalid/me.jpg");
+        for (const QString &page : {PageTemplates::StartupPage(), PageTemplates::NewPage(),
+                                    PageGenerator::buildPage(WizardAnswers()), PageGenerator::buildPage(answered)}) {
             for (const QString &file : {QString(), m_page}) {
                 const LinkCheck::Result result = LinkCheck::check(page, file);
                 QVERIFY2(result.problems.isEmpty(), qPrintable(result.problems.value(0).message));

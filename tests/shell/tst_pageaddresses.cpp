@@ -300,6 +300,9 @@ void TestPageAddresses::pagesOpenEveryPicture()
     m_prompts->files = {pagePath};
     m_window->SaveDocument();
     QVERIFY(m_prompts->shown.isEmpty());
+    // The link check finds each file where the browser does.
+    const LinkCheck::Result checked = LinkCheck::check(m_window->document().GetDocumentText(), pagePath);
+    QVERIFY2(checked.problems.isEmpty(), qPrintable(checked.problems.value(0).message));
     const QByteArray bytes = readBytes(pagePath);
     QCOMPARE(bytes.count('\n'), bytes.count("\r\n"));
     if (!utf8)
@@ -328,6 +331,7 @@ void TestPageAddresses::folderNamedInAnotherEncoding()
     QCOMPARE(insert(QStringLiteral("a.gif")), QStringLiteral("\r\n<IMG SRC=\"../p%E9cs/a.gif\">\r\n"));
     m_window->SaveDocument();
     QVERIFY(m_prompts->shown.isEmpty());
+    QVERIFY(LinkCheck::check(m_window->document().GetDocumentText(), pagePath).problems.isEmpty());
     QCOMPARE(loadedInEngine(pagePath), QStringList{"IMG ../p%E9cs/a.gif true"});
 }
 
