@@ -128,6 +128,7 @@ private Q_SLOTS:
     void addressesFollowThePagesOwnFile();
     void folderNamedInAnotherEncoding();
     void firstSaveRewritesInsertedAddresses();
+    void linksFollowThePageSavedElsewhere();
 
 private:
     QString path(const QString &relative) const { return m_dir->filePath(relative); }
@@ -463,6 +464,28 @@ void TestPageAddresses::firstSaveRewritesInsertedAddresses()
     m_prompts->files = {path(QStringLiteral("other/copy.html"))};
     m_window->SaveDocumentAs();
     QCOMPARE(document.GetDocumentText(), saved);
+}
+
+// Saved in another folder with no edit, the page's addresses are looked up
+// from there.
+void TestPageAddresses::linksFollowThePageSavedElsewhere()
+{
+    EditorDocument &document = m_window->document();
+    document.StartDocumentText(
+        QStringLiteral("<HTML><BODY><IMG SRC=\"../pics/sp%20ace.gif\" ALT=\"x\"></BODY></HTML>"));
+    PageChecker &checker = m_window->pageChecker();
+    m_prompts->files = {path(QStringLiteral("site/index.html"))};
+    m_window->SaveDocumentAs();
+    QTRY_VERIFY_WITH_TIMEOUT(!checker.isChecking() && checker.problems().isEmpty() &&
+                                 checker.watchedFolders().contains(path(QStringLiteral("pics"))),
+                             5000);
+    m_prompts->files = {path(QStringLiteral("index.html"))};
+    m_window->SaveDocumentAs();
+    QTRY_COMPARE_WITH_TIMEOUT(checker.problems().size(), 1, 5000);
+    QCOMPARE(checker.problems()[0].kind, PageProblem::Kind::MissingFile);
+    m_prompts->files = {path(QStringLiteral("other/index.html"))};
+    m_window->SaveDocumentAs();
+    QTRY_VERIFY_WITH_TIMEOUT(checker.problems().isEmpty(), 5000);
 }
 
 int main(int argc, char *argv[])
