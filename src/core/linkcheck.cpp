@@ -18,6 +18,8 @@ namespace {
 bool isSpace(QChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f'; }
 
 bool isLetter(QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
+bool isDecimalDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+bool isHexDigit(QChar c) { return isDecimalDigit(c) || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F'); }
 
 bool is(QStringView name, QLatin1StringView what) { return name.compare(what, Qt::CaseInsensitive) == 0; }
 
@@ -61,7 +63,7 @@ QString decodeReferences(QStringView raw)
         if (!done && rest.startsWith(u'#')) {
             const bool hex = rest.size() > 1 && (rest[1] == u'x' || rest[1] == u'X');
             qsizetype end = hex ? 2 : 1;
-            while (end < rest.size() && end < 10 && (hex ? isxdigit(rest[end].unicode()) : rest[end].isDigit()))
+            while (end < rest.size() && end < 10 && (hex ? isHexDigit(rest[end]) : isDecimalDigit(rest[end])))
                 ++end;
             bool ok = false;
             const uint code = rest.sliced(hex ? 2 : 1, end - (hex ? 2 : 1)).toUInt(&ok, hex ? 16 : 10);
@@ -388,7 +390,7 @@ qsizetype schemeEnd(QStringView address)
         const QChar c = address[i];
         if (c == u':')
             return i;
-        if (!isLetter(c) && !c.isDigit() && c != u'+' && c != u'-' && c != u'.')
+        if (!isLetter(c) && !isDecimalDigit(c) && c != u'+' && c != u'-' && c != u'.')
             return -1;
     }
     return -1;

@@ -110,7 +110,9 @@ private Q_SLOTS:
         row("query and fragment cut",
             QStringLiteral("<A HREF=\"other.html?x=1#part\">o</A><A HREF=\"sub/inner.html#z\">i</A>"), none);
         row("character references",
-            QStringLiteral("<A HREF=\"other.html?a=1&amp;b=2\">o</A><IMG SRC=\"img&#47;garden.jpg\">"), none);
+            QStringLiteral("<A HREF=\"other.html?a=1&amp;b=2\">o</A><IMG SRC=\"img&#47;garden.jpg\"><IMG "
+                           "SRC=\"img&#x2F;garden&#x2e;jpg\">"),
+            none);
         row("back slashes", QStringLiteral("<IMG SRC=\"img\\garden.jpg\">"), none);
         row("white space around", QStringLiteral("<IMG SRC=\"  img/garden.jpg \n\">"), none);
         row("fragment into the page",
