@@ -640,7 +640,7 @@ int runTimes(const QString &path, int runs)
             copy = document.utf8Copy();
             return msSince(timer);
         });
-        const QByteArray header = RecoveryStore::header(files.recoveryPage());
+        const QByteArray header = RecoveryStore::header(files.recoveryPage(), {});
         const QString file = recoveryDir.filePath(QStringLiteral("copy.recovery"));
         const double write = medianOf(runs, [&] {
             QElapsedTimer timer;
@@ -648,8 +648,9 @@ int runTimes(const QString &path, int runs)
             SafeSave::writeParts(file, {header, copy});
             return msSince(timer);
         });
-        row("recovery copy: the text copied (UI thread)", take);
-        row("recovery copy: written and synced (own thread)", write);
+        // Once, when a copy needs a base of its own (a new page, a compaction).
+        row("recovery copy, a base: the text copied (UI thread)", take);
+        row("recovery copy, a base: written and synced (own thread)", write);
         recovery.finish();
     }
 

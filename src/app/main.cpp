@@ -1,11 +1,10 @@
 // Quillmere: builds the application, wires the windows together and shows the splash.
-#include "core/appidentity.h"
 #include "app/commandline.h"
 #include "app/lazypreview.h"
-#include "core/module1.h"
-#include "shell/qtuserprompts.h"
+#include "core/appidentity.h"
 #include "shell/frmcode.h"
 #include "shell/frmsplashscrn.h"
+#include "shell/qtuserprompts.h"
 #include "wizard/pagewizard.h"
 
 #include <QApplication>
@@ -32,9 +31,7 @@ bool answeredCommandLine(int argc, char *argv[])
     switch (CommandLine::request(arguments)) {
     case CommandLine::Request::Run: return false;
     case CommandLine::Request::Help: std::fputs(CommandLine::helpText().toLocal8Bit().constData(), stdout); break;
-    case CommandLine::Request::Version:
-        std::fputs(CommandLine::versionText().toLocal8Bit().constData(), stdout);
-        break;
+    case CommandLine::Request::Version: std::fputs(CommandLine::versionText().toLocal8Bit().constData(), stdout); break;
     }
     return true;
 }
@@ -74,7 +71,7 @@ int main(int argc, char *argv[])
         prompts.setParent(frmCode.get());
         wizard = std::make_unique<PageWizard>(frmCode->document(), prompts, frmCode.get());
         frmCode->setShowWizard([&] { wizard->ShowWizard(); });
-        frmCode->setShowPreview([&] { preview.show(Module1::DocumentPath); });
+        frmCode->setShowPreview([&](const QString &documentPath) { preview.show(documentPath); });
         // An open preview follows every save, so it shows what is on disk.
         frmCode->setPageSaved([&](const QString &path) { preview.reload(path); });
         frmCode->setOnTerminate([&] {

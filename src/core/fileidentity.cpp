@@ -2,6 +2,9 @@
 
 #include "core/nativepath.h"
 
+#include <QCryptographicHash>
+#include <QFile>
+
 #include <sys/stat.h>
 
 namespace {
@@ -33,4 +36,20 @@ FileIdentity FileIdentity::ofHandle(int fd)
     if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
         return {};
     return fromStat(st);
+}
+
+QByteArray FileIdentity::contentHash(QByteArrayView bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+}
+
+QByteArray FileIdentity::contentHashOfFile(const QString &path)
+{
+    QFile file;
+    if (!NativePath::openForReading(file, path))
+        return {};
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!hash.addData(&file))
+        return {};
+    return hash.result();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QtGlobal>
 
@@ -19,6 +21,11 @@ struct FileIdentity
     static FileIdentity of(const QString &path);
     // The same for a file that is open.
     static FileIdentity ofHandle(int fd);
+
+    // The SHA-256 of a file's bytes, which tells a change that kept the size
+    // and put the modification time back; empty when the file cannot be read.
+    static QByteArray contentHash(QByteArrayView bytes);
+    static QByteArray contentHashOfFile(const QString &path);
 
     // Whether both name the same file (device and inode), whatever its content.
     bool sameFileAs(const FileIdentity &other) const

@@ -5,6 +5,7 @@
 #include <QDir>
 
 #include <cstdlib>
+#include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -126,6 +127,18 @@ QString shown(QStringView path)
             text[i] = QChar::ReplacementCharacter;
     }
     return text;
+}
+
+bool openForReading(QFile &file, const QString &path)
+{
+    const int descriptor = ::open(toBytes(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
+        return false;
+    if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(descriptor);
+        return false;
+    }
+    return true;
 }
 
 } // namespace NativePath

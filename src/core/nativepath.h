@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QFile>
 #include <QString>
 #include <QStringView>
 #include <QUrl>
@@ -28,6 +29,8 @@ QString absolute(const QString &path);
 // address names, its percent-encoded bytes as they are.
 QUrl toUrl(const QString &path);
 QString fromUrl(const QUrl &url);
+// Opens `file` for reading the file the path names, by its bytes.
+bool openForReading(QFile &file, const QString &path);
 // Whether the path names a folder (through links).
 bool isFolder(const QString &path);
 // Whether the path holds bytes that are not UTF-8.

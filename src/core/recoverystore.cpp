@@ -1,5 +1,8 @@
 #include "core/recoverystore.h"
 
+#include "core/nativepath.h"
+#include "core/recoveryjournal.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,12 +12,17 @@
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-constexpr int kFormat = 1;
+// 1: the whole text after the first line; 2: a base and a journal.
+constexpr int kWholeText = 1;
+constexpr int kFormat = 2;
 const QLatin1String kFormatKey("quillmere-recovery");
 const QLatin1String kSuffix(".recovery");
 // A copy this program took over at start-up while it asks what to do with it.
@@ -123,14 +131,35 @@ QString RecoveryStore::fileOf(const Owner &owner, const QString &kind) const
 
 QString RecoveryStore::ownFile() const { return fileOf(m_self, {}); }
 
-bool RecoveryStore::makeFolder() const
+bool RecoveryStore::makeFolder(QString *reason) const
 {
-    if (QFileInfo(m_folder).isDir())
-        return true;
-    if (!QDir().mkpath(m_folder))
+    const QString native = QDir::toNativeSeparators(m_folder);
+    auto fail = [&](const QString &why) {
+        if (reason)
+            *reason = why;
         return false;
-    // The copies hold what the user typed: nobody else's business.
-    return QFile::setPermissions(m_folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    };
+    auto cannotWrite = [&](int error) {
+        return fail(QStringLiteral("the folder %1 cannot be written (%2).")
+                        .arg(native, QString::fromLocal8Bit(std::strerror(error))));
+    };
+    if (!QFileInfo(m_folder).isDir() && !QDir().mkpath(m_folder)) {
+        const int error = errno;
+        return cannotWrite(error != 0 ? error : EACCES);
+    }
+    const QByteArray name = QFile::encodeName(m_folder);
+    struct stat st = {};
+    if (::stat(name.constData(), &st) != 0)
+        return cannotWrite(errno);
+    if (st.st_uid != ::geteuid())
+        return fail(QStringLiteral("the folder %1 belongs to another user.").arg(native));
+    // The copies hold what the user typed: nobody else's business, even in a
+    // folder someone made readable beforehand.
+    if ((st.st_mode & 07777) != S_IRWXU && ::chmod(name.constData(), S_IRWXU) != 0)
+        return cannotWrite(errno);
+    if (::access(name.constData(), W_OK | X_OK) != 0)
+        return cannotWrite(errno);
+    return true;
 }
 
 QList<RecoveryStore::Entry> RecoveryStore::leftCopies() const
@@ -145,6 +174,13 @@ QList<RecoveryStore::Entry> RecoveryStore::leftCopies() const
         entries.append({info.absoluteFilePath(), *owner, info.lastModified()});
     }
     std::sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) { return a.modified > b.modified; });
+    // A new base a kill caught before it took its copy's name: never a copy.
+    const QString fresh = kSuffix + QStringLiteral(".new");
+    for (const QFileInfo &info : QDir(m_folder).entryInfoList({QStringLiteral("*") + fresh}, QDir::Files)) {
+        const std::optional<Owner> owner = ownerOfName(info.fileName().chopped(4));
+        if (owner && *owner != m_self && !isRunning(*owner))
+            QFile::remove(info.absoluteFilePath());
+    }
     return entries;
 }
 
@@ -163,7 +199,7 @@ void RecoveryStore::release(const QString &claimed, const Entry &entry) const
     (void)std::rename(QFile::encodeName(claimed).constData(), QFile::encodeName(entry.file).constData());
 }
 
-QByteArray RecoveryStore::header(const Page &page)
+QByteArray RecoveryStore::header(const Page &page, const Base &base)
 {
     QJsonObject file;
     if (page.file.exists) {
@@ -173,6 +209,11 @@ QByteArray RecoveryStore::header(const Page &page)
         file.insert(QStringLiteral("size"), QString::number(page.file.size));
         file.insert(QStringLiteral("mtimeNs"), QString::number(page.file.mtimeNs));
     }
+    QJsonObject baseObject;
+    baseObject.insert(QStringLiteral("inFile"), base.inFile);
+    baseObject.insert(QStringLiteral("sha256"), QString::fromLatin1(base.sha256.toHex()));
+    baseObject.insert(QStringLiteral("size"), QString::number(base.size));
+    baseObject.insert(QStringLiteral("textSize"), QString::number(base.textSize));
     QJsonObject object;
     object.insert(kFormatKey, kFormat);
     object.insert(QStringLiteral("path"), page.path);
@@ -180,9 +221,52 @@ QByteArray RecoveryStore::header(const Page &page)
     object.insert(QStringLiteral("bom"), page.bom);
     object.insert(QStringLiteral("lineBreaks"), page.lineBreaks);
     object.insert(QStringLiteral("file"), file);
-    // Compact JSON has no line break of its own: the text starts after the first.
+    object.insert(QStringLiteral("base"), baseObject);
+    // Compact JSON has no line break of its own: the base starts after the first.
     return QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
 }
+
+QByteArray RecoveryStore::copyOf(const Page &page, QByteArrayView text)
+{
+    const Base base{false, FileIdentity::contentHash(text), text.size(), text.size()};
+    return header(page, base) + text.toByteArray();
+}
+
+QByteArray RecoveryStore::editorText(QByteArray &fileBytes, PageFile::Format *format)
+{
+    if (std::optional<PageFile::EditorBytes> page = PageFile::asEditorBytes(fileBytes)) {
+        if (format)
+            *format = page->format;
+        return std::move(page->utf8);
+    }
+    PageFile::Decoded page = PageFile::decode(fileBytes);
+    fileBytes = QByteArray();
+    if (format)
+        *format = page.format;
+    return page.text.toUtf8();
+}
+
+namespace {
+
+qint64 numberIn(const QJsonObject &object, const QString &key) { return object.value(key).toString().toLongLong(); }
+
+// The base of a copy in the page's file: its bytes as they were, or nothing.
+std::optional<QByteArray> baseInFile(const QString &path, const RecoveryStore::Base &base)
+{
+    QFile file;
+    if (path.isEmpty() || !NativePath::openForReading(file, path) || file.size() != base.size)
+        return std::nullopt;
+    QByteArray bytes = file.readAll();
+    if (bytes.size() != base.size || FileIdentity::contentHash(bytes) != base.sha256)
+        return std::nullopt;
+    QByteArray text = RecoveryStore::editorText(bytes);
+    // Read otherwise than when the copy was made (another version's rules).
+    if (text.size() != base.textSize)
+        return std::nullopt;
+    return text;
+}
+
+} // namespace
 
 std::optional<RecoveryStore::Copy> RecoveryStore::read(const QString &file)
 {
@@ -194,7 +278,8 @@ std::optional<RecoveryStore::Copy> RecoveryStore::read(const QString &file)
     if (end < 0)
         return std::nullopt;
     const QJsonObject object = QJsonDocument::fromJson(bytes.first(end)).object();
-    if (object.value(kFormatKey).toInt() != kFormat)
+    const int format = object.value(kFormatKey).toInt();
+    if (format != kFormat && format != kWholeText)
         return std::nullopt;
     Copy copy;
     copy.page.path = object.value(QStringLiteral("path")).toString();
@@ -206,10 +291,41 @@ std::optional<RecoveryStore::Copy> RecoveryStore::read(const QString &file)
         copy.page.file.exists = true;
         copy.page.file.device = identity.value(QStringLiteral("device")).toString().toULongLong();
         copy.page.file.inode = identity.value(QStringLiteral("inode")).toString().toULongLong();
-        copy.page.file.size = identity.value(QStringLiteral("size")).toString().toLongLong();
-        copy.page.file.mtimeNs = identity.value(QStringLiteral("mtimeNs")).toString().toLongLong();
+        copy.page.file.size = numberIn(identity, QStringLiteral("size"));
+        copy.page.file.mtimeNs = numberIn(identity, QStringLiteral("mtimeNs"));
     }
     bytes.remove(0, end + 1);
-    copy.text = std::move(bytes);
+    if (format == kWholeText) {
+        copy.text = std::move(bytes);
+        return copy;
+    }
+
+    const QJsonObject baseObject = object.value(QStringLiteral("base")).toObject();
+    Base base;
+    base.inFile = baseObject.value(QStringLiteral("inFile")).toBool();
+    base.sha256 = QByteArray::fromHex(baseObject.value(QStringLiteral("sha256")).toString().toLatin1());
+    base.size = numberIn(baseObject, QStringLiteral("size"));
+    base.textSize = numberIn(baseObject, QStringLiteral("textSize"));
+    QByteArrayView journal = bytes;
+    if (base.inFile) {
+        std::optional<QByteArray> text = baseInFile(copy.page.path, base);
+        if (!text) {
+            copy.state = Copy::State::FileChanged;
+            return copy;
+        }
+        copy.text = std::move(*text);
+        copy.page.fileHash = base.sha256;
+    } else {
+        if (base.size < 0 || base.size > bytes.size() ||
+            FileIdentity::contentHash(journal.first(base.size)) != base.sha256)
+            return std::nullopt;
+        copy.text = bytes.first(base.size);
+        journal = journal.sliced(base.size);
+    }
+    // A record that does not fit its text ends the journal as a damaged one would.
+    for (const RecoveryJournal::Edit &edit : RecoveryJournal::readRecords(journal).edits) {
+        if (!RecoveryJournal::apply(copy.text, edit))
+            break;
+    }
     return copy;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/fileidentity.h"
+#include "core/pagefile.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -13,6 +14,12 @@
 // more than the last moments of typing. Each running program keeps one file
 // in the user's data folder, named after the program's process; a copy whose
 // process is no longer running is offered at the next start.
+//
+// A copy is a first line (JSON: the page, its file, the base) and a base
+// text, then the journal of edits made to it (RecoveryJournal). The base is
+// held in the copy itself, or is the page's own file when the text was what
+// that file holds: then the copy keeps its identity and the SHA-256 of its
+// bytes, and nothing of the page is written.
 class RecoveryStore
 {
 public:
@@ -34,12 +41,29 @@ public:
         bool bom = false;   // whether its file starts with a byte-order mark
         QString lineBreaks; // the page's line-break style: "crlf" or "lf"
         FileIdentity file;  // what that file was when the page last read or wrote it
+        // The SHA-256 of that file's bytes when reading them gives exactly the
+        // text the page had then (after Open, after most saves), else empty.
+        QByteArray fileHash;
+    };
+
+    // The text the journal starts from.
+    struct Base
+    {
+        bool inFile = false; // the page's file, else the bytes after the first line
+        QByteArray sha256;   // of those bytes
+        qint64 size = 0;     // their length
+        qint64 textSize = 0; // the length of the editor's text they give
     };
 
     struct Copy
     {
+        enum class State {
+            Restored,    // text is the editor's text at the last whole record
+            FileChanged, // the base was the page's file, which is not what it was
+        };
         Page page;
         QByteArray text; // the editor's text, UTF-8 with CR LF breaks
+        State state = State::Restored;
     };
 
     // A copy on disk.
@@ -62,10 +86,13 @@ public:
     QString folder() const { return m_folder; }
     // This program's own copy.
     QString ownFile() const;
-    // Makes the folder (readable by the user alone) when it is missing.
-    bool makeFolder() const;
+    // Makes the folder when it is missing and keeps it the user's alone
+    // (0700); false, with the reason in words a user understands, when it
+    // cannot be made, is not the user's, or cannot be written.
+    bool makeFolder(QString *reason = nullptr) const;
 
-    // The copies whose process is no longer running, newest first.
+    // The copies whose process is no longer running, newest first (a new
+    // base such a process left half written beside its copy is removed).
     QList<Entry> leftCopies() const;
     // Takes a left copy over under this program's name, so that no other
     // program offers it meanwhile: its new path, or nothing when another
@@ -74,10 +101,16 @@ public:
     // Gives a claimed copy back under its old name.
     void release(const QString &claimed, const Entry &entry) const;
 
-    // The first line of a copy, before the text.
-    static QByteArray header(const Page &page);
-    // A copy as written: nothing when the file is missing or not a copy.
+    // The first line of a copy, before the base and the journal.
+    static QByteArray header(const Page &page, const Base &base);
+    // A whole copy of text with no journal: its first line and the text.
+    static QByteArray copyOf(const Page &page, QByteArrayView text);
+    // A copy as written, its journal applied up to the last whole record:
+    // nothing when the file is missing, not a copy, or its base is damaged.
     static std::optional<Copy> read(const QString &file);
+    // The editor's text of a page file's bytes as Open makes it (which a base
+    // in the page's file is read with), taking the bytes over.
+    static QByteArray editorText(QByteArray &fileBytes, PageFile::Format *format = nullptr);
 
 private:
     QString fileOf(const Owner &owner, const QString &kind) const;

@@ -1,23 +1,34 @@
 #pragma once
 
+#include "core/recoverystore.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 
+#include <atomic>
 #include <condition_variable>
+#include <deque>
+#include <functional>
 #include <mutex>
-#include <optional>
 #include <thread>
 
-// Writes and removes one recovery file on a thread of its own, so the editor
-// never waits for the disk. Only the newest request matters: one that has not
-// started yet is replaced by the next, so at most two copies of the text are
-// held (the one being written and the one waiting).
+// Writes, extends and removes one recovery copy on a thread of its own, so
+// the editor never waits for the disk. Every file it makes is the user's
+// alone (0600, whatever the umask). A copy is started whole (its first line,
+// the base, records) in a new file that then takes the copy's name, so the
+// copy on disk is always a consistent base and journal; records are then
+// appended and synced. A start or a removal makes whatever still waits
+// before it pointless, so it is dropped.
 class RecoveryWriter
 {
 public:
-    explicit RecoveryWriter(QString file);
-    // Finishes the write in hand; a request still waiting is dropped.
+    // Told on the writer's thread, with the reason in the system's words,
+    // when a write fails.
+    using Failed = std::function<void(const QString &reason)>;
+
+    explicit RecoveryWriter(QString file, Failed failed = {});
+    // Finishes the work in hand; what still waits is dropped.
     ~RecoveryWriter();
 
     RecoveryWriter(const RecoveryWriter &) = delete;
@@ -25,41 +36,63 @@ public:
 
     QString file() const { return m_file; }
 
-    // Queued: the file becomes header + text (through the safe save), or goes.
-    void write(QByteArray header, QByteArray text);
+    // Queued. The base's hash is worked out here, on the writer's thread,
+    // when the base is the text given.
+    void start(RecoveryStore::Page page, RecoveryStore::Base base, QByteArray text, QByteArray records);
+    void append(QByteArray records);
     void remove();
 
-    // The same at once, on the calling thread, after the write in hand has
-    // finished; a request still waiting is dropped. For when memory has run
-    // out: text can be the editor's own bytes, no copy is made.
-    bool writeNow(QByteArrayView header, QByteArrayView text);
+    // The same at once, on the calling thread, once the work in hand is done;
+    // what still waits is dropped. For when memory has run out: text can be
+    // the editor's own bytes, no copy is made.
+    bool startNow(const RecoveryStore::Page &page, RecoveryStore::Base base, QByteArrayView text,
+                  QByteArrayView records);
+    bool appendNow(QByteArrayView records);
     void removeNow();
+
+    // Whether the copy on disk may not hold what was asked (a write failed
+    // since the last start that succeeded): records are not appended then,
+    // and the copy must be started again.
+    bool isBroken() const { return m_broken; }
 
     // Until every queued request is done (for tests and benchmarks).
     void waitUntilIdle();
     // Requests carried out so far, writes and removals.
     int finished() const;
+    // Bytes written to disk so far, the copy's first lines included.
+    qint64 bytesWritten() const { return m_bytesWritten; }
 
 private:
+    enum class Kind { Start, Append, Remove };
     struct Job
     {
-        bool remove = false;
-        QByteArray header;
+        Kind kind = Kind::Remove;
+        RecoveryStore::Page page;
+        RecoveryStore::Base base;
         QByteArray text;
+        QByteArray records;
     };
 
+    void queue(Job job);
     void run();
-    void carryOut(const Job &job);
-    // With the lock held: drops a waiting job and waits for the one in hand.
+    bool carryOut(const Job &job);
+    bool writeWhole(const RecoveryStore::Page &page, RecoveryStore::Base base, QByteArrayView text,
+                    QByteArrayView records);
+    bool appendRecords(QByteArrayView records);
+    void fail(int error);
+    // With the lock held: drops what waits and waits for the job in hand.
     void settle(std::unique_lock<std::mutex> &lock);
 
     const QString m_file;
+    const Failed m_failed;
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;
     std::condition_variable m_idle;
-    std::optional<Job> m_waiting;
+    std::deque<Job> m_waiting;
     bool m_busy = false;
     bool m_stopping = false;
     int m_finished = 0;
+    std::atomic<bool> m_broken = false;
+    std::atomic<qint64> m_bytesWritten = 0;
     std::thread m_thread;
 };

@@ -8,6 +8,7 @@
 #include "document/pageeditor.h"
 #include "document/scintillaloader.h"
 #include "document/sourceediting.h"
+#include "document/undogroup.h"
 
 #include <Qsci/qscicommand.h>
 #include <Qsci/qscicommandset.h>
@@ -16,6 +17,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFontDatabase>
+#include <QMetaMethod>
 #include <QScopeGuard>
 #include <QSignalBlocker>
 
@@ -26,6 +28,7 @@
 EditorDocument::EditorDocument(QWidget *parent)
     : QObject(parent)
     , m_text1(new PageEditor(*this, parent))
+    , m_keeper(m_text1)
     , m_positions(
           [this](qsizetype start, qsizetype length) { return QByteArrayView(rangePointer(start, length), length); },
           [this] { return qsizetype(send(QsciScintillaBase::SCI_GETLENGTH)); })
@@ -53,7 +56,7 @@ EditorDocument::EditorDocument(QWidget *parent)
     m_text1->setLexer(lexer);
     attachLexerToDocument();
     new SourceEditing(m_text1);
-    m_lineNumbers = new LineNumberMargin(m_text1, [this]() -> const DisplayBreaks & { return displayBreaks(); });
+    m_lineNumbers = new LineNumberMargin(m_text1, [this]() -> const DisplayBreaks & { return m_keeper.breaks(); });
     connect(this, &EditorDocument::textChanged, m_lineNumbers, &LineNumberMargin::textChanged);
     // After the lexer and the tag highlight, whose colours it sets.
     new EditorTheme(m_text1);
@@ -96,88 +99,46 @@ void EditorDocument::textModified(int position, int type, int length)
         m_positions.aboutToInsert(position, length);
     else if (type & B::SC_MOD_BEFOREDELETE)
         m_positions.aboutToRemove(position, length);
-    // The component's last insertion is complete by now.
-    settle();
+    // The component's last insertion is complete by now: it is looked at,
+    // and reported as an edit of the text.
+    reportEdits();
     ++m_textChangeCount;
     m_plainText = QByteArray();
     m_plainTextCount.reset();
-    // The breaks follow each change as it is announced, before it is made;
-    // what each action of the undo history took or brought is remembered with it.
+    // The breaks follow each change as it is announced, before it is made.
     const bool undo = type & B::SC_PERFORMED_UNDO;
     const bool redo = type & B::SC_PERFORMED_REDO;
     const bool kept = !undo && !redo && send(B::SCI_GETUNDOCOLLECTION) != 0;
     if (type & B::SC_MOD_BEFOREINSERT) {
-        std::vector<qsizetype> within;
-        if (undo) {
-            within = m_breaks.undoAction();
-        } else if (redo) {
-            within = m_breaks.redoAction();
-        } else if (m_insertion == Insertion::Prepared) {
-            within = std::exchange(m_preparedBreaks, {});
-        } else {
-            // The component's own insertion: which of its bytes are breaks
-            // is seen once they are in.
-            m_unseenInsertion = {position, length, kept ? m_breaks.actionsDone() : -1};
-            m_lastInsertion = m_unseenInsertion;
-        }
-        if (kept)
-            m_breaks.recordAction(within);
-        m_breaks.inserted(position, length, within);
+        m_keeper.aboutToInsert(position, length, undo, redo, kept);
+        m_unreported = {position, length};
     } else if (type & B::SC_MOD_BEFOREDELETE) {
-        std::vector<qsizetype> within = m_breaks.removed(position, length);
-        if (undo)
-            m_breaks.undoAction();
-        else if (redo)
-            m_breaks.redoAction();
-        else if (kept)
-            m_breaks.recordAction(std::move(within));
+        const DisplayBreaks &breaks = m_keeper.breaks();
+        const qsizetype removedText = length - breaks.countIn(position, position + length);
+        if (removedText > 0)
+            Q_EMIT textEdited(position - breaks.countBefore(position), removedText, {});
+        m_keeper.aboutToRemove(position, length, undo, redo, kept);
     }
     // What the text is about to be: a large replacement first removes the old
     // span, and the text left may look small until the new one is in.
     updateNotificationMask(send(B::SCI_GETLENGTH) + ((type & B::SC_MOD_BEFOREINSERT) ? length : 0));
     // A change of the component's own is complete here, unless it is one
     // step of an undo or redo with more to come.
-    if ((type & (B::SC_MOD_INSERTTEXT | B::SC_MOD_DELETETEXT)) && m_insertion == Insertion::Component &&
+    if ((type & (B::SC_MOD_INSERTTEXT | B::SC_MOD_DELETETEXT)) && !m_keeper.insertingPrepared() &&
         (!(undo || redo) || (type & B::SC_LASTSTEPINUNDOREDO)))
-        checkLineBreaks(position);
+        m_keeper.check(position);
     Q_EMIT textChanged();
 }
 
-// Test builds check the display-break rule after every complete change, over
-// the whole text while it is small and around the change on a large page.
-void EditorDocument::checkLineBreaks([[maybe_unused]] qsizetype around) const
+void EditorDocument::reportEdits()
 {
-#ifdef QUILLMERE_CHECK_INVARIANTS
-    constexpr qsizetype kWholeTextBytes = 256 * 1024;
-    constexpr qsizetype kAround = 64 * 1024;
-    const bool whole = send(QsciScintillaBase::SCI_GETLENGTH) <= kWholeTextBytes;
-    const QByteArray problem =
-        whole ? lineBreakProblem() : lineBreakProblem(std::max<qsizetype>(around - kAround, 0), around + kAround);
-    if (!problem.isEmpty())
-        qFatal("The editor's line breaks went wrong: %s", problem.constData());
-#endif
-}
-
-// The component inserts text of its own making too: what the user drops and
-// copies of the page's text (a duplicated selection, letters whose case it changes, lines
-// it moves), breaks included. The lone LF bytes among them are breaks: the
-// page's own line breaks are all CR LF.
-void EditorDocument::settle() const
-{
-    if (m_unseenInsertion.position < 0)
+    m_keeper.settle();
+    const auto [position, length] = std::exchange(m_unreported, {-1, 0});
+    if (position < 0 || !isSignalConnected(QMetaMethod::fromSignal(&EditorDocument::textEdited)))
         return;
-    const UnseenInsertion inserted = std::exchange(m_unseenInsertion, {});
-    const QByteArray bytes = editorBytes(inserted.position, inserted.position + inserted.length);
-    std::vector<qsizetype> within = DisplayBreaks::loneLineFeeds(bytes);
-    // An LF right after a CR that was there already ends a line of the page.
-    if (!within.empty() && within.front() == 0 && inserted.position > 0 &&
-        editorBytes(inserted.position - 1, inserted.position) == "\r")
-        within.erase(within.begin());
-    if (within.empty())
-        return;
-    m_breaks.found(inserted.position, within);
-    if (inserted.action >= 0)
-        m_breaks.amendAction(inserted.action, std::move(within));
+    const QByteArray text = m_keeper.breaks().stripped(editorBytes(position, position + length), position);
+    if (!text.isEmpty())
+        Q_EMIT textEdited(position - m_keeper.breaks().countBefore(position), 0, text);
 }
 
 // The editor component's accessibility bridge turns the byte position of every
@@ -290,12 +251,12 @@ qsizetype EditorDocument::bytePosition(qsizetype index) const { return bytePosit
 
 qsizetype EditorDocument::bytePosition(qsizetype index, AtBreak side) const
 {
-    settle();
+    m_keeper.settle();
     index = std::clamp<qsizetype>(index, 0, TextLength());
     // The breaks that stand before the index in the text (with `After`, also
     // those right at it): the text's index of the break's place is its own
     // UTF-16 position in the editor less the breaks before it.
-    const std::vector<qsizetype> &breaks = m_breaks.positions();
+    const std::vector<qsizetype> &breaks = m_keeper.breaks().positions();
     qsizetype low = 0;
     qsizetype high = qsizetype(breaks.size());
     while (low < high) {
@@ -311,27 +272,27 @@ qsizetype EditorDocument::bytePosition(qsizetype index, AtBreak side) const
 
 qsizetype EditorDocument::indexOfBytePosition(qsizetype bytePosition) const
 {
-    settle();
-    return editorIndex(bytePosition) - m_breaks.countBefore(bytePosition);
+    m_keeper.settle();
+    return editorIndex(bytePosition) - m_keeper.breaks().countBefore(bytePosition);
 }
 
 qsizetype EditorDocument::utf8Offset(qsizetype index) const
 {
     const qsizetype position = bytePosition(index);
-    return position - m_breaks.countBefore(position);
+    return position - m_keeper.breaks().countBefore(position);
 }
 
 qsizetype EditorDocument::indexOfUtf8Offset(qsizetype offset) const
 {
-    settle();
-    return indexOfBytePosition(m_breaks.editorPosition(offset));
+    m_keeper.settle();
+    return indexOfBytePosition(m_keeper.breaks().editorPosition(offset));
 }
 
 qsizetype EditorDocument::TextLength() const { return indexOfBytePosition(send(QsciScintillaBase::SCI_GETLENGTH)); }
 
 qsizetype EditorDocument::byteLength() const
 {
-    return send(QsciScintillaBase::SCI_GETLENGTH) - displayBreaks().count();
+    return send(QsciScintillaBase::SCI_GETLENGTH) - m_keeper.breaks().count();
 }
 
 const char *EditorDocument::rangePointer(qsizetype start, qsizetype length) const
@@ -351,14 +312,14 @@ QByteArray EditorDocument::editorBytes(qsizetype start, qsizetype end) const
 
 QByteArrayView EditorDocument::utf8Text() const
 {
-    settle();
+    m_keeper.settle();
     const long length = send(QsciScintillaBase::SCI_GETLENGTH);
     const auto *data =
         static_cast<const char *>(m_text1->SendScintillaPtrResult(QsciScintillaBase::SCI_GETCHARACTERPOINTER));
-    if (m_breaks.isEmpty())
+    if (m_keeper.breaks().isEmpty())
         return {data, length};
     if (m_plainTextCount != m_textChangeCount) {
-        m_plainText = m_breaks.stripped(QByteArrayView(data, length), 0);
+        m_plainText = m_keeper.breaks().stripped(QByteArrayView(data, length), 0);
         m_plainTextCount = m_textChangeCount;
     }
     return m_plainText;
@@ -372,15 +333,15 @@ QByteArray EditorDocument::utf8Copy() const
     const long gap = std::clamp(send(B::SCI_GETGAPPOSITION), 0L, length);
     QByteArray copy;
     copy.reserve(length);
-    settle();
+    m_keeper.settle();
     auto append = [&](long start, long size) {
         // NOLINTNEXTLINE(performance-no-int-to-ptr)
         const QByteArrayView piece(reinterpret_cast<const char *>(send(B::SCI_GETRANGEPOINTER, start, size)), size);
         // Without the display breaks, as utf8Text.
-        if (m_breaks.isEmpty())
+        if (m_keeper.breaks().isEmpty())
             copy.append(piece);
         else
-            copy.append(m_breaks.stripped(piece, start));
+            copy.append(m_keeper.breaks().stripped(piece, start));
     };
     if (gap > 0)
         append(0, gap);
@@ -397,33 +358,6 @@ QString EditorDocument::GetDocumentText() const
 
 namespace {
 
-// Sends a message pair around an edit, the second however the edit ends (it
-// throws when memory runs out), so the editor is never left mid-group.
-class Bracket
-{
-public:
-    Bracket(QsciScintilla *editor, unsigned int open, long openValue, unsigned int close, long closeValue)
-        : m_editor(editor)
-        , m_close(close)
-        , m_closeValue(closeValue)
-    {
-        m_editor->SendScintilla(open, openValue);
-    }
-    ~Bracket() { m_editor->SendScintilla(m_close, m_closeValue); }
-    Bracket(const Bracket &) = delete;
-    Bracket &operator=(const Bracket &) = delete;
-
-private:
-    QsciScintilla *m_editor;
-    unsigned int m_close;
-    long m_closeValue;
-};
-
-Bracket undoGroup(QsciScintilla *editor)
-{
-    return {editor, QsciScintillaBase::SCI_BEGINUNDOACTION, 0, QsciScintillaBase::SCI_ENDUNDOACTION, 0};
-}
-
 // Edits above this size take their memory before they change anything.
 constexpr qsizetype kReserveBytes = 1 << 20;
 
@@ -433,14 +367,15 @@ qsizetype EditorDocument::replaceBytes(qsizetype byteStart, qsizetype byteEnd, c
                                        qsizetype caret)
 {
     using B = QsciScintillaBase;
-    settle();
+    m_keeper.settle();
     // The page's line breaks are CR LF in the editor, whatever the text
     // brings (a replacement or a wizard field may hold a lone LF) and
     // wherever it goes (between a CR and its LF too): a lone LF is a
     // display break to every copy the component makes.
     const qsizetype length = send(B::SCI_GETLENGTH);
     const bool crBefore = byteStart > 0 && editorBytes(byteStart - 1, byteStart) == "\r";
-    const bool lfAfter = byteEnd < length && editorBytes(byteEnd, byteEnd + 1) == "\n" && !m_breaks.isBreakAt(byteEnd);
+    const bool lfAfter =
+        byteEnd < length && editorBytes(byteEnd, byteEnd + 1) == "\n" && !m_keeper.breaks().isBreakAt(byteEnd);
     const PageLineBreaks::Joined joined = PageLineBreaks::joined(inserted, crBefore, lfAfter);
     const QByteArray &page = joined.unchanged ? inserted : joined.bytes;
     // Where it would make a display line too long it gets its breaks now, in
@@ -450,7 +385,7 @@ qsizetype EditorDocument::replaceBytes(qsizetype byteStart, qsizetype byteEnd, c
     const long endLine = send(B::SCI_LINEFROMPOSITION, byteEnd);
     const std::vector<qsizetype> offsets =
         DisplayBreaks::plan(page, byteStart - send(B::SCI_POSITIONFROMLINE, startLine),
-                            send(B::SCI_GETLINEENDPOSITION, endLine) - byteEnd, m_limits);
+                            send(B::SCI_GETLINEENDPOSITION, endLine) - byteEnd, m_keeper.limits());
     const QByteArray utf8 = offsets.empty() ? page : DisplayBreaks::withBreaks(page, offsets);
     std::vector<qsizetype> breaks;
     breaks.reserve(offsets.size());
@@ -478,19 +413,12 @@ qsizetype EditorDocument::replaceBytes(qsizetype byteStart, qsizetype byteEnd, c
     }
     updateNotificationMask(std::max<qsizetype>(resultBytes, send(B::SCI_GETLENGTH)));
     send(B::SCI_SETTARGETRANGE, byteStart, long(byteEnd));
-    m_preparedBreaks = std::move(breaks);
-    m_insertion = Insertion::Prepared;
-    {
-        // However the edit ends, the next insertion is the component's again.
-        const auto component = qScopeGuard([this] {
-            m_insertion = Insertion::Component;
-            m_preparedBreaks.clear();
-        });
+    m_keeper.withPreparedBreaks(std::move(breaks), [&] {
         // With an explicit length, so a NUL inside the text is kept.
         m_text1->SendScintilla(B::SCI_REPLACETARGET, static_cast<unsigned long>(utf8.size()), utf8.constData());
-    }
+    });
     updateNotificationMask(resultBytes);
-    checkLineBreaks(byteStart);
+    m_keeper.check(byteStart);
     if (caret < 0 || caret >= inserted.size())
         return send(B::SCI_GETTARGETEND) - joined.completing;
     // The caret's offset in the page's bytes, then in the editor's, past
@@ -505,7 +433,7 @@ void EditorDocument::SetDocumentText(const QString &text)
 {
     using B = QsciScintillaBase;
     {
-        const Bracket group = undoGroup(m_text1);
+        const EditorBracket group = undoGroup(m_text1);
         replaceBytes(0, send(B::SCI_GETLENGTH), text.toUtf8());
     }
     send(B::SCI_GOTOPOS, 0);
@@ -517,14 +445,16 @@ void EditorDocument::StartDocumentUtf8(const QByteArray &utf8)
 {
     using B = QsciScintillaBase;
     {
-        const Bracket noUndo(m_text1, B::SCI_SETUNDOCOLLECTION, 0, B::SCI_SETUNDOCOLLECTION, 1);
+        const EditorBracket noUndo(m_text1, B::SCI_SETUNDOCOLLECTION, 0, B::SCI_SETUNDOCOLLECTION, 1);
         replaceBytes(0, send(B::SCI_GETLENGTH), utf8);
     }
     send(B::SCI_EMPTYUNDOBUFFER);
-    m_breaks.forgetHistory();
+    m_keeper.forgetHistory();
     m_markedUnsaved = false;
     send(B::SCI_SETSAVEPOINT);
     send(B::SCI_GOTOPOS, 0);
+    m_unreported = {-1, 0};
+    Q_EMIT textStarted();
     noteModification();
 }
 
@@ -607,7 +537,7 @@ std::unique_ptr<EditorDocument::PendingText> EditorDocument::beginText(qsizetype
         m_text1->SendScintilla(B::SCI_CREATELOADER, reserve, 0L));
     if (!loader)
         return nullptr;
-    std::unique_ptr<PendingText> text(new PendingText(loader, m_limits));
+    std::unique_ptr<PendingText> text(new PendingText(loader, m_keeper.limits()));
 
     // The settings a document keeps for itself go over to the new one. A
     // document takes these only while it is shown: show the new one for a
@@ -658,8 +588,8 @@ void EditorDocument::startText(std::unique_ptr<PendingText> text)
     m_positions.reset();
     send(B::SCI_SETUNDOCOLLECTION, 1);
     send(B::SCI_EMPTYUNDOBUFFER);
-    m_breaks.reset(std::move(breaks));
-    m_unseenInsertion = {};
+    m_keeper.reset(std::move(breaks));
+    m_unreported = {-1, 0};
     m_plainText = QByteArray();
     m_plainTextCount.reset();
     attachLexerToDocument();
@@ -689,6 +619,7 @@ void EditorDocument::startText(std::unique_ptr<PendingText> text)
     // paint, which the line numbers must fit already.
     Q_EMIT m_text1->SCN_UPDATEUI(B::SC_UPDATE_CONTENT);
     Q_EMIT textChanged();
+    Q_EMIT textStarted();
     Q_EMIT m_text1->textChanged();
     Q_EMIT m_text1->linesChanged();
 }
@@ -730,9 +661,9 @@ void EditorDocument::noteModification()
 QString EditorDocument::GetSelectedText() const
 {
     using B = QsciScintillaBase;
-    settle();
+    m_keeper.settle();
     const long start = send(B::SCI_GETSELECTIONSTART);
-    const QByteArray bytes = m_breaks.stripped(editorBytes(start, send(B::SCI_GETSELECTIONEND)), start);
+    const QByteArray bytes = m_keeper.breaks().stripped(editorBytes(start, send(B::SCI_GETSELECTIONEND)), start);
     return QString::fromUtf8(bytes);
 }
 
@@ -745,7 +676,7 @@ void EditorDocument::ReplaceSelection(const QString &text)
         return;
     qsizetype caret = 0;
     {
-        const Bracket group = undoGroup(m_text1);
+        const EditorBracket group = undoGroup(m_text1);
         caret = replaceBytes(start, end, text.toUtf8());
     }
     send(B::SCI_GOTOPOS, long(caret));
@@ -769,7 +700,7 @@ void EditorDocument::replaceRange(qsizetype start, qsizetype end, const QByteArr
     const qsizetype byteEnd = std::max(byteStart, bytePosition(end, AtBreak::Before));
     qsizetype caret = 0;
     {
-        const Bracket group = undoGroup(m_text1);
+        const EditorBracket group = undoGroup(m_text1);
         caret = replaceBytes(byteStart, byteEnd, utf8, caretOffset);
     }
     send(B::SCI_GOTOPOS, long(caret));
@@ -802,146 +733,4 @@ qsizetype EditorDocument::SelectionLength() const
     return indexOfBytePosition(end) - SelectionStart();
 }
 
-bool EditorDocument::caretLineIsNearlyFull() const
-{
-    using B = QsciScintillaBase;
-    // Room for a character or two of typing.
-    constexpr qsizetype kRoom = 8;
-    const long line = send(B::SCI_LINEFROMPOSITION, send(B::SCI_GETCURRENTPOS));
-    return send(B::SCI_GETLINEENDPOSITION, line) - send(B::SCI_POSITIONFROMLINE, line) + kRoom > m_limits.longest;
-}
-
-void EditorDocument::keepCaretLineShort()
-{
-    using B = QsciScintillaBase;
-    settle();
-    const long caret = send(B::SCI_GETCURRENTPOS);
-    const long line = send(B::SCI_LINEFROMPOSITION, caret);
-    const long lineStart = send(B::SCI_POSITIONFROMLINE, line);
-    const long lineEnd = send(B::SCI_GETLINEENDPOSITION, line);
-    if (lineEnd - lineStart <= m_limits.longest)
-        return;
-    insertBreak(lineStart + DisplayBreaks::splitPoint(editorBytes(lineStart, lineEnd), caret - lineStart));
-}
-
-void EditorDocument::breakWhatItInserts(const std::function<void()> &edit)
-{
-    const Bracket group = undoGroup(m_text1);
-    m_lastInsertion = {};
-    edit();
-    settle();
-    const UnseenInsertion inserted = std::exchange(m_lastInsertion, {});
-    if (inserted.position >= 0)
-        breakLongLines(inserted.position, inserted.position + inserted.length);
-}
-
-void EditorDocument::typeAtTheLimit(const std::function<void()> &type)
-{
-    const Bracket group = undoGroup(m_text1);
-    type();
-    keepCaretLineShort();
-}
-
-void EditorDocument::breakLongLines(qsizetype start, qsizetype end)
-{
-    using B = QsciScintillaBase;
-    const long first = send(B::SCI_LINEFROMPOSITION, start);
-    const long last = send(B::SCI_LINEFROMPOSITION, end);
-    // From the end back, so the places found stay where they are.
-    for (long line = last; line >= first; --line) {
-        const long lineStart = send(B::SCI_POSITIONFROMLINE, line);
-        const long lineEnd = send(B::SCI_GETLINEENDPOSITION, line);
-        if (lineEnd - lineStart <= m_limits.longest)
-            continue;
-        const std::vector<qsizetype> offsets = DisplayBreaks::plan(editorBytes(lineStart, lineEnd), 0, 0, m_limits);
-        for (auto it = offsets.rbegin(); it != offsets.rend(); ++it)
-            insertBreak(lineStart + *it);
-    }
-}
-
-void EditorDocument::insertBreak(qsizetype position)
-{
-    using B = QsciScintillaBase;
-    m_preparedBreaks = {0};
-    m_insertion = Insertion::Prepared;
-    const auto component = qScopeGuard([this] {
-        m_insertion = Insertion::Component;
-        m_preparedBreaks.clear();
-    });
-    m_text1->SendScintilla(B::SCI_INSERTTEXT, static_cast<unsigned long>(position), "\n");
-    checkLineBreaks(position);
-}
-
-void EditorDocument::stepOverBreaks(bool forward)
-{
-    using B = QsciScintillaBase;
-    settle();
-    long start = send(B::SCI_GETSELECTIONSTART);
-    const long end = send(B::SCI_GETSELECTIONEND);
-    // A selection of nothing but breaks is no selection.
-    if (end > start && m_breaks.countIn(start, end) != end - start)
-        return;
-    if (forward) {
-        while (m_breaks.isBreakAt(start))
-            ++start;
-    } else {
-        while (start > 0 && m_breaks.isBreakAt(start - 1))
-            --start;
-    }
-    send(B::SCI_SETEMPTYSELECTION, start);
-}
-
 void EditorDocument::FocusEditor() { m_text1->setFocus(Qt::OtherFocusReason); }
-
-void EditorDocument::keepSelectionOutOfLineBreaks()
-{
-    using B = QsciScintillaBase;
-    const long length = send(B::SCI_GETLENGTH);
-    auto insideALineBreak = [&](long at) {
-        return at > 0 && at < length && send(B::SCI_GETCHARAT, at - 1) == '\r' && send(B::SCI_GETCHARAT, at) == '\n';
-    };
-    const long anchor = send(B::SCI_GETANCHOR);
-    const long caret = send(B::SCI_GETCURRENTPOS);
-    if (!insideALineBreak(anchor) && !insideALineBreak(caret))
-        return;
-    // The selection grows to take the whole line break; a caret goes before it.
-    const bool forward = caret >= anchor;
-    auto moved = [&](long at, bool isEnd) { return insideALineBreak(at) ? (isEnd ? at + 1 : at - 1) : at; };
-    if (anchor == caret) {
-        send(B::SCI_SETEMPTYSELECTION, moved(caret, false));
-        return;
-    }
-    send(B::SCI_SETSEL, moved(anchor, !forward), moved(caret, forward));
-}
-
-QByteArray EditorDocument::lineBreakProblem(qsizetype from, qsizetype to) const
-{
-    using B = QsciScintillaBase;
-    settle();
-    const qsizetype length = send(B::SCI_GETLENGTH);
-    from = std::clamp<qsizetype>(from, 0, length);
-    to = to < 0 ? length : std::clamp<qsizetype>(to, from, length);
-    const qsizetype base = std::max<qsizetype>(from - 1, 0);
-    const qsizetype end = std::min(to + 1, length);
-    // Read on either side of the editing gap, which must stay where it is.
-    const qsizetype gap = std::clamp<qsizetype>(send(B::SCI_GETGAPPOSITION), base, end);
-    const QByteArray bytes = editorBytes(base, gap) + editorBytes(gap, end);
-    std::vector<qsizetype> lone;
-    for (qsizetype i = from - base; i < to - base; ++i) {
-        const bool crBefore = i > 0 && bytes[i - 1] == '\r';
-        const bool lfAfter = i + 1 < bytes.size() && bytes[i + 1] == '\n';
-        if (bytes[i] == '\r' && !lfAfter)
-            return "a lone CR at byte " + QByteArray::number(base + i);
-        if (bytes[i] == '\n' && !crBefore)
-            lone.push_back(base + i);
-    }
-    const std::vector<qsizetype> &breaks = m_breaks.positions();
-    const auto first = std::lower_bound(breaks.begin(), breaks.end(), from);
-    const auto last = std::lower_bound(first, breaks.end(), to);
-    if (!std::equal(lone.begin(), lone.end(), first, last)) {
-        const auto [mismatch, recorded] = std::mismatch(lone.begin(), lone.end(), first, last);
-        const qsizetype at = mismatch != lone.end() ? *mismatch : *recorded;
-        return "the display breaks recorded are not the lone LFs, from byte " + QByteArray::number(at);
-    }
-    return {};
-}

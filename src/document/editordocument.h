@@ -2,6 +2,7 @@
 
 #include "core/displaybreaks.h"
 #include "core/utf16positions.h"
+#include "document/displaybreakkeeper.h"
 
 #include <QByteArrayView>
 #include <QObject>
@@ -29,7 +30,6 @@ class ILoader;
 class EditorDocument : public QObject
 {
     Q_OBJECT
-    friend class PageEditor;
 
 public:
     explicit EditorDocument(QWidget *parent);
@@ -127,6 +127,9 @@ public:
     // copy of the text taken at one count is still good while the count is the same.
     quint64 textChangeCount() const { return m_textChangeCount; }
     void SetSavePoint();
+    // Reports at once, through textEdited, a change of the text not yet
+    // reported (an insertion waits until its bytes are in).
+    void reportEdits();
 
     // Texts above this many bytes get only the editor component's before-change
     // notifications (see updateNotificationMask).
@@ -147,18 +150,36 @@ public:
     // How long display lines may grow before a break; tests and benchmarks
     // set their own (a `longest` larger than any text means no breaks). Takes
     // effect from the next text started.
-    void setDisplayLimits(const DisplayBreaks::Limits &limits) { m_limits = limits; }
-    qsizetype displayBreakCount() const { return displayBreaks().count(); }
+    void setDisplayLimits(const DisplayBreaks::Limits &limits) { m_keeper.setLimits(limits); }
+    qsizetype displayBreakCount() const { return m_keeper.breaks().count(); }
+    // The display breaks' keeper, which the editor widget asks to break,
+    // step over and keep out of the way of the breaks.
+    DisplayBreakKeeper &breakKeeper() { return m_keeper; }
+    const DisplayBreakKeeper &breakKeeper() const { return m_keeper; }
+    // The line numbers beside the page.
+    LineNumberMargin *lineNumbers() const { return m_lineNumbers; }
     // The rule that keeps display breaks out of the text, checked over the
     // editor's bytes [from, to) (to < 0: the end): the text's line breaks
     // are all CR LF, and the lone LFs are exactly the display breaks
     // recorded. Empty when it holds, else what is wrong and where.
-    QByteArray lineBreakProblem(qsizetype from = 0, qsizetype to = -1) const;
+    QByteArray lineBreakProblem(qsizetype from = 0, qsizetype to = -1) const
+    {
+        return m_keeper.lineBreakProblem(from, to);
+    }
 
 Q_SIGNALS:
     // Before and after every change of the text (on a large page only before).
     void textChanged();
     void modificationChanged(bool modified);
+    // Each change of the text (typing, Undo and Redo, every operation), in
+    // byte offsets of utf8Text(): `removed` bytes at `offset` gave way to
+    // `inserted`. Display breaks are not text, so putting them in or taking
+    // them out is not reported. In order, each by the next change at the
+    // latest, or by reportEdits().
+    void textEdited(qsizetype offset, qsizetype removed, const QByteArray &inserted);
+    // The text was started afresh (StartDocumentUtf8, startText): changes
+    // reported before it were made to another text.
+    void textStarted();
 
 private:
     void noteModification();
@@ -171,44 +192,18 @@ private:
     const char *rangePointer(qsizetype start, qsizetype length) const;
 
     void textModified(int position, int type, int length);
-    // Brings the breaks up to date with the component's last insertion.
-    void settle() const;
-    // lineBreakProblem() after a change, fatal in test builds; nothing otherwise.
-    void checkLineBreaks(qsizetype around) const;
-    // For PageEditor.
-    const DisplayBreaks &displayBreaks() const
-    {
-        settle();
-        return m_breaks;
-    }
-    bool caretLineIsNearlyFull() const;
-    // Types into a display line at its limit: the key, then the break that
-    // makes room, as one undo step.
-    void typeAtTheLimit(const std::function<void()> &type);
-    // Breaks the caret's display line if it grew past its limit.
-    void keepCaretLineShort();
-    // Runs an edit of the component's own and breaks the display lines what
-    // it inserted made too long, all as one undo step.
-    void breakWhatItInserts(const std::function<void()> &edit);
-    void breakLongLines(qsizetype start, qsizetype end);
-    void insertBreak(qsizetype position);
-    void stepOverBreaks(bool forward);
-
     bool eventFilter(QObject *watched, QEvent *event) override;
     // Puts the page's bytes in place of [byteStart, byteEnd) with the breaks
     // they need; returns the editor's position of byte `caret` of them (-1:
     // after them).
     qsizetype replaceBytes(qsizetype byteStart, qsizetype byteEnd, const QByteArray &utf8, qsizetype caret = -1);
-    // Moves a selection end or the caret that stands between the CR and the
-    // LF of a line break (only a position set by the program can) out of it,
-    // before the component acts on the selection.
-    void keepSelectionOutOfLineBreaks();
     void updateNotificationMask(qsizetype textBytes);
     void colourOnlyNearTheView();
     void attachLexerToDocument();
     long send(unsigned int message, unsigned long wParam = 0, long lParam = 0) const;
 
     PageEditor *m_text1;
+    DisplayBreakKeeper m_keeper;
     LineNumberMargin *m_lineNumbers = nullptr;
     bool m_largeText = false;
     // Stretches of a large page the colouring passed over (byte ranges, in
@@ -218,25 +213,11 @@ private:
     bool m_markedUnsaved = false;
     bool m_modified = false;
 
-    mutable DisplayBreaks m_breaks;
     // The editor's byte positions as UTF-16 positions, display breaks counted.
     Utf16Positions m_positions;
-    DisplayBreaks::Limits m_limits;
-    // Whose insertion comes next: ours, with its breaks given, or the
-    // component's own, whose lone LF bytes are breaks (see settle).
-    enum class Insertion { Component, Prepared };
-    Insertion m_insertion = Insertion::Component;
-    std::vector<qsizetype> m_preparedBreaks;
-    // The component's last insertion while its bytes are not looked at yet,
-    // and the undo action that keeps it (-1 for none).
-    struct UnseenInsertion
-    {
-        qsizetype position = -1;
-        qsizetype length = 0;
-        qsizetype action = -1;
-    };
-    mutable UnseenInsertion m_unseenInsertion;
-    UnseenInsertion m_lastInsertion;
+    // The last insertion while it is not reported yet (position and length
+    // in the editor's buffer; -1 for none).
+    std::pair<qsizetype, qsizetype> m_unreported{-1, 0};
     // The text without breaks, while it has any: utf8Text() views it.
     mutable QByteArray m_plainText;
     mutable std::optional<quint64> m_plainTextCount;

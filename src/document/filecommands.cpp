@@ -1,6 +1,5 @@
 #include "document/filecommands.h"
 
-#include "core/module1.h"
 #include "core/nativepath.h"
 #include "core/pagetemplates.h"
 #include "core/safesave.h"
@@ -13,6 +12,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPrinter>
+#include <QScopedValueRollback>
+
+#include <future>
 
 namespace {
 
@@ -75,17 +77,20 @@ FileCommands::Go FileCommands::askToSave()
     }
 }
 
-bool FileCommands::mayOverwrite(const QString &path)
+bool FileCommands::mayOverwrite(const QString &path, const FileIdentity &now, const std::function<QByteArray()> &onDisk)
 {
     if (m_pageFile.isEmpty())
         return true;
-    const FileIdentity now = FileIdentity::of(path);
     // Gone (deleted, moved away): writing it again loses nothing.
     if (!now.exists)
         return true;
     const bool pageFile = QFileInfo(path).absoluteFilePath() == QFileInfo(m_pageFile).absoluteFilePath() ||
                           now.sameFileAs(m_pageFileIdentity);
-    if (!pageFile || now == m_pageFileIdentity)
+    if (!pageFile)
+        return true;
+    // The same size and time may hide a rewrite in place that put the time
+    // back: the bytes tell.
+    if (now == m_pageFileIdentity && (pageFileCheck().hash.isEmpty() || onDisk() == pageFileCheck().hash))
         return true;
     m_changeAskedAbout = now;
     return m_prompts.message(overwriteQuestion(path), QString(), UserPrompts::Buttons::YesNoDefaultNo) ==
@@ -94,12 +99,19 @@ bool FileCommands::mayOverwrite(const QString &path)
 
 FileCommands::Write FileCommands::writePage(const QString &path)
 {
-    if (!mayOverwrite(path))
-        return Write::Declined;
+    // The file's bytes are hashed on a worker while the page is encoded here,
+    // when its identity alone would let it be written over.
+    const FileIdentity now = FileIdentity::of(path);
+    std::future<QByteArray> onDisk;
+    if (!pageFileCheck().hash.isEmpty() && now.exists && now == m_pageFileIdentity)
+        onDisk = std::async(std::launch::async, [path] { return FileIdentity::contentHashOfFile(path); });
     // A UTF-8 page is written from the editor's own bytes, without a detour
     // through a UTF-16 copy of the whole text.
-    const QByteArray bytes = PageFile::isUtf8(m_format) ? PageFile::encodeUtf8Text(m_document.utf8Text(), m_format)
-                                                        : PageFile::encode(m_document.GetDocumentText(), m_format);
+    const bool utf8 = PageFile::isUtf8(m_format);
+    QByteArray bytes = utf8 ? PageFile::encodeUtf8Text(m_document.utf8Text(), m_format)
+                            : PageFile::encode(m_document.GetDocumentText(), m_format);
+    if (!mayOverwrite(path, now, [&onDisk] { return onDisk.valid() ? onDisk.get() : QByteArray(); }))
+        return Write::Declined;
     FileIdentity written;
     if (!SafeSave::writeFile(path, bytes, &m_failure, &written))
         return Write::Failed;
@@ -107,9 +119,40 @@ FileCommands::Write FileCommands::writePage(const QString &path)
     m_pageFile = path;
     m_pageFileIdentity = written;
     m_changeAskedAbout = {};
+    // The bytes written are hashed on a worker, and looked at there: reading
+    // them back gives this very text when they are UTF-8 the editor takes as
+    // they are (then a recovery copy can start from the file). Nothing here
+    // waits for it; the next save or copy takes the answer.
+    const qsizetype length = m_document.byteLength();
+    m_pageFileCheck = {};
+    m_pendingFileCheck = std::async(std::launch::async, [bytes, length, utf8]() mutable {
+        FileCheck check{FileIdentity::contentHash(bytes), false};
+        if (utf8) {
+            const std::optional<PageFile::EditorBytes> back = PageFile::asEditorBytes(bytes);
+            check.isText = back && back->utf8.size() == length;
+        }
+        return check;
+    });
     if (m_pageWritten)
         m_pageWritten(path);
     return Write::Written;
+}
+
+const FileCommands::FileCheck &FileCommands::pageFileCheck() const
+{
+    if (m_pendingFileCheck.valid())
+        m_pageFileCheck = m_pendingFileCheck.get();
+    return m_pageFileCheck;
+}
+
+QByteArray FileCommands::pageFileHash() const { return pageFileCheck().hash; }
+
+void FileCommands::forgetFileCheck()
+{
+    if (m_pendingFileCheck.valid())
+        m_pendingFileCheck.wait();
+    m_pendingFileCheck = {};
+    m_pageFileCheck = {};
 }
 
 bool FileCommands::saveThroughDialog()
@@ -146,7 +189,7 @@ bool FileCommands::SaveDocument()
         written = saveThroughDialog();
     }
     // Also after a cancel or a failure: the preview shows what this names.
-    Module1::DocumentPath = m_dialog.FileName;
+    DocumentPath = m_dialog.FileName;
     return written;
 }
 
@@ -159,6 +202,7 @@ void FileCommands::startNewPage()
     // The new page belongs to no file yet.
     m_pageFile.clear();
     m_pageFileIdentity = {};
+    forgetFileCheck();
     m_changeAskedAbout = {};
     Saved = kFalse;
 }
@@ -244,21 +288,19 @@ PageLoader::Outcome FileCommands::readIntoEditor(const QString &path)
     // the read shows as a change.
     FileIdentity identity;
     PageFile::Format format;
+    QByteArray hash;
     const PageLoader::Outcome outcome = loader().load(
         path, [&identity](QFile &file) { identity = FileIdentity::ofHandle(file.handle()); },
-        [&format](QByteArray &bytes) {
-            if (std::optional<PageFile::EditorBytes> page = PageFile::asEditorBytes(bytes)) {
-                format = page->format;
-                return std::move(page->utf8);
-            }
-            PageFile::Decoded page = PageFile::decode(bytes);
-            bytes = QByteArray();
-            format = page.format;
-            return page.text.toUtf8();
+        [&format, &hash](QByteArray &bytes) {
+            // Hashed here on the worker, as they were read: not read again.
+            hash = FileIdentity::contentHash(bytes);
+            return RecoveryStore::editorText(bytes, &format);
         });
     if (outcome == PageLoader::Outcome::Loaded) {
         m_pageFile = path;
         m_pageFileIdentity = identity;
+        forgetFileCheck();
+        m_pageFileCheck = {hash, true};
         m_changeAskedAbout = {};
         m_format = format;
     }
@@ -281,7 +323,8 @@ void FileCommands::checkFileOnDisk()
     // A file that is gone is simply written again by the next Save.
     if (!now.exists || now == m_pageFileIdentity || now == m_changeAskedAbout)
         return;
-    m_checkingFile = true;
+    // Reset however the question ends (it throws when memory runs out).
+    const QScopedValueRollback checking(m_checkingFile, true);
     m_changeAskedAbout = now;
     const QString path = m_pageFile;
     if (m_document.IsModified()) {
@@ -291,15 +334,17 @@ void FileCommands::checkFileOnDisk()
         if (readIntoEditor(path) == PageLoader::Outcome::Failed)
             m_prompts.showDetailedMessage(openError() + path, loader().failure());
     }
-    m_checkingFile = false;
 }
 
 RecoveryStore::Page FileCommands::recoveryPage() const
 {
     RecoveryStore::Page page;
     page.path = Saved == kTrue ? m_dialog.FileName : m_pageFile;
-    if (!page.path.isEmpty() && page.path == m_pageFile)
+    if (!page.path.isEmpty() && page.path == m_pageFile) {
         page.file = m_pageFileIdentity;
+        if (pageFileCheck().isText)
+            page.fileHash = pageFileCheck().hash;
+    }
     page.encoding = QString::fromLatin1(m_format.encoding);
     page.bom = m_format.bom;
     page.lineBreaks = m_format.lineBreaks == PageFile::LineBreaks::Lf ? kLf : kCrLf;
@@ -323,6 +368,9 @@ void FileCommands::restoreRecovered(const RecoveryStore::Copy &copy)
     // changed, so Save asks before it writes over whatever is there now.
     m_pageFile = copy.page.path;
     m_pageFileIdentity = copy.page.file;
+    // The file's bytes are known when the copy started from them.
+    forgetFileCheck();
+    m_pageFileCheck = {copy.page.fileHash, false};
     m_changeAskedAbout = {};
     if (!copy.page.path.isEmpty())
         m_dialog.FileName = copy.page.path;

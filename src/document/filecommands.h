@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <functional>
+#include <future>
 #include <memory>
 
 class EditorDocument;
@@ -68,6 +69,9 @@ public:
     // The page's saved flag (kTrue / kFalse): written to a file since it was
     // last started afresh. Edits do not change it.
     qint16 Saved = kFalse;
+    // The file name of the last save, empty until the first; set by every
+    // Save and read by the preview when it opens. Nothing clears it.
+    QString DocumentPath;
 
     // The file name the dialogs confirmed last, which Save writes to.
     QString dialogFileName() const { return m_dialog.FileName; }
@@ -78,6 +82,8 @@ public:
     // empty after New.
     QString pageFile() const { return m_pageFile; }
     FileIdentity pageFileIdentity() const { return m_pageFileIdentity; }
+    // The SHA-256 of the bytes last read from or written to that file.
+    QByteArray pageFileHash() const;
     // Runs after every successful write of the page, with the file written.
     void setPageWritten(std::function<void(const QString &path)> pageWritten)
     {
@@ -110,8 +116,9 @@ private:
     bool saveThroughDialog();
     Write writePage(const QString &path);
     // Whether path may be written over: asks first when another program has
-    // changed the page's file since it was read or written.
-    bool mayOverwrite(const QString &path);
+    // changed the page's file since it was read or written. onDisk gives the
+    // hash of its bytes now when its identity is what it was.
+    bool mayOverwrite(const QString &path, const FileIdentity &now, const std::function<QByteArray()> &onDisk);
     PageLoader::Outcome readIntoEditor(const QString &path);
     void startNewPage();
     QString startDirectory(UserSettings::Dialog dialog) const;
@@ -129,6 +136,18 @@ private:
     QString m_failure;
     QString m_pageFile;
     FileIdentity m_pageFileIdentity;
+    // What the bytes last read or written are: their hash, and whether reading
+    // them gives exactly the editor's text at its save point. After a save
+    // both are worked out on a worker, and taken when first asked for.
+    struct FileCheck
+    {
+        QByteArray hash;
+        bool isText = false;
+    };
+    const FileCheck &pageFileCheck() const;
+    void forgetFileCheck();
+    mutable FileCheck m_pageFileCheck;
+    mutable std::future<FileCheck> m_pendingFileCheck;
     // The change of the file on disk that the user has been asked or told
     // about, so the same change never brings the same question again.
     FileIdentity m_changeAskedAbout;

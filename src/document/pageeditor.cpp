@@ -82,7 +82,7 @@ PageEditor::PageEditor(EditorDocument &document, QWidget *parent)
 
 void PageEditor::keyPressEvent(QKeyEvent *event)
 {
-    m_document.keepSelectionOutOfLineBreaks();
+    m_document.breakKeeper().keepSelectionOutOfLineBreaks();
     const int key = event->key() | int(event->modifiers() &
                                        (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
     const QsciCommand *bound = standardCommands()->boundTo(key);
@@ -97,14 +97,14 @@ void PageEditor::keyPressEvent(QKeyEvent *event)
         return;
     }
     if ((command == 0 && typesText(event)) || command == B::SCI_TAB) {
-        if (!m_document.caretLineIsNearlyFull()) {
+        if (!m_document.breakKeeper().caretLineIsNearlyFull()) {
             QsciScintilla::keyPressEvent(event);
             return;
         }
-        m_document.typeAtTheLimit([&] { QsciScintilla::keyPressEvent(event); });
+        m_document.breakKeeper().typeAtTheLimit([&] { QsciScintilla::keyPressEvent(event); });
         return;
     }
-    const DisplayBreaks &breaks = m_document.displayBreaks();
+    const DisplayBreaks &breaks = m_document.breakKeeper().breaks();
     if (breaks.isEmpty()) {
         QsciScintilla::keyPressEvent(event);
         return;
@@ -114,7 +114,7 @@ void PageEditor::keyPressEvent(QKeyEvent *event)
         return;
     }
     if (deletesBackward(command) || deletesForward(command))
-        m_document.stepOverBreaks(deletesForward(command));
+        m_document.breakKeeper().stepOverBreaks(deletesForward(command));
     if (!movesSideways(command)) {
         QsciScintilla::keyPressEvent(event);
         return;
@@ -136,7 +136,7 @@ void PageEditor::keyPressEvent(QKeyEvent *event)
 
 QMimeData *PageEditor::toMimeData(const QByteArray &text, bool rectangular) const
 {
-    const DisplayBreaks &breaks = m_document.displayBreaks();
+    const DisplayBreaks &breaks = m_document.breakKeeper().breaks();
     if (breaks.isEmpty() || rectangular)
         return QsciScintilla::toMimeData(text, rectangular);
     // The component copies the selection or, with none, the caret's line.
@@ -148,7 +148,7 @@ QMimeData *PageEditor::toMimeData(const QByteArray &text, bool rectangular) cons
     for (const auto &[from, to] : {std::pair{start, end}, std::pair{lineStart, lineEnd}}) {
         if (to - from != text.size())
             continue;
-        const QByteArray bytes = m_document.editorBytes(from, to);
+        const QByteArray bytes = m_document.breakKeeper().bytes(from, to);
         if (bytes == text)
             return QsciScintilla::toMimeData(breaks.stripped(bytes, from), rectangular);
     }
@@ -195,9 +195,9 @@ void PageEditor::paste() { pasteFrom(QClipboard::Clipboard); }
 void PageEditor::paintEvent(QPaintEvent *event)
 {
     QsciScintilla::paintEvent(event);
-    if (m_document.m_lineNumbers) {
+    if (m_document.lineNumbers()) {
         QPainter painter(viewport());
-        m_document.m_lineNumbers->paint(painter, event->rect());
+        m_document.lineNumbers()->paint(painter, event->rect());
     }
 }
 
@@ -219,7 +219,7 @@ void PageEditor::inputMethodEvent(QInputMethodEvent *event)
 {
     // What an input method commits takes the page's CR LF line breaks, as
     // pasted text does (the component would type it character by character).
-    m_document.keepSelectionOutOfLineBreaks();
+    m_document.breakKeeper().keepSelectionOutOfLineBreaks();
     const QString commit = event->commitString();
     if (!commit.contains(u'\r') && !commit.contains(u'\n')) {
         QsciScintilla::inputMethodEvent(event);
@@ -240,7 +240,7 @@ void PageEditor::inputMethodEvent(QInputMethodEvent *event)
 
 void PageEditor::contextMenuEvent(QContextMenuEvent *event)
 {
-    m_document.keepSelectionOutOfLineBreaks();
+    m_document.breakKeeper().keepSelectionOutOfLineBreaks();
     QsciScintilla::contextMenuEvent(event);
 }
 
@@ -248,5 +248,5 @@ void PageEditor::dropEvent(QDropEvent *event)
 {
     // A drop goes in whole, then what it made too long is broken, all in
     // one undo step.
-    m_document.breakWhatItInserts([&] { QsciScintilla::dropEvent(event); });
+    m_document.breakKeeper().breakWhatItInserts([&] { QsciScintilla::dropEvent(event); });
 }

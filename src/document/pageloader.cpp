@@ -5,6 +5,8 @@
 #include "document/loadprogress.h"
 #include "document/typeahead.h"
 
+#include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <Qsci/qsciscintilla.h>
 
 #include <QEventLoop>
@@ -23,6 +25,9 @@
 #include <unistd.h>
 
 namespace {
+
+// The detail of a load that ran out of memory.
+QString notEnoughMemory() { return QStringLiteral("not enough memory for the page"); }
 
 // Pieces of this size keep the worker's checks for Cancel and its progress
 // frequent without costing anything measurable.
@@ -47,7 +52,7 @@ struct Job
             read();
         } catch (const std::bad_alloc &) {
             outcome = PageLoader::Outcome::Failed;
-            failure = QStringLiteral("not enough memory for the page");
+            failure = notEnoughMemory();
         }
     }
 
@@ -102,7 +107,7 @@ struct Job
                 return;
             }
             if (!text->add(QByteArrayView(utf8).sliced(at, std::min(kPiece, utf8.size() - at)))) {
-                failure = QStringLiteral("not enough memory for the page");
+                failure = notEnoughMemory();
                 return;
             }
             permille = int(100 + 900 * (at + kPiece < total ? at + kPiece : total) / total);
@@ -137,7 +142,7 @@ PageLoader::Outcome PageLoader::load(const QString &path, const Opened &opened, 
     }
     std::unique_ptr<EditorDocument::PendingText> text = m_document.beginText(qsizetype(info.st_size));
     if (!text) {
-        m_failure = QStringLiteral("not enough memory for the page");
+        m_failure = notEnoughMemory();
         return Outcome::Failed;
     }
     if (!m_progress) {
@@ -150,8 +155,11 @@ PageLoader::Outcome PageLoader::load(const QString &path, const Opened &opened, 
     job.opened = opened;
     job.convert = convert;
     job.text = text.get();
-    m_loading = true;
+    // However the load ends (taking the text in throws when memory runs
+    // out), the keys held meanwhile are let go and the loader is free again.
     m_typeAhead->hold(m_progress);
+    const auto release = qScopeGuard([this] { m_typeAhead->release(); });
+    const QScopedValueRollback loading(m_loading, true);
 
     QEventLoop loop;
     const std::unique_ptr<QThread> worker(QThread::create([&job] { job.run(); }));
@@ -195,7 +203,5 @@ PageLoader::Outcome PageLoader::load(const QString &path, const Opened &opened, 
     m_failure = outcome == Outcome::Failed ? job.failure : QString();
     if (outcome == Outcome::Loaded)
         m_document.startText(std::move(text));
-    m_loading = false;
-    m_typeAhead->release();
     return outcome;
 }

@@ -40,4 +40,8 @@ public:
         (void)detail;
         message(text, QString(), Buttons::Ok);
     }
+    // A note that asks nothing and waits for nothing: it comes up without
+    // taking the keyboard from the window the user types in, so typing goes
+    // on, and stays until the user closes it.
+    virtual void showNote(const QString &text) { message(text, QString(), Buttons::Ok); }
 };

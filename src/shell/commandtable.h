@@ -41,34 +41,36 @@ enum class Operation {
 // One row per command: what the menu bar, the toolbar and the keyboard show of
 // it, and the main window's procedure it runs. A new command is one row here
 // plus its procedure; FrmCode builds every action from this table.
+// Rows are written with designated initializers: a field a row leaves out
+// takes its default here.
 struct Command
 {
     Operation operation;
-    void (FrmCode::*handler)();
+    void (FrmCode::*handler)() = nullptr;
     // The menu entry, in menu order: its menu ("MnuFile"), its name
     // ("MnuFileNew"; its handler is the name and "_Click"), its caption with
     // the access key, the shortcut the menu shows, and the name of a separator
     // placed just above it. An empty menu means no entry.
-    QString menu;
-    QString entry;
-    QString caption;
-    QString shortcut;
-    QString separatorAbove;
+    QString menu = {};
+    QString entry = {};
+    QString caption = {};
+    QString shortcut = {};
+    QString separatorAbove = {};
     bool visible = true;
     // The Toolbar1 position from 1 (0 for none), its tool tip and its picture
     // in ImageList1.
     int button = 0;
-    QString toolTip;
+    QString toolTip = {};
     int image = 0;
     // Keys the window answers without showing them in any menu; several are
     // separated by "; " (QKeySequence::listFromString).
-    QString windowShortcut;
+    QString windowShortcut = {};
 };
 
 struct Menu
 {
     QString name;
-    QString caption;
+    QString caption = {};
 };
 
 namespace CommandTable {

@@ -2,7 +2,6 @@
 
 #include "core/appidentity.h"
 #include "core/mainlayout.h"
-#include "core/module1.h"
 #include "core/nativepath.h"
 #include "core/pagetemplates.h"
 #include "core/twips.h"
@@ -31,6 +30,7 @@
 #include <QListView>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QTabBar>
 #include <QTimer>
@@ -83,6 +83,8 @@ FrmCode::FrmCode(UserPrompts &prompts, UserSettings settings, QWidget *parent)
         if (m_pageSaved && !m_viewingAsWebpage)
             m_pageSaved(path);
     });
+    // Said as a note: a box that waited for an answer would take the keys typed.
+    m_recovery->setCannotCopy([this](const QString &message) { m_prompts.showNote(message); });
     setObjectName(QStringLiteral("FrmCode"));
     m_find->setOutOfMemoryHandler([this] { outOfMemory(); });
     setWindowTitle(AppIdentity::title());
@@ -473,9 +475,12 @@ void FrmCode::ViewAsWebpage()
 {
     // A save that failed leaves the old file on disk: showing it would pass the
     // old page off as the one just edited, so only a save that happened counts.
-    m_viewingAsWebpage = true;
-    const bool written = m_files->SaveDocument();
-    m_viewingAsWebpage = false;
+    bool written = false;
+    {
+        // Reset however the save ends (it throws when memory runs out).
+        const QScopedValueRollback viewing(m_viewingAsWebpage, true);
+        written = m_files->SaveDocument();
+    }
     if (written && m_files->Saved == kTrue && m_showPreview)
-        m_showPreview();
+        m_showPreview(m_files->DocumentPath);
 }

@@ -54,7 +54,11 @@ public:
 
     // Windows that live outside this library are opened through these hooks.
     void setShowWizard(std::function<void()> showWizard) { m_showWizard = std::move(showWizard); }
-    void setShowPreview(std::function<void()> showPreview) { m_showPreview = std::move(showPreview); }
+    // The preview, shown with the file of the last save (`DocumentPath`).
+    void setShowPreview(std::function<void(const QString &documentPath)> showPreview)
+    {
+        m_showPreview = std::move(showPreview);
+    }
     // Runs after every successful save of the page, with the file written.
     void setPageSaved(std::function<void(const QString &)> pageSaved) { m_pageSaved = std::move(pageSaved); }
     // At start-up, once the window is shown: offers the unsaved text that a
@@ -139,7 +143,7 @@ private:
     QToolBar *m_toolbar1 = nullptr;
     QHash<Operation, QAction *> m_actions;
     std::function<void()> m_showWizard;
-    std::function<void()> m_showPreview;
+    std::function<void(const QString &)> m_showPreview;
     std::function<void()> m_onTerminate;
     std::function<void(const QString &)> m_pageSaved;
     bool m_viewingAsWebpage = false;

@@ -27,6 +27,18 @@ void QtUserPrompts::showDetailedMessage(const QString &text, const QString &deta
     runMessage(text, QString(), Buttons::Ok, detail);
 }
 
+void QtUserPrompts::showNote(const QString &text)
+{
+    // Not modal and not activated: the keys typed meanwhile stay in the page.
+    auto *box = new QMessageBox(QMessageBox::NoIcon, AppIdentity::title(), text, QMessageBox::Ok, m_parent);
+    box->setTextFormat(Qt::PlainText);
+    box->setWindowModality(Qt::NonModal);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setAttribute(Qt::WA_ShowWithoutActivating);
+    box->setAccessibleName(QStringLiteral("Note"));
+    box->show();
+}
+
 UserPrompts::Answer QtUserPrompts::runMessage(const QString &text, const QString &title, Buttons buttons,
                                               const QString &detail)
 {

@@ -23,6 +23,7 @@ public:
 
     Answer message(const QString &text, const QString &title, Buttons buttons) override;
     void showDetailedMessage(const QString &text, const QString &detail) override;
+    void showNote(const QString &text) override;
     std::optional<QString> chooseOpenFile(const FileDialogSettings &settings) override;
     std::optional<QString> chooseSaveFile(const FileDialogSettings &settings) override;
 

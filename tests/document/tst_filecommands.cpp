@@ -1,4 +1,3 @@
-#include "core/module1.h"
 #include "core/pagetemplates.h"
 #include "document/editordocument.h"
 #include "document/filecommands.h"
@@ -44,8 +43,9 @@ void writeBytes(const QString &path, const QByteArray &bytes)
 }
 
 // Overwrites the file in place with as many bytes and puts its modification
-// time back: a change the program cannot tell from no change, so a later
-// write by the program shows in the file without a question first.
+// time back, so that a later write by the program would show in the file of
+// a page that was not edited (one that was edited would be asked about: the
+// bytes are not what it saved).
 void markUnnoticed(const QString &path)
 {
     struct stat before = {};
@@ -64,6 +64,7 @@ enum class Writer {
     InPlace,       // rewrites it with other bytes
     SameSizeLater, // the same number of bytes, a moment later
     Replaced,      // writes a new file and renames it over, size and time as before
+    TimePutBack,   // rewrites it in place, same size, and puts its time back
     Deleted,
     MovedAway,
 };
@@ -89,6 +90,12 @@ void anotherProgram(Writer writer, const QString &path, const QByteArray &theirs
         const struct timespec times[2] = {before.st_atim, before.st_mtim};
         QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(fresh).constData(), times, 0), 0);
         QCOMPARE(::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(path).constData()), 0);
+        break;
+    }
+    case Writer::TimePutBack: {
+        writeBytes(path, QByteArray(before.st_size, 'b'));
+        const struct timespec times[2] = {before.st_atim, before.st_mtim};
+        QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
         break;
     }
     case Writer::Deleted: QVERIFY(QFile::remove(path)); break;
@@ -162,6 +169,7 @@ private Q_SLOTS:
     void fileChangedOnDisk_data();
     void fileChangedOnDisk();
     void fileChangedWhileAsking();
+    void questionThatRunsOutOfMemory();
 
     void printNothing();
     void printToPdf();
@@ -194,7 +202,6 @@ void TestFileCommands::init()
     m_printer = [] { return std::unique_ptr<QPrinter>(); };
     m_files = std::make_unique<FileCommands>(*m_document, m_prompts, [this] { return m_printer(); });
     m_files->setHomeDirectory(m_dir->path());
-    Module1::DocumentPath.clear();
     m_document->StartDocumentText(QStringLiteral("start page"));
 }
 
@@ -224,7 +231,8 @@ void TestFileCommands::prepare(State state)
         m_files->SaveDocumentAs();
         QCOMPARE(m_files->Saved, kTrue);
         // So that a write by the command shows in the file.
-        markUnnoticed(path(QStringLiteral("saved.html")));
+        if (state == State::SavedClean)
+            markUnnoticed(path(QStringLiteral("saved.html")));
     }
     if (state == State::FreshEdited || state == State::SavedEdited) {
         m_document->SetSelectionStart(m_document->TextLength());
@@ -256,7 +264,7 @@ void TestFileCommands::saveAsWritesTextAndOneCrLf()
     QVERIFY(m_prompts.shown.isEmpty());
     QVERIFY(!m_document->IsModified());
     // Save As from the menu leaves the preview's path alone.
-    QCOMPARE(Module1::DocumentPath, QString());
+    QCOMPARE(m_files->DocumentPath, QString());
     QCOMPARE(m_files->dialogFileName(), target);
 }
 
@@ -304,19 +312,19 @@ void TestFileCommands::documentPathFollowsEverySave()
     // A cancelled first save: no file was ever confirmed.
     m_prompts.files = {std::nullopt};
     m_files->SaveDocument();
-    QCOMPARE(Module1::DocumentPath, QString());
+    QCOMPARE(m_files->DocumentPath, QString());
 
     const QString first = path(QStringLiteral("first.html"));
     m_prompts.files = {first};
     m_files->SaveDocumentAs();
-    QCOMPARE(Module1::DocumentPath, QString());
+    QCOMPARE(m_files->DocumentPath, QString());
 
     // After New, Save asks again; cancelled, the path is still the earlier name.
     m_files->NewDocument();
     QCOMPARE(m_files->Saved, kFalse);
     m_prompts.files = {std::nullopt};
     m_files->SaveDocument();
-    QCOMPARE(Module1::DocumentPath, first);
+    QCOMPARE(m_files->DocumentPath, first);
     QCOMPARE(m_files->Saved, kFalse);
 }
 
@@ -346,7 +354,7 @@ void TestFileCommands::saveFailuresAreReportedAndKeepSaved()
     QCOMPARE(m_prompts.texts(), QStringList{FileCommands::saveError()});
     QCOMPARE(m_files->Saved, kTrue);
     QVERIFY(m_document->IsModified());
-    QCOMPARE(Module1::DocumentPath, target);
+    QCOMPARE(m_files->DocumentPath, target);
 }
 
 void TestFileCommands::saveKeepsPermissionsAndLinks()
@@ -526,7 +534,7 @@ void TestFileCommands::openReplacesTextKeepsSavedAndPath()
     QCOMPARE(m_document->GetDocumentText(), QStringLiteral("<p>hi</p>"));
     QVERIFY(m_prompts.shown.isEmpty());
     QCOMPARE(m_files->Saved, kFalse);
-    QCOMPARE(Module1::DocumentPath, QString());
+    QCOMPARE(m_files->DocumentPath, QString());
     QCOMPARE(m_files->dialogFileName(), file);
     QVERIFY(!m_document->IsModified());
 }
@@ -563,7 +571,7 @@ void TestFileCommands::openThenSave()
     m_files->SaveDocument();
     QCOMPARE(m_prompts.dialogs.size(), 1);
     QCOMPARE(readBytes(file), QByteArray("changed\r\n"));
-    QCOMPARE(Module1::DocumentPath, file);
+    QCOMPARE(m_files->DocumentPath, file);
 
     // Saved False: Save shows Save As starting with the opened name.
     m_files->NewDocument();
@@ -810,7 +818,7 @@ void TestFileCommands::handedFileOpensAsOpenDoes()
     QVERIFY(m_prompts.shown.isEmpty());
     QVERIFY(m_prompts.dialogs.isEmpty());
     QCOMPARE(m_files->Saved, kFalse);
-    QCOMPARE(Module1::DocumentPath, QString());
+    QCOMPARE(m_files->DocumentPath, QString());
     // Named by its full path, so Save offers it as Save does after Open.
     QCOMPARE(m_files->dialogFileName(), file);
     m_prompts.files = {std::nullopt};
@@ -1019,6 +1027,8 @@ void TestFileCommands::anotherProgramWroteTheFile_data()
     QTest::newRow("in place, Yes") << Writer::InPlace << QList<Answer>{Answer::Yes} << true << true;
     QTest::newRow("same size, later, No") << Writer::SameSizeLater << QList<Answer>{Answer::No} << true << false;
     QTest::newRow("replaced, same size and time") << Writer::Replaced << QList<Answer>{Answer::No} << true << false;
+    QTest::newRow("in place, same size, time put back")
+        << Writer::TimePutBack << QList<Answer>{Answer::No} << true << false;
     QTest::newRow("deleted") << Writer::Deleted << QList<Answer>{} << false << true;
     QTest::newRow("moved away") << Writer::MovedAway << QList<Answer>{} << false << true;
 }
@@ -1058,7 +1068,7 @@ void TestFileCommands::anotherProgramWroteTheFile()
     QCOMPARE(m_document->GetDocumentText(), QStringLiteral("mine, edited"));
     QCOMPARE(m_document->IsModified(), !written);
     QCOMPARE(m_files->Saved, kTrue);
-    QCOMPARE(Module1::DocumentPath, target);
+    QCOMPARE(m_files->DocumentPath, target);
 
     // Written: the file is ours again, the next Save asks nothing.
     if (written) {
@@ -1266,6 +1276,25 @@ void TestFileCommands::fileChangedWhileAsking()
     m_prompts.files = {target};
     QVERIFY(m_files->SaveDocument());
     QVERIFY(m_prompts.shown.isEmpty());
+}
+
+// The question runs out of memory (the box throws): the next change of the
+// file is still asked about, not taken for a question still up.
+void TestFileCommands::questionThatRunsOutOfMemory()
+{
+    const QString target = path(QStringLiteral("page.html"));
+    writeBytes(target, "mine\r\n");
+    m_prompts.files = {target};
+    m_files->OpenDocument();
+    anotherProgram(Writer::InPlace, target);
+    m_prompts.clear();
+    m_prompts.whileShown = [](const ScriptedPrompts::Shown &) { throw std::bad_alloc(); };
+    QVERIFY_THROWS_EXCEPTION(std::bad_alloc, m_files->checkFileOnDisk());
+    m_prompts.clear();
+    anotherProgram(Writer::InPlace, target, "their second page\r\n");
+    m_prompts.answers = {Answer::No};
+    m_files->checkFileOnDisk();
+    QCOMPARE(m_prompts.shown.size(), 1);
 }
 
 QTEST_MAIN(TestFileCommands)

@@ -39,7 +39,7 @@ private Q_SLOTS:
         QStringList labels;
         for (long line = 0; line < displayLines; ++line)
             labels << margin->label(line);
-        const QString continuation(QChar(LineNumberMargin::kContinuation));
+        const QString continuation = QString(QChar(LineNumberMargin::kContinuation));
         QStringList expected = {QStringLiteral("1"), QStringLiteral("2")};
         for (long line = 2; line < displayLines - 2; ++line)
             expected << continuation;

@@ -13,15 +13,23 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include "core/recoveryjournal.h"
+
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <QRandomGenerator>
+
+#include <fcntl.h>
 #include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using Answer = UserPrompts::Answer;
@@ -54,7 +62,7 @@ QString plantCopy(const QString &folder, const Owner &owner, const QByteArray &t
                   const RecoveryStore::Page &page = {}, int ageSeconds = 60)
 {
     const QString file = RecoveryStore(folder, owner).ownFile();
-    writeBytes(file, RecoveryStore::header(page) + text);
+    writeBytes(file, RecoveryStore::copyOf(page, text));
     QFile copy(file);
     copy.open(QIODevice::ReadWrite);
     copy.setFileTime(QDateTime::currentDateTime().addSecs(-ageSeconds), QFileDevice::FileModificationTime);
@@ -62,6 +70,42 @@ QString plantCopy(const QString &folder, const Owner &owner, const QByteArray &t
 }
 
 QStringList filesIn(const QString &folder) { return QDir(folder).entryList(QDir::Files, QDir::Name); }
+
+// A program of this boot and id that is not running: what a kill leaves.
+Owner killed(int which)
+{
+    const Owner self = RecoveryStore::currentProcess();
+    return {self.boot, self.pid, self.started + quint64(which)};
+}
+
+mode_t modeOf(const QString &path)
+{
+    struct stat st = {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return 0;
+    return st.st_mode & 07777;
+}
+
+// Minified mark-up: long lines, which the editor holds with display breaks.
+QByteArray markup(qsizetype bytes, QRandomGenerator &random)
+{
+    static const char *pieces[] = {"<P>",       "</P>",   "<TD ALIGN=\"left\">", "</TD>", "caf\xc3\xa9 ",
+                                   "\xd0\x96 ", "price ", "\xf0\x9f\x8c\xbb",    "<B>",   "</B>",
+                                   "words ",    "\r\n"};
+    QByteArray text;
+    while (text.size() < bytes)
+        text += pieces[random.bounded(int(std::size(pieces)))];
+    return text;
+}
+
+// What a copy's bytes restore, as the next start would read them.
+std::optional<RecoveryStore::Copy> restoredFrom(const QByteArray &bytes)
+{
+    static QTemporaryDir scratch;
+    const QString file = scratch.filePath(QStringLiteral("cut.recovery"));
+    writeBytes(file, bytes);
+    return RecoveryStore::read(file);
+}
 
 } // namespace
 
@@ -89,6 +133,21 @@ private Q_SLOTS:
     void runningProgramsCopyLeftAlone();
     void twoProgramsCannotTakeTheSameCopy();
     void unreadableCopyLeftAsItIs();
+    void halfWrittenBaseOfAKilledProgramRemoved();
+
+    void randomWalkRestoresEveryCut_data();
+    void randomWalkRestoresEveryCut();
+    void fileChangedBetweenKillAndRestart_data();
+    void fileChangedBetweenKillAndRestart();
+    void baseChangedWhileEditing();
+    void savedFileThatReadsBackOtherwise_data();
+    void savedFileThatReadsBackOtherwise();
+    void compactionUnderLoad();
+    void oneRecordPerActionOrBurst();
+    void typingWritesWhatWasTyped_data();
+    void typingWritesWhatWasTyped();
+    void privateWhateverTheUmask();
+    void cannotCopySaidOnce();
 
 private:
     void edit(const QString &text = QStringLiteral(" typed"));
@@ -148,7 +207,7 @@ void TestRecoveryCopy::headerKeepsPageAndFile()
     page.file = {true, 0xfedcba9876543210ULL, 0x8000000000000001ULL, 123456789012345, 1'700'000'000'123'456'789};
     const QString file = m_folder->filePath(QStringLiteral("copy"));
     const QByteArray text("line one\r\nline\ntwo\r\n\0nul", 24);
-    writeBytes(file, RecoveryStore::header(page) + text);
+    writeBytes(file, RecoveryStore::copyOf(page, text));
     const std::optional<RecoveryStore::Copy> copy = RecoveryStore::read(file);
     QVERIFY(copy);
     QCOMPARE(copy->page.path, page.path);
@@ -179,6 +238,8 @@ void TestRecoveryCopy::writtenSoonAfterAnEdit()
     QVERIFY(QFileInfo(m_copy->file()).absolutePath() == m_folder->path());
 
     m_copy->waitUntilWritten();
+    // Saved as UTF-8, which reads back as the very text: the file is the base.
+    QVERIFY(m_copy->baseIsPageFile());
     const std::optional<RecoveryStore::Copy> copy = RecoveryStore::read(m_copy->file());
     QVERIFY(copy);
     QCOMPARE(copy->text, m_document->utf8Text().toByteArray());
@@ -416,7 +477,7 @@ void TestRecoveryCopy::runningProgramsCopyLeftAlone()
     const QString theirs = plantCopy(m_folder->path(), running, "theirs");
     m_copy->offerLeftCopy(m_prompts, [](const RecoveryStore::Copy &) { QFAIL("took a running program's copy"); });
     QVERIFY(m_prompts.shown.isEmpty());
-    QCOMPARE(readBytes(theirs), RecoveryStore::header({}) + "theirs");
+    QCOMPARE(readBytes(theirs), RecoveryStore::copyOf({}, "theirs"));
 
     // And this program's own copy is not touched by its own offer either.
     edit();
@@ -462,6 +523,384 @@ void TestRecoveryCopy::unreadableCopyLeftAsItIs()
     m_copy->offerLeftCopy(m_prompts, [](const RecoveryStore::Copy &) { QFAIL("offered something unreadable"); });
     QVERIFY(m_prompts.shown.isEmpty());
     QCOMPARE(readBytes(file), QByteArray("not a copy at all"));
+}
+
+// A kill while a new base was written leaves it beside the copy, under a name
+// no copy has: gone at the next start, unless its program still runs.
+void TestRecoveryCopy::halfWrittenBaseOfAKilledProgramRemoved()
+{
+    OtherProgram other;
+    const QString killedOnes = RecoveryStore(m_folder->path(), killed(1)).ownFile() + QStringLiteral(".new");
+    const QString running = RecoveryStore(m_folder->path(), other.owner()).ownFile() + QStringLiteral(".new");
+    writeBytes(killedOnes, "half a base");
+    writeBytes(running, "a base being written");
+    m_copy->offerLeftCopy(m_prompts, [](const RecoveryStore::Copy &) { QFAIL("offered a half-written base"); });
+    QVERIFY(m_prompts.shown.isEmpty());
+    QVERIFY(!QFile::exists(killedOnes));
+    QVERIFY(QFile::exists(running));
+}
+
+enum class Walk { NewPage, OpenedPage, LargeOpenedPage };
+Q_DECLARE_METATYPE(Walk)
+
+void TestRecoveryCopy::randomWalkRestoresEveryCut_data()
+{
+    QTest::addColumn<Walk>("walk");
+    QTest::newRow("a new page (its base in the copy)") << Walk::NewPage;
+    QTest::newRow("an opened page (its file the base)") << Walk::OpenedPage;
+    QTest::newRow("a large opened page of long lines") << Walk::LargeOpenedPage;
+}
+
+// Typing, deleting, replacing, Undo and Redo at random on a page whose long
+// lines are held with display breaks; after each copy, the copy restores the
+// editor's text exactly, and so does the copy cut at the start of the record
+// just added or anywhere inside it, as a kill in the middle of its write leaves it.
+void TestRecoveryCopy::randomWalkRestoresEveryCut()
+{
+    QFETCH(Walk, walk);
+    QRandomGenerator random(30);
+    m_document->setDisplayLimits({40, 120});
+    if (walk == Walk::NewPage) {
+        m_document->StartDocumentUtf8(markup(3000, random));
+    } else {
+        const QString opened = page(QStringLiteral("opened.html"));
+        writeBytes(opened, markup(walk == Walk::LargeOpenedPage ? 700 * 1024 : 20 * 1024, random) + "\r\n");
+        QVERIFY(m_files->OpenFile(opened));
+    }
+    QVERIFY(m_document->displayBreakCount() > 0);
+    QCOMPARE(m_document->isLargeText(), walk == Walk::LargeOpenedPage);
+    QWidget *editor = m_document->Text1();
+    editor->setFocus();
+
+    QByteArray before;
+    QByteArray textBefore;
+    int cutsChecked = 0;
+    for (int step = 0; step < 120; ++step) {
+        const qsizetype length = m_document->TextLength();
+        const qsizetype at = random.bounded(int(length) + 1);
+        switch (random.bounded(9)) {
+        case 0: m_document->SetSelectionStart(at); break;
+        case 1: QTest::keyClicks(editor, QStringLiteral("abqc").left(1 + random.bounded(4))); break;
+        case 2: QTest::keyClick(editor, Qt::Key_Backspace); break;
+        case 3: QTest::keyClick(editor, Qt::Key_Delete); break;
+        case 4: QTest::keyClick(editor, Qt::Key_Return); break;
+        case 5: {
+            const QByteArray text = markup(random.bounded(400), random);
+            m_document->replaceRange(at, std::min(length, at + random.bounded(60)), text);
+            break;
+        }
+        case 6: m_document->Text1()->undo(); break;
+        case 7: m_document->Text1()->redo(); break;
+        default: QTest::keyClicks(editor, QStringLiteral("<B>x</B>")); break;
+        }
+        m_copy->waitUntilWritten();
+        const QByteArray text = m_document->utf8Text().toByteArray();
+        if (!m_document->IsModified()) {
+            QVERIFY(!QFile::exists(m_copy->file()));
+            before.clear();
+            continue;
+        }
+        const QByteArray copy = readBytes(m_copy->file());
+        const std::optional<RecoveryStore::Copy> restored = restoredFrom(copy);
+        QVERIFY(restored);
+        QCOMPARE(restored->text, text);
+        if (walk != Walk::NewPage) {
+            // Nothing of the page is written: the copy is the edits.
+            QVERIFY(m_copy->baseIsPageFile());
+            QVERIFY(copy.size() < 64 * 1024);
+        }
+        if (!before.isEmpty() && copy.size() > before.size() && copy.startsWith(before)) {
+            const QByteArrayView added = QByteArrayView(copy).sliced(before.size());
+            if (RecoveryJournal::readRecords(added).edits.size() == 1) {
+                ++cutsChecked;
+                for (const qsizetype cut : {qsizetype(0), qsizetype(1), qsizetype(7), qsizetype(8), qsizetype(16),
+                                            qsizetype(23), qsizetype(24), added.size() / 2, added.size() - 1}) {
+                    if (cut >= added.size())
+                        continue;
+                    const std::optional<RecoveryStore::Copy> cutOff = restoredFrom(copy.first(before.size() + cut));
+                    QVERIFY(cutOff);
+                    QCOMPARE(cutOff->text, textBefore);
+                }
+            }
+        }
+        before = copy;
+        textBefore = text;
+    }
+    // The walk did what it is for.
+    QVERIFY2(cutsChecked > 40, qPrintable(QString::number(cutsChecked)));
+}
+
+void TestRecoveryCopy::fileChangedBetweenKillAndRestart_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("nothing") << QString();
+    QTest::newRow("only touched") << QStringLiteral("touched");
+    QTest::newRow("rewritten, same size and time") << QStringLiteral("rewritten");
+    QTest::newRow("deleted") << QStringLiteral("deleted");
+}
+
+// The copy of an opened page holds the edits and the file's identity and
+// hash; the page's file changes while the program is gone.
+void TestRecoveryCopy::fileChangedBetweenKillAndRestart()
+{
+    QFETCH(QString, change);
+    const QString target = page(QStringLiteral("page.html"));
+    const QByteArray original = "<P>one</P>\r\n<P>two</P>\r\n";
+    writeBytes(target, original);
+    QVERIFY(m_files->OpenFile(target));
+    m_document->SetSelectionStart(10);
+    m_document->ReplaceSelection(QStringLiteral(" and a half"));
+    m_copy->waitUntilWritten();
+    QVERIFY(m_copy->baseIsPageFile());
+    const QByteArray edited = m_document->utf8Text().toByteArray();
+
+    // The kill: the copy stays under the name of a program that is gone.
+    const QString left = RecoveryStore(m_folder->path(), killed(1)).ownFile();
+    QVERIFY(QFile::copy(m_copy->file(), left));
+    m_copy.reset();
+    if (change == QStringLiteral("touched")) {
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime));
+    } else if (change == QStringLiteral("rewritten")) {
+        const FileIdentity was = FileIdentity::of(target);
+        writeBytes(target, QByteArray(original).replace("two", "TWO"));
+        const struct timespec times[2] = {{0, UTIME_OMIT}, {was.mtimeNs / 1'000'000'000, was.mtimeNs % 1'000'000'000}};
+        QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(target).constData(), times, 0), 0);
+        QVERIFY(FileIdentity::of(target) == was);
+    } else if (change == QStringLiteral("deleted")) {
+        QVERIFY(QFile::remove(target));
+    }
+
+    // The next start.
+    m_files = std::make_unique<FileCommands>(*m_document, m_prompts);
+    m_document->StartDocumentText(PageTemplates::StartupPage());
+    makeCopy(m_copy);
+    m_prompts.answers = {Answer::Yes};
+    m_copy->offerLeftCopy(m_prompts, [this](const RecoveryStore::Copy &copy) { m_files->restoreRecovered(copy); });
+    QCOMPARE(m_prompts.shown.size(), 1);
+    QVERIFY(!QFile::exists(left));
+    if (change == QStringLiteral("rewritten") || change == QStringLiteral("deleted")) {
+        QCOMPARE(m_prompts.texts(), QStringList{RecoveryCopy::cannotRestore(target)});
+        QCOMPARE(m_prompts.shown.first().buttons, UserPrompts::Buttons::Ok);
+        QCOMPARE(m_document->GetDocumentText(), PageTemplates::StartupPage());
+        QVERIFY(!m_document->IsModified());
+        return;
+    }
+    QCOMPARE(m_prompts.texts(), QStringList{RecoveryCopy::restoreQuestion()});
+    QCOMPARE(m_document->utf8Text().toByteArray(), edited);
+    QVERIFY(m_document->IsModified());
+    // Saved where it belongs; asked first only when the file is another than the copy noted.
+    m_prompts.clear();
+    const bool touched = change == QStringLiteral("touched");
+    if (touched)
+        m_prompts.answers = {Answer::Yes};
+    QVERIFY(m_files->SaveDocument());
+    QCOMPARE(m_prompts.texts(), touched ? QStringList{FileCommands::overwriteQuestion(target)} : QStringList());
+    QCOMPARE(readBytes(target), edited + "\r\n");
+}
+
+// Another program writes the page's file while its edits are unsaved and no
+// key is pressed: within moments the copy holds the text itself, so a kill
+// then costs nothing.
+void TestRecoveryCopy::baseChangedWhileEditing()
+{
+    const QString target = page(QStringLiteral("page.html"));
+    writeBytes(target, "<P>one</P>\r\n");
+    QVERIFY(m_files->OpenFile(target));
+    edit();
+    m_copy->waitUntilWritten();
+    QVERIFY(m_copy->baseIsPageFile());
+    writeBytes(target, "<P>theirs</P>\r\n");
+    QTRY_VERIFY_WITH_TIMEOUT(!m_copy->baseIsPageFile(), 3 * RecoveryCopy::kWatchBaseMs);
+    m_copy->waitUntilWritten();
+    const std::optional<RecoveryStore::Copy> copy = RecoveryStore::read(m_copy->file());
+    QVERIFY(copy);
+    QCOMPARE(copy->state, RecoveryStore::Copy::State::Restored);
+    QCOMPARE(copy->text, QByteArray("<P>one</P> typed"));
+}
+
+// Saved bytes that Open would not turn back into this very text: the copy
+// writes its own base, and gives back the text exactly.
+void TestRecoveryCopy::savedFileThatReadsBackOtherwise_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QByteArray>("encoding");
+    // Written as it is, the leading U+FEFF reads back as a byte-order mark.
+    QTest::newRow("a byte-order mark's character first") << QByteArray("\xef\xbb\xbf<P>ab</P>") << QByteArray("UTF-8");
+    QTest::newRow("Windows-1252") << QByteArray("<P>caf\xc3\xa9</P>") << QByteArray("windows-1252");
+}
+
+void TestRecoveryCopy::savedFileThatReadsBackOtherwise()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArray, encoding);
+    const QString target = page(QStringLiteral("page.html"));
+    if (encoding != "UTF-8") {
+        writeBytes(target, "<P>\xe9</P>\r\n");
+        QVERIFY(m_files->OpenFile(target));
+        QCOMPARE(m_files->pageFormat().encoding, encoding);
+    }
+    m_document->replaceRange(0, m_document->TextLength(), text);
+    m_prompts.files = {target};
+    m_files->SaveDocumentAs();
+    QVERIFY(!m_document->IsModified());
+    edit();
+    m_copy->waitUntilWritten();
+    QVERIFY(!m_copy->baseIsPageFile());
+    QCOMPARE(RecoveryStore::read(m_copy->file())->text, text + " typed");
+}
+
+// Edits keep coming while the journal passes its limit again and again: each
+// compaction writes a new base beside the copy and puts it in place at once,
+// so whoever reads the copy at any moment finds a whole one.
+void TestRecoveryCopy::compactionUnderLoad()
+{
+    QRandomGenerator random(7);
+    const QString opened = page(QStringLiteral("opened.html"));
+    writeBytes(opened, markup(2048, random) + "\r\n");
+    QVERIFY(m_files->OpenFile(opened));
+    m_copy->setCompactBytes(1024);
+    QSet<QByteArray> bases;
+    QElapsedTimer typing;
+    typing.start();
+    while (bases.size() < 4 && typing.elapsed() < 30000) {
+        // The page keeps its size, so the journal passes it every second.
+        const qsizetype at = random.bounded(int(m_document->TextLength()) - 100);
+        m_document->replaceRange(at, at + 100, QByteArray(100, char('a' + random.bounded(26))));
+        QTest::qWait(5);
+        if (!QFile::exists(m_copy->file()))
+            continue;
+        const QByteArray copy = readBytes(m_copy->file());
+        QVERIFY2(restoredFrom(copy), "a copy on disk was not whole");
+        bases.insert(copy.left(copy.indexOf('\n')));
+    }
+    m_copy->waitUntilWritten();
+    // The file as the base, then new bases one after the other.
+    QCOMPARE(bases.size(), 4);
+    QVERIFY(!m_copy->baseIsPageFile());
+    QCOMPARE(RecoveryStore::read(m_copy->file())->text, m_document->utf8Text().toByteArray());
+    QVERIFY(!QFile::exists(m_copy->file() + QStringLiteral(".new")));
+}
+
+// Replace All's one edit, its Undo and Redo, a burst of typing: one record each.
+void TestRecoveryCopy::oneRecordPerActionOrBurst()
+{
+    QRandomGenerator random(5);
+    const QString opened = page(QStringLiteral("opened.html"));
+    writeBytes(opened, markup(8 * 1024, random) + "\r\n");
+    QVERIFY(m_files->OpenFile(opened));
+    QByteArray before;
+    auto recordsAdded = [&] {
+        m_copy->waitUntilWritten();
+        const QByteArray copy = readBytes(m_copy->file());
+        const qsizetype from = !before.isEmpty() && copy.startsWith(before) ? before.size() : copy.indexOf('\n') + 1;
+        before = copy;
+        return RecoveryJournal::readRecords(QByteArrayView(copy).sliced(from)).edits.size();
+    };
+    // An edit of its own first, so Undo below does not reach the saved text.
+    m_document->replaceRange(0, 0, QByteArray("<!-- -->"));
+    QCOMPARE(recordsAdded(), size_t(1));
+    // As Replace All applies its result: the changed span in one edit.
+    m_document->replaceRange(100, 6000, markup(7000, random));
+    QCOMPARE(recordsAdded(), size_t(1));
+    m_document->Text1()->undo();
+    QCOMPARE(recordsAdded(), size_t(1));
+    m_document->Text1()->redo();
+    QCOMPARE(recordsAdded(), size_t(1));
+    m_document->SetSelectionStart(50);
+    QTest::keyClicks(m_document->Text1(), QStringLiteral("typed"));
+    QTest::keyClick(m_document->Text1(), Qt::Key_Backspace);
+    QCOMPARE(recordsAdded(), size_t(1));
+    QCOMPARE(RecoveryStore::read(m_copy->file())->text, m_document->utf8Text().toByteArray());
+}
+
+void TestRecoveryCopy::typingWritesWhatWasTyped_data()
+{
+    QTest::addColumn<bool>("opened");
+    QTest::newRow("an opened page: no base written") << true;
+    QTest::newRow("a new page: one base") << false;
+}
+
+// Fifty keys, copied five at a time as a second of steady typing would be.
+void TestRecoveryCopy::typingWritesWhatWasTyped()
+{
+    QFETCH(bool, opened);
+    QRandomGenerator random(3);
+    const QByteArray text = markup(200 * 1024, random);
+    if (opened) {
+        writeBytes(page(QStringLiteral("opened.html")), text + "\r\n");
+        QVERIFY(m_files->OpenFile(page(QStringLiteral("opened.html"))));
+    } else {
+        m_document->StartDocumentUtf8(text);
+    }
+    m_document->SetSelectionStart(m_document->TextLength() / 2);
+    for (int key = 0; key < 50; ++key) {
+        QTest::keyClick(m_document->Text1(), char('a' + key % 26));
+        if (key % 5 == 4)
+            m_copy->waitUntilWritten();
+    }
+    const qint64 written = m_copy->bytesWritten();
+    const qint64 base = opened ? 0 : text.size();
+    QVERIFY2(written >= base && written < base + 4096, qPrintable(QString::number(written)));
+    QCOMPARE(RecoveryStore::read(m_copy->file())->text, m_document->utf8Text().toByteArray());
+}
+
+// Nobody else may read what the user typed: the copy 0600 whatever the
+// umask, its folder 0700 although someone made it readable beforehand.
+void TestRecoveryCopy::privateWhateverTheUmask()
+{
+    m_copy.reset();
+    const QString folder = m_folder->filePath(QStringLiteral("made-before"));
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0755) == 0);
+    m_copy = std::make_unique<RecoveryCopy>(
+        *m_document, [this] { return m_files->recoveryPage(); }, RecoveryStore(folder));
+    const mode_t umaskBefore = ::umask(0);
+    edit();
+    m_copy->waitUntilWritten();
+    edit(); // and appended to
+    m_copy->waitUntilWritten();
+    ::umask(umaskBefore);
+    QCOMPARE(modeOf(m_copy->file()), mode_t(0600));
+    QCOMPARE(modeOf(folder), mode_t(0700));
+}
+
+// A folder that cannot be written, from the start or once copies were
+// made: said once per run, as a note that waits for nothing.
+void TestRecoveryCopy::cannotCopySaidOnce()
+{
+    m_copy.reset();
+    const QString blocker = m_folder->filePath(QStringLiteral("a file"));
+    writeBytes(blocker, "not a folder");
+    for (const bool fromTheStart : {true, false}) {
+        const QString folder =
+            fromTheStart ? blocker + QStringLiteral("/recovery") : m_folder->filePath(QStringLiteral("taken away"));
+        QStringList said;
+        m_copy = std::make_unique<RecoveryCopy>(
+            *m_document, [this] { return m_files->recoveryPage(); }, RecoveryStore(folder));
+        m_copy->setCannotCopy([&said](const QString &message) { said << message; });
+        if (!fromTheStart) {
+            edit();
+            m_copy->waitUntilWritten();
+            QVERIFY(QFile::exists(m_copy->file()));
+            QVERIFY(QDir(folder).removeRecursively());
+            writeBytes(folder, "not a folder either");
+        }
+        for (int i = 0; i < 3; ++i) {
+            edit();
+            m_copy->waitUntilWritten();
+            QTest::qWait(20); // the writer's word comes through the event loop
+        }
+        QCOMPARE(said.size(), 1);
+        QVERIFY(said.first().startsWith(QStringLiteral("Your changes cannot be copied for recovery: ")));
+        QVERIFY2(said.first().contains(QStringLiteral("Not a directory")), qPrintable(said.first()));
+        QVERIFY(said.first().contains(QDir::toNativeSeparators(folder)));
+        // The page is untouched by it.
+        QVERIFY(m_document->GetDocumentText().endsWith(QStringLiteral(" typed typed typed")));
+        m_copy.reset();
+        m_document->StartDocumentText(PageTemplates::StartupPage());
+    }
 }
 
 QTEST_MAIN(TestRecoveryCopy)

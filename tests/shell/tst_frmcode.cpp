@@ -1,7 +1,6 @@
 // The main window: its start state, menu and toolbar tables, shortcuts,
 // layout rule and ending.
 #include "core/mainlayout.h"
-#include "core/module1.h"
 #include "core/pagetemplates.h"
 #include "core/twips.h"
 #include "document/editordocument.h"
@@ -44,7 +43,6 @@ private Q_SLOTS:
     {
         m_window.reset();
         m_prompts.reset();
-        Module1::DocumentPath.clear();
     }
 
     void startState()
@@ -53,7 +51,7 @@ private Q_SLOTS:
         QCOMPARE(m_window->document().GetDocumentText(), PageTemplates::StartupPage());
         QCOMPARE(m_window->document().SelectionStart(), 0);
         QCOMPARE(m_window->Saved(), kFalse);
-        QVERIFY(Module1::DocumentPath.isEmpty());
+        QVERIFY(m_window->files().DocumentPath.isEmpty());
         QVERIFY(!m_window->windowIcon().isNull());
     }
 

@@ -1,6 +1,5 @@
 // View As Webpage: the page is saved first, and the preview opens only for a
 // page that was written now.
-#include "core/module1.h"
 #include "document/editordocument.h"
 #include "document/filecommands.h"
 #include "shell/frmcode.h"
@@ -19,11 +18,10 @@ private Q_SLOTS:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
     void init()
     {
-        Module1::DocumentPath.clear();
         m_shown.clear();
         m_prompts = std::make_unique<ScriptedPrompts>();
         m_window = std::make_unique<FrmCode>(*m_prompts);
-        m_window->setShowPreview([this] { m_shown << Module1::DocumentPath; });
+        m_window->setShowPreview([this](const QString &documentPath) { m_shown << documentPath; });
         m_saved.clear();
         m_window->setPageSaved([this](const QString &path) { m_saved << path; });
         m_window->Form_Load();

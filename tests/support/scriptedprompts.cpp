@@ -12,6 +12,8 @@ void ScriptedPrompts::showDetailedMessage(const QString &text, const QString &de
     answer({text, QString(), Buttons::Ok, detail});
 }
 
+void ScriptedPrompts::showNote(const QString &text) { shown.append({text, QString(), Buttons::Ok, QString(), true}); }
+
 UserPrompts::Answer ScriptedPrompts::answer(const Shown &box)
 {
     shown.append(box);

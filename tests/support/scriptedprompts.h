@@ -18,6 +18,7 @@ public:
         QString title; // as passed; empty means the program's title
         Buttons buttons;
         QString detail = {}; // the detailed text, if the box has one
+        bool note = false;   // a note that does not wait (showNote)
     };
     struct Dialog
     {
@@ -27,6 +28,7 @@ public:
 
     Answer message(const QString &text, const QString &title, Buttons buttons) override;
     void showDetailedMessage(const QString &text, const QString &detail) override;
+    void showNote(const QString &text) override;
     std::optional<QString> chooseOpenFile(const FileDialogSettings &settings) override;
     std::optional<QString> chooseSaveFile(const FileDialogSettings &settings) override;
 

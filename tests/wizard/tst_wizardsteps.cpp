@@ -1,6 +1,5 @@
 // The three wizard windows: their controls, the way the user moves between
 // them, the keys, and what Finished leaves behind.
-#include "core/module1.h"
 #include "core/twips.h"
 #include "document/editordocument.h"
 #include "document/filecommands.h"
@@ -139,7 +138,6 @@ private Q_SLOTS:
         QCOMPARE(wizardWindows().size(), 0);
         m_prompts.reset();
         m_host.reset();
-        Module1::DocumentPath.clear();
     }
 
     // The steps open centred over the window the wizard was given, not over
@@ -526,7 +524,7 @@ private Q_SLOTS:
     {
         FileCommands files(*m_document, *m_prompts);
         files.Saved = kTrue;
-        Module1::DocumentPath = QStringLiteral("/home/ann/old.html");
+        files.DocumentPath = QStringLiteral("/home/ann/old.html");
         m_document->Text1()->insert(QStringLiteral("unsaved "));
         const QString before = m_document->GetDocumentText();
 
@@ -567,7 +565,7 @@ private Q_SLOTS:
         QCOMPARE(destroyedOrder, QList<QString>({"FrmWizard", "FrmWizard2", "FrmWizard3"}));
         QCOMPARE(wizardWindows().size(), 0);
         QCOMPARE(files.Saved, kTrue);
-        QCOMPARE(Module1::DocumentPath, QStringLiteral("/home/ann/old.html"));
+        QCOMPARE(files.DocumentPath, QStringLiteral("/home/ann/old.html"));
 
         // One Undo takes the whole page back.
         m_document->Text1()->undo();
