@@ -7,6 +7,10 @@
 //   bench_pages --long-lines 0.5,5   pages of one line of these sizes (MB; default 0.5, 5, 50 when
 //                            no --sizes is given), each as the editor holds it (display lines)
 //                            and held whole as before; each is stopped after a cap ("> N s")
+//   bench_pages --screen-reader 0.5,5   typing after a 13,000-character paste into a line of these
+//                            sizes (MB; 0: an empty page), accessibility on (default 0.5 and 5
+//                            along with the long lines); run it in a session with the AT-SPI
+//                            bus to have the platform's own bridge on (see the README)
 //
 // Each page size runs in child processes of its own (the program runs itself
 // again), so one size's memory and caches do not colour another's, and so the
@@ -17,6 +21,7 @@
 
 #include "core/pagefile.h"
 #include "core/safesave.h"
+#include "document/editoraccessibility.h"
 #include "document/editordocument.h"
 #include "document/filecommands.h"
 #include "document/findreplace.h"
@@ -28,6 +33,7 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <QAbstractEventDispatcher>
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -764,6 +770,72 @@ int runLongLine(const QString &path, int runs, bool floors, bool unbroken)
     return 0;
 }
 
+// ---------------------------------------------------------------- typing with a screen reader
+
+// Typing into a long line right after a large paste there, with an assistive
+// technology listening: each keystroke applied and painted, its notifications
+// sent, and then read back as a screen reader does after a change (the caret's
+// offset, its line, its character box). The child runs with
+// QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1; the offscreen platform has no
+// accessibility bus, so there the program is told an assistive technology
+// started, as the platform tells it when one does.
+int runScreenReaderTyping(const QString &path, int keys)
+{
+    Windows windows(false);
+    EditorDocument &document = *windows.document;
+    QsciScintilla *editor = document.Text1();
+    BenchPrompts prompts;
+    prompts.openPath = path;
+    FileCommands files(document, prompts);
+    if (path != QLatin1String("-"))
+        files.OpenDocument();
+    // With a bus the platform has started its bridge by now.
+    const bool bridgeOn = QAccessible::isActive();
+    if (!bridgeOn)
+        EditorAccessibility::assistiveTechnologyChanged(true);
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(editor);
+    QAccessibleTextInterface *text = accessible ? accessible->textInterface() : nullptr;
+    if (!text) {
+        row("(the editor has no accessible text)", -1);
+        return 0;
+    }
+    constexpr qsizetype kPaste = 13'000;
+    document.SetSelectionStart(document.TextLength() / 2);
+    document.ReplaceSelection(PageGenerator::longLine(kPaste).left(kPaste));
+    painted(editor);
+    editor->setFocus();
+    std::vector<double> keystrokes;
+    std::vector<double> readings;
+    std::vector<double> times;
+    QElapsedTimer all;
+    all.start();
+    for (int i = 0; i < keys; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        QTest::keyClick(editor, Qt::Key_X);
+        editor->repaint();
+        settle();
+        const double keystroke = msSince(timer);
+        const int caret = text->cursorPosition();
+        int start = 0;
+        int end = 0;
+        (void)text->textAtOffset(caret, QAccessible::LineBoundary, &start, &end);
+        (void)text->characterRect(caret);
+        times.push_back(msSince(timer));
+        keystrokes.push_back(keystroke);
+        readings.push_back(times.back() - keystroke);
+    }
+    const double total = msSince(all);
+    const QByteArray note = QByteArray::number(qlonglong(document.displayBreakCount())) + " display breaks; " +
+                            (bridgeOn ? "the platform's accessibility bridge on" : "no accessibility bus");
+    row("keystroke, told and read back (median)", median(times), -1, note.constData());
+    row("  the keystroke, painted and told", median(keystrokes));
+    row("  the reading back (caret, its line, its box)", median(readings));
+    row("  the slowest of them all", *std::max_element(times.begin(), times.end()));
+    row((QByteArray("  all ") + QByteArray::number(keys) + " keystrokes").constData(), total);
+    return 0;
+}
+
 // ---------------------------------------------------------------- one page, memory
 
 // A session on the page as a user would have it: open, find, save, type.
@@ -1102,13 +1174,14 @@ int runAll(int argc, char **argv)
     }
     const bool startup = !args.contains(QStringLiteral("--no-startup"));
     const bool onlyStartup = args.contains(QStringLiteral("--only-startup"));
-    if (onlyStartup)
+    const qsizetype readerAt = args.indexOf(QStringLiteral("--screen-reader"));
+    if (onlyStartup || (readerAt >= 0 && sizesAt < 0))
         sizes.clear();
     QStringList longLines;
     const qsizetype longAt = args.indexOf(QStringLiteral("--long-lines"));
     if (longAt >= 0 && longAt + 1 < args.size())
         longLines = args[longAt + 1].split(u',', Qt::SkipEmptyParts);
-    else if (sizesAt < 0 && !onlyStartup)
+    else if (sizesAt < 0 && readerAt < 0 && !onlyStartup)
         longLines = {QStringLiteral("0.5"), QStringLiteral("5"), QStringLiteral("50")};
 
     QTemporaryDir dir;
@@ -1158,6 +1231,28 @@ int runAll(int argc, char **argv)
         }
         QFile::remove(path);
     }
+    QStringList screenReader;
+    if (readerAt >= 0 && readerAt + 1 < args.size())
+        screenReader = args[readerAt + 1].split(u',', Qt::SkipEmptyParts);
+    else if (longAt < 0 && sizesAt < 0 && !onlyStartup)
+        screenReader = {QStringLiteral("0.5"), QStringLiteral("5")};
+    for (const QString &mb : screenReader) {
+        const bool empty = mb.toDouble() <= 0;
+        const QString path = empty ? QStringLiteral("-") : dir.filePath(QStringLiteral("reader-%1.html").arg(mb));
+        if (!empty && QProcess::execute(self, {QStringLiteral("--write-long-line"), mb, path}) != 0)
+            return 1;
+        constexpr int kKeys = 300;
+        std::printf("\nTyping %d characters after a 13,000-character paste into %s, accessibility on, stopped "
+                    "after 120 s\n",
+                    kKeys, empty ? "an empty page" : QByteArray(mb.toUtf8() + " MB on one line").constData());
+        std::fflush(stdout);
+        for (const Row &r :
+             runChild(self, {QStringLiteral("--typing-read-back"), path, QString::number(kKeys)}, dir.path(), 120'000))
+            printRow(r);
+        std::fflush(stdout);
+        if (!empty)
+            QFile::remove(path);
+    }
     if (!onlyStartup) {
         std::printf("\nNo page\n");
         for (const Row &r : runChild(self, {QStringLiteral("--memory"), QStringLiteral("-")}, dir.path()))
@@ -1198,14 +1293,18 @@ int main(int argc, char **argv)
     if (args.value(0) == QLatin1String("--empty-window"))
         return runEmptyWindow(argc, argv);
     if (args.value(0) == QLatin1String("--times") || args.value(0) == QLatin1String("--memory") ||
-        args.value(0) == QLatin1String("--long-line")) {
+        args.value(0) == QLatin1String("--long-line") || args.value(0) == QLatin1String("--typing-read-back")) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
+        if (args.value(0) == QLatin1String("--typing-read-back"))
+            qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
         qInstallMessageHandler(quietMessages);
         QApplication app(argc, argv);
         QStandardPaths::setTestModeEnabled(true);
         if (args.value(0) == QLatin1String("--times"))
             return runTimes(args.value(1), std::max(1, args.value(2).toInt()));
+        if (args.value(0) == QLatin1String("--typing-read-back"))
+            return runScreenReaderTyping(args.value(1), std::max(1, args.value(2).toInt()));
         if (args.value(0) == QLatin1String("--long-line"))
             return runLongLine(args.value(1), std::max(1, args.value(2).toInt()), args.value(3) == "floors",
                                args.value(4) == "unbroken");

@@ -1,5 +1,7 @@
 #include "core/markupcolouring.h"
 
+#include "core/htmlelements.h"
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -89,28 +91,6 @@ bool equalsWord(QByteArrayView text, std::string_view word)
     return true;
 }
 
-// Lower case, sorted (checked below).
-constexpr std::string_view kElements[] = {
-    "a",        "abbr",     "acronym",   "address",  "applet",   "area",     "article",    "aside",    "audio",
-    "b",        "base",     "basefont",  "bdi",      "bdo",      "bgsound",  "big",        "blink",    "blockquote",
-    "body",     "br",       "button",    "canvas",   "caption",  "center",   "cite",       "code",     "col",
-    "colgroup", "data",     "datalist",  "dd",       "del",      "details",  "dfn",        "dialog",   "dir",
-    "div",      "dl",       "dt",        "em",       "embed",    "fieldset", "figcaption", "figure",   "font",
-    "footer",   "form",     "frame",     "frameset", "h1",       "h2",       "h3",         "h4",       "h5",
-    "h6",       "head",     "header",    "hgroup",   "hr",       "html",     "i",          "iframe",   "ilayer",
-    "image",    "img",      "input",     "ins",      "isindex",  "kbd",      "keygen",     "label",    "layer",
-    "legend",   "li",       "link",      "listing",  "main",     "map",      "mark",       "marquee",  "math",
-    "menu",     "menuitem", "meta",      "meter",    "multicol", "nav",      "nextid",     "nobr",     "noembed",
-    "noframes", "nolayer",  "noscript",  "object",   "ol",       "optgroup", "option",     "output",   "p",
-    "param",    "picture",  "plaintext", "pre",      "progress", "q",        "rb",         "rp",       "rt",
-    "rtc",      "ruby",     "s",         "samp",     "script",   "search",   "section",    "select",   "server",
-    "slot",     "small",    "source",    "spacer",   "span",     "strike",   "strong",     "style",    "sub",
-    "summary",  "sup",      "svg",       "table",    "tbody",    "td",       "template",   "textarea", "tfoot",
-    "th",       "thead",    "time",      "title",    "tr",       "track",    "tt",         "u",        "ul",
-    "var",      "video",    "wbr",       "xmp",
-};
-static_assert(std::is_sorted(std::begin(kElements), std::end(kElements)));
-
 constexpr std::string_view kScriptKeywords[] = {
     "async",     "await",  "break",  "case",   "catch",      "class",   "const", "continue", "debugger",
     "default",   "delete", "do",     "else",   "export",     "extends", "false", "finally",  "for",
@@ -140,11 +120,12 @@ template<size_t N> bool inList(const std::string_view (&list)[N], QByteArrayView
 class Reader
 {
 public:
-    Reader(QByteArrayView line, State state, char *styles)
+    Reader(QByteArrayView line, State state, char *styles, Options options)
         : m_p(line.data())
         , m_n(line.size())
         , m_s(state)
         , m_styles(styles)
+        , m_css(options.css)
     { }
 
     State run()
@@ -175,7 +156,7 @@ private:
         case Lex::InTag:
         case Lex::BeforeValue: return Tag;
         case Lex::ValueDq:
-        case Lex::ValueSq: return m_s.styleAttribute ? cssStyleOfState() : QuotedValue;
+        case Lex::ValueSq: return m_s.styleAttribute && m_css ? cssStyleOfState() : QuotedValue;
         case Lex::Comment: return Comment;
         case Lex::Declaration: return Declaration;
         case Lex::CData: return CData;
@@ -184,7 +165,7 @@ private:
             return m_s.js == Js::Code                                        ? Script
                    : m_s.js == Js::LineComment || m_s.js == Js::BlockComment ? ScriptComment
                                                                              : ScriptString;
-        case Lex::StyleText: return cssStyleOfState();
+        case Lex::StyleText: return m_css ? cssStyleOfState() : Text;
         }
         return Text;
     }
@@ -239,6 +220,8 @@ private:
         case Lex::StyleText:
             if (endsRawText("style"))
                 text();
+            else if (!m_css)
+                paint(scan(m_i + 1, m_n, [](char x) { return x == '<'; }), Text);
             else
                 css(m_n, false);
             return;
@@ -398,7 +381,7 @@ private:
         const char quote = m_s.lex == Lex::ValueDq ? '"' : '\'';
         const auto *found = static_cast<const char *>(std::memchr(m_p + m_i, quote, size_t(m_n - m_i)));
         const qsizetype end = found ? found - m_p : m_n;
-        if (m_s.styleAttribute) {
+        if (m_s.styleAttribute && m_css) {
             while (m_i < end) {
                 const qsizetype before = m_i;
                 css(end, true);
@@ -639,17 +622,19 @@ private:
     qsizetype m_i = 0;
     State m_s;
     char *m_styles;
+    // Style sheets coloured as CSS; else as the text and values they stand in.
+    bool m_css;
 };
 
 } // namespace
 
-LineState styleLine(QByteArrayView line, LineState state, char *styles)
+LineState styleLine(QByteArrayView line, LineState state, char *styles, Options options)
 {
-    return Reader(line, State::unpack(state), styles).run().pack();
+    return Reader(line, State::unpack(state), styles, options).run().pack();
 }
 
 LineState styleLines(QByteArrayView text, LineState state, char *styles,
-                     const std::function<void(LineState)> &lineEnded)
+                     const std::function<void(LineState)> &lineEnded, Options options)
 {
     const qsizetype size = text.size();
     qsizetype start = 0;
@@ -658,7 +643,7 @@ LineState styleLines(QByteArrayView text, LineState state, char *styles,
         while (end < size && text[end] != '\n' && !(text[end] == '\r' && end + 1 < size && text[end + 1] != '\n'))
             ++end;
         end = std::min(size, end + 1);
-        state = styleLine(text.sliced(start, end - start), state, styles + start);
+        state = styleLine(text.sliced(start, end - start), state, styles + start, options);
         if (lineEnded)
             lineEnded(state);
         start = end;
@@ -672,7 +657,7 @@ bool isKnownElement(QByteArrayView name)
         return false;
     if (name.contains('-'))
         return true;
-    return inList(kElements, name);
+    return HtmlElements::find(name) != nullptr;
 }
 
 const char *styleName(Style style)

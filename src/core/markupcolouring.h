@@ -52,16 +52,23 @@ const char *styleName(Style style);
 using LineState = int;
 constexpr LineState kStartOfPage = 0;
 
+struct Options
+{
+    // The content of <STYLE> and style="..." coloured as CSS; when off, as
+    // the text and the attribute values around them.
+    bool css = true;
+};
+
 // Colours `line` (any bytes; normally one line with its line break), starting
 // in `state`: styles[i] becomes the style of line[i]. Returns the state after
 // its last byte. Nothing is read before or past the line.
-LineState styleLine(QByteArrayView line, LineState state, char *styles);
+LineState styleLine(QByteArrayView line, LineState state, char *styles, Options options = {});
 // The same for a text of whole lines, each coloured from the state the one
 // before it left, as the editor colours them: a line ends after an LF, or
 // after a CR with no LF behind it. `lineEnded`, when given, is told each
 // line's end state in turn.
 LineState styleLines(QByteArrayView text, LineState state, char *styles,
-                     const std::function<void(LineState)> &lineEnded = {});
+                     const std::function<void(LineState)> &lineEnded = {}, Options options = {});
 
 // True when `name` (any case) is an element of HTML, old presentational ones
 // included, or a custom element (a name with a hyphen).

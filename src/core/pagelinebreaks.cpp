@@ -6,6 +6,8 @@ namespace PageLineBreaks {
 
 bool onlyCrLf(QByteArrayView bytes)
 {
+    if (bytes.isEmpty())
+        return true; // an empty view may have no data to search
     const char *begin = bytes.data();
     const char *end = begin + bytes.size();
     for (const char *lf = begin; (lf = static_cast<const char *>(std::memchr(lf, '\n', size_t(end - lf)))); ++lf) {

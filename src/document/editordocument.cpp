@@ -33,7 +33,7 @@ EditorDocument::EditorDocument(QWidget *parent)
           [this](qsizetype start, qsizetype length) { return QByteArrayView(rangePointer(start, length), length); },
           [this] { return qsizetype(send(QsciScintillaBase::SCI_GETLENGTH)); })
 {
-    EditorAccessibility::install();
+    EditorAccessibility::install(m_text1);
     m_text1->setObjectName(QStringLiteral("Text1"));
     m_text1->setAccessibleName(QStringLiteral("Page"));
     m_text1->setUtf8(true);
@@ -148,15 +148,20 @@ void EditorDocument::reportEdits()
 // only the notifications sent before a change, which the bridge ignores and
 // which still tell us that the text changed; a screen reader still reads the
 // text, the caret and the selection, it just is not told of each edit as it
-// happens. Small pages keep the full notifications.
+// happens. Small pages keep the full notifications, unless an assistive
+// technology listens: then the editor's own accessible tells it of each change
+// in the page's offsets, and the bridge, whose offsets count the display
+// breaks, must not tell it as well.
 void EditorDocument::updateNotificationMask(qsizetype textBytes)
 {
     const bool large = textBytes > kLargeTextBytes;
-    if (large == m_largeText)
+    const bool onlyBefore = large || EditorAccessibility::assistiveTechnologyActive();
+    if (large == m_largeText && onlyBefore == m_onlyBeforeChanges)
         return;
     m_largeText = large;
+    m_onlyBeforeChanges = onlyBefore;
     using B = QsciScintillaBase;
-    send(B::SCI_SETMODEVENTMASK, large ? B::SC_MOD_BEFOREINSERT | B::SC_MOD_BEFOREDELETE : B::SC_MODEVENTMASKALL);
+    send(B::SCI_SETMODEVENTMASK, onlyBefore ? B::SC_MOD_BEFOREINSERT | B::SC_MOD_BEFOREDELETE : B::SC_MODEVENTMASKALL);
     // A jump or a paint colours what fits in a few milliseconds and leaves the
     // rest up to the view for idle time, instead of colouring from wherever
     // the colouring stopped, which on a large page can be the top.

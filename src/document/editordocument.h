@@ -206,6 +206,8 @@ private:
     DisplayBreakKeeper m_keeper;
     LineNumberMargin *m_lineNumbers = nullptr;
     bool m_largeText = false;
+    // Whether the component announces changes only before they are made.
+    bool m_onlyBeforeChanges = false;
     // Stretches of a large page the colouring passed over (byte ranges, in
     // order), coloured when they come into view.
     std::vector<std::pair<long, long>> m_passedOver;

@@ -42,6 +42,18 @@ QColor MarkupLexer::defaultPaper(int style) const
     return toColor(styles[size_t(isStyle(style) ? style : 0)].back);
 }
 
+void MarkupLexer::setCssColouring(bool on)
+{
+    if (m_options.css == on)
+        return;
+    m_options.css = on;
+    // Coloured again as the lines come into view.
+    if (QsciScintilla *text1 = editor()) {
+        text1->SendScintilla(B::SCI_STARTSTYLING, 0UL, 0L);
+        text1->viewport()->update();
+    }
+}
+
 // Colours whole lines, from the line that holds `start` to the one that holds
 // the last byte asked for, in one pass over the component's buffer and one
 // message for the styles; each line's end state goes into its line state.
@@ -70,10 +82,12 @@ void MarkupLexer::styleText(int start, int end)
         m_styles.resize(size);
     const MarkupColouring::LineState state =
         line > 0 ? int(send(B::SCI_GETLINESTATE, static_cast<unsigned long>(line - 1))) : MarkupColouring::kStartOfPage;
-    MarkupColouring::styleLines(QByteArrayView(bytes, size), state, m_styles.data(),
-                                [&](MarkupColouring::LineState lineState) {
-                                    send(B::SCI_SETLINESTATE, static_cast<unsigned long>(line++), lineState);
-                                });
+    MarkupColouring::styleLines(
+        QByteArrayView(bytes, size), state, m_styles.data(),
+        [&](MarkupColouring::LineState lineState) {
+            send(B::SCI_SETLINESTATE, static_cast<unsigned long>(line++), lineState);
+        },
+        m_options);
     send(B::SCI_STARTSTYLING, static_cast<unsigned long>(from), 0);
     text1->SendScintilla(B::SCI_SETSTYLINGEX, static_cast<unsigned long>(size), m_styles.constData());
     // A whole large page coloured at once (printing does that) leaves no

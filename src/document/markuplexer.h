@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/markupcolouring.h"
+
 #include <Qsci/qscilexercustom.h>
 
 #include <QByteArray>
@@ -23,6 +25,12 @@ public:
     QColor defaultPaper(int style) const override;
     void styleText(int start, int end) override;
 
+    // Style sheets (<STYLE> and style="...") coloured as CSS, which is the
+    // default; off, they take the colours of the text and values around them.
+    void setCssColouring(bool on);
+    bool coloursCss() const { return m_options.css; }
+
 private:
     QByteArray m_styles;
+    MarkupColouring::Options m_options;
 };

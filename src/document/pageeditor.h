@@ -19,6 +19,9 @@ class PageEditor : public QsciScintilla
 public:
     PageEditor(EditorDocument &document, QWidget *parent);
 
+    // For the editor's accessible, which Qt makes knowing only the widget.
+    EditorDocument &document() const { return m_document; }
+
     void paste() override;
 
 protected:

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/markupcompletion.h"
+
 #include <QByteArray>
 #include <QObject>
 
@@ -10,9 +12,10 @@ class QsciScintilla;
 // What a person editing mark-up by hand expects of the editor beyond the text
 // box itself: line numbers in a margin as wide as the page's line count needs,
 // Enter that keeps the indentation of the line, the name of the innermost open
-// element offered after "</", and the partner of the tag or bracket at the
-// caret highlighted. All of it on the editor component's own features; the
-// text changes only by the user's keys.
+// element offered after "</", element, attribute and value names offered as
+// mark-up is typed, and the partner of the tag or bracket at the caret
+// highlighted. All of it on the editor component's own features; the text
+// changes only by the user's keys.
 class SourceEditing : public QObject
 {
     Q_OBJECT
@@ -26,11 +29,26 @@ public:
     // The brackets highlighted now, as byte positions; -1, -1 for none.
     std::pair<long, long> highlightedBrackets() const { return m_brackets; }
 
+    // Names offered while typing (and after "</"); on unless turned off.
+    void setCompletion(bool on);
+    bool completes() const { return m_completion; }
+
 private:
     bool eventFilter(QObject *watched, QEvent *event) override;
     bool indentNewLine();
+    void charAdded(int added);
     void offerClosingTag(int added);
     void completeClosingTag(int start);
+    // The names or values that fit at the caret, as a list; false when none do.
+    bool offerCompletion();
+    void complete(int start, const QByteArray &entry);
+    // The editor's bytes from `from` to `to`, its display breaks taken out.
+    QByteArray textWithoutBreaks(long from, long to) const;
+    bool pageInUpperCase(QByteArrayView nearCaret) const;
+    // Whether a '<' at `at` starts mark-up, not a script's or a comment's text.
+    bool startsMarkup(long at) const;
+    bool listStillFits(long start) const;
+    void followList();
     void highlightAtCaret();
     long send(unsigned int message, unsigned long wParam = 0, long lParam = 0) const;
     // The text from start, length bytes long, in one piece.
@@ -39,6 +57,14 @@ private:
     QsciScintilla *m_editor;
     // The name on offer while its list is up.
     QByteArray m_offeredName;
+    // What the completion list up now offers (Nothing: none is up), and the
+    // quote its value stands in.
+    MarkupCompletion::Offer m_offer = MarkupCompletion::Offer::Nothing;
+    char m_valueQuote = '"';
+    // Where the word of the list up starts, and the caret when it was shown.
+    long m_listStart = 0;
+    long m_listCaret = 0;
+    bool m_completion = true;
     std::pair<long, long> m_brackets{-1, -1};
     std::pair<long, long> m_tagSpans[2]{{0, 0}, {0, 0}};
 };

@@ -10,6 +10,8 @@ const QString kOpenFolder = QStringLiteral("Dialogs/OpenFolder");
 const QString kSaveFolder = QStringLiteral("Dialogs/SaveFolder");
 const QString kGeometry = QStringLiteral("MainWindow/Geometry");
 const QString kZoom = QStringLiteral("Editor/Zoom");
+const QString kCompletion = QStringLiteral("Editor/Completion");
+const QString kCssColouring = QStringLiteral("Editor/CssColouring");
 // The zoom steps the editor component takes.
 constexpr int kMinZoom = -10;
 constexpr int kMaxZoom = 20;
@@ -71,3 +73,7 @@ void UserSettings::setEditorZoom(int zoom)
     m_settings->setValue(kZoom, std::clamp(zoom, kMinZoom, kMaxZoom));
     m_settings->sync();
 }
+
+bool UserSettings::editorCompletion() const { return !m_settings || m_settings->value(kCompletion, true).toBool(); }
+
+bool UserSettings::editorCssColouring() const { return !m_settings || m_settings->value(kCssColouring, true).toBool(); }

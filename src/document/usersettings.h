@@ -8,7 +8,8 @@
 class QSettings;
 
 // What the program keeps between runs: the main window's place and state, the
-// folder each file dialog was last in, and the editor's zoom. A default-made
+// folder each file dialog was last in, and the editor's zoom; and the editor's
+// help the user may turn off in the file (no dialog has them). A default-made
 // object keeps and reads nothing, which is what most tests want; the program
 // uses the user's own file.
 class UserSettings
@@ -36,6 +37,12 @@ public:
     // The editor component's zoom step; 0 (its normal size) when nothing was kept.
     int editorZoom() const;
     void setEditorZoom(int zoom);
+
+    // Element, attribute and value names offered while typing mark-up, and
+    // the element to close after "</"; on unless the file says false.
+    bool editorCompletion() const;
+    // Style sheets coloured as CSS; on unless the file says false.
+    bool editorCssColouring() const;
 
 private:
     std::shared_ptr<QSettings> m_settings;

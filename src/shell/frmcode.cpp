@@ -9,9 +9,11 @@
 #include "document/filecommands.h"
 #include "document/findreplace.h"
 #include "document/markupcommands.h"
+#include "document/markuplexer.h"
 #include "document/pagechecker.h"
 #include "document/recoverycopy.h"
 #include "document/screendpi.h"
+#include "document/sourceediting.h"
 #include "document/userprompts.h"
 #include "shell/commandtable.h"
 #include "shell/filepanel.h"
@@ -118,6 +120,11 @@ FrmCode::FrmCode(UserPrompts &prompts, UserSettings settings, QWidget *parent)
 
     QsciScintilla *text1 = m_document->Text1();
     text1->zoomTo(m_settings.editorZoom());
+    // The editor's help the user may have turned off in the settings file.
+    if (auto *editing = text1->findChild<SourceEditing *>())
+        editing->setCompletion(m_settings.editorCompletion());
+    if (auto *lexer = qobject_cast<MarkupLexer *>(text1->lexer()))
+        lexer->setCssColouring(m_settings.editorCssColouring());
     connect(text1, &QsciScintillaBase::SCN_ZOOM, this,
             [this, text1] { m_settings.setEditorZoom(int(text1->SendScintilla(QsciScintillaBase::SCI_GETZOOM))); });
 }

@@ -236,6 +236,26 @@ private Q_SLOTS:
         }
     }
 
+    // Turned off, style sheets take the colours of what they stand in, and
+    // the mark-up after them is read as before.
+    void styleSheetsUncoloured()
+    {
+        const QByteArray text = "<STYLE>p { color: red }</STYLE><P style=\"color: red\">x</P>";
+        QByteArray styles(text.size(), char(0xff));
+        MC::styleLine(text, MC::kStartOfPage, styles.data(), {.css = false});
+        const auto styleOf = [&](const char *piece) { return MC::Style(styles[text.indexOf(piece)]); };
+        QCOMPARE(styleOf("p {"), MC::Text);
+        QCOMPARE(styleOf("color: red }"), MC::Text);
+        QCOMPARE(styleOf("STYLE><P"), MC::Tag);
+        QCOMPARE(styleOf("style="), MC::AttributeName);
+        QCOMPARE(styleOf("color: red\""), MC::QuotedValue);
+        QCOMPARE(styleOf("x</P"), MC::Text);
+        // On, the same pieces are CSS.
+        MC::styleLine(text, MC::kStartOfPage, styles.data());
+        QCOMPARE(styleOf("p {"), MC::CssSelector);
+        QCOMPARE(styleOf("color: red\""), MC::CssProperty);
+    }
+
     void knownElements()
     {
         for (const char *name : {"a", "HTML", "Body", "blockquote", "font", "center", "h6", "xmp", "wbr", "svg"})

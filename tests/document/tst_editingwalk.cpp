@@ -240,7 +240,7 @@ private Q_SLOTS:
                                           Search::ReplaceButton_Click, Search::ReplaceAllButton_Click};
                 const Button button = buttons[which % 4];
                 name = QStringLiteral("search button %1, \"%2\" -> \"%3\"").arg(which % 4).arg(findText, text);
-                run = [&](FindEditor &e) { e.press(button, findText, text); };
+                run = [&, button](FindEditor &e) { e.press(button, findText, text); };
             } else if (kind < 92) {
                 name = QStringLiteral("input method commits \"%1\"").arg(text);
                 run = [&](FindEditor &e) {
@@ -251,7 +251,7 @@ private Q_SLOTS:
             } else if (kind < 97) {
                 const bool back = which % 2;
                 name = back ? QStringLiteral("undo") : QStringLiteral("redo");
-                run = [&](FindEditor &e) { back ? e.text1()->undo() : e.text1()->redo(); };
+                run = [&, back](FindEditor &e) { back ? e.text1()->undo() : e.text1()->redo(); };
             } else {
                 name = QStringLiteral("new text");
                 const QString fresh = startPage(random, longLine / 2);

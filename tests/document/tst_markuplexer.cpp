@@ -5,6 +5,7 @@
 #include "core/markupcolouring.h"
 #include "document/editordocument.h"
 #include "document/filecommands.h"
+#include "document/markuplexer.h"
 #include "support/editorfixture.h"
 #include "support/scriptedprompts.h"
 
@@ -38,6 +39,7 @@ private Q_SLOTS:
     void knownTokens_data();
     void knownTokens();
     void randomEditsColourAsAReadingFromTheTop();
+    void styleSheetsColouringTurnedOff();
 
 private:
     QsciScintilla *text1() const { return m_fixture->document->Text1(); }
@@ -246,3 +248,25 @@ void TestMarkupLexer::randomEditsColourAsAReadingFromTheTop()
 
 QTEST_MAIN(TestMarkupLexer)
 #include "tst_markuplexer.moc"
+
+// Turned off on a page already coloured, the style sheets take the colours of
+// the text and values they stand in as the view is coloured again; on again,
+// they are CSS once more.
+void TestMarkupLexer::styleSheetsColouringTurnedOff()
+{
+    const QByteArray page = "<STYLE>\r\nH1 { font-size: 12pt }\r\n</STYLE>\r\n<P STYLE=\"margin-left: 2em\">x</P>\r\n";
+    m_fixture->document->SetDocumentText(QString::fromUtf8(page));
+    colourAll();
+    auto *lexer = qobject_cast<MarkupLexer *>(text1()->lexer());
+    QVERIFY(lexer);
+    QCOMPARE(styleAt(page.indexOf("font-size")), long(MC::CssProperty));
+    for (const bool on : {false, true}) {
+        lexer->setCssColouring(on);
+        colourAll();
+        QCOMPARE(styleAt(page.indexOf("H1")), long(on ? MC::CssSelector : MC::Text));
+        QCOMPARE(styleAt(page.indexOf("12pt")), long(on ? MC::CssValue : MC::Text));
+        QCOMPARE(styleAt(page.indexOf("margin-left")), long(on ? MC::CssProperty : MC::QuotedValue));
+        QCOMPARE(styleAt(page.indexOf("x</P>")), long(MC::Text));
+        QCOMPARE(styleAt(page.indexOf("P>\r\n")), long(MC::Tag));
+    }
+}

@@ -1,6 +1,7 @@
 // The editor's help for hand-written mark-up, on the real editor with real
 // keys: line numbers, Enter that keeps the indentation, the closing-tag offer
-// after "</" (and every list at the caret kept on a screen), and the partner of
+// after "</" (and every list at the caret kept on a screen), the element,
+// attribute and value names offered as mark-up is typed, and the partner of
 // the tag or bracket at the caret.
 #include "document/editordocument.h"
 #include "document/listatcaret.h"
@@ -9,7 +10,9 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include <QApplication>
 #include <QGuiApplication>
+#include <QListWidget>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTest>
@@ -198,6 +201,228 @@ private Q_SLOTS:
         QVERIFY(!send(B::SCI_AUTOCACTIVE));
     }
 
+    void completionOffers_data()
+    {
+        QTest::addColumn<QString>("before"); // the page up to the caret
+        QTest::addColumn<QString>("after");  // the page after it
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("offered"); // some of the entries; empty: no list
+        QTest::addColumn<QStringList>("notOffered");
+        const QString upper = QStringLiteral("<HTML><BODY>\r\n");
+        const QString lower = QStringLiteral("<!DOCTYPE html>\r\n<html><body>\r\n");
+        QTest::newRow("element, page in upper case")
+            << upper << ""
+            << "<ta" << QStringList{"TABLE"} << QStringList{"table", "TD", "TEXTAREA"};
+        QTest::newRow("element, page in lower case") << lower << ""
+                                                     << "<ta" << QStringList{"table"} << QStringList{"TABLE"};
+        QTest::newRow("every element after <")
+            << upper << ""
+            << "<" << QStringList{"A", "TABLE", "FONT", "CENTER"} << QStringList{"BLINK"};
+        QTest::newRow("case from the tags near the caret") << lower + QStringLiteral("<DIV><P>") << ""
+                                                           << "<ta" << QStringList{"TABLE"} << QStringList{};
+        QTest::newRow("attributes of IMG")
+            << upper << ">"
+            << "<IMG " << QStringList{"SRC", "ALT", "WIDTH", "HEIGHT"} << QStringList{"HREF", "src"};
+        QTest::newRow("attributes already there left out")
+            << upper << " WIDTH=5>"
+            << "<IMG SRC=\"a.png\" " << QStringList{"ALT", "HEIGHT"} << QStringList{"SRC", "WIDTH"};
+        QTest::newRow("attributes narrowed by what is typed")
+            << lower << ""
+            << "<a h" << QStringList{"href", "hreflang", "hidden"} << QStringList{"target"};
+        QTest::newRow("values of INPUT's type")
+            << upper << ""
+            << "<INPUT TYPE=\"" << QStringList{"checkbox", "radio", "submit"} << QStringList{};
+        QTest::newRow("a free value: no list") << upper << ""
+                                               << "<IMG SRC=\"" << QStringList{} << QStringList{};
+        QTest::newRow("in text: no list") << upper << ""
+                                          << "some words" << QStringList{} << QStringList{};
+        QTest::newRow("in a comment: no list") << upper + QStringLiteral("<!-- a") << ""
+                                               << " <" << QStringList{} << QStringList{};
+        QTest::newRow("in a script: no list") << upper + QStringLiteral("<SCRIPT>if (a") << ""
+                                              << " <" << QStringList{} << QStringList{};
+        QTest::newRow("a character that cannot go on") << upper << ""
+                                                       << "<ta>" << QStringList{} << QStringList{};
+    }
+    void completionOffers()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        QFETCH(QString, typed);
+        QFETCH(QStringList, offered);
+        QFETCH(QStringList, notOffered);
+        document().StartDocumentText(before + after);
+        document().SetSelectionStart(before.size());
+        // Coloured as the view shows it, which tells script and comments apart.
+        send(B::SCI_COLOURISE, 0, -1);
+        QTest::keyClicks(text1(), typed);
+        QCOMPARE(document().GetDocumentText(), before + typed + after);
+        QCOMPARE(send(B::SCI_AUTOCACTIVE) != 0, !offered.isEmpty());
+        const QStringList shown = listEntries();
+        for (const QString &entry : offered)
+            QVERIFY2(shown.contains(entry), qPrintable(entry + QStringLiteral(" in ") + shown.join(u' ')));
+        for (const QString &entry : notOffered)
+            QVERIFY2(!shown.contains(entry), qPrintable(entry));
+    }
+
+    // Tab or Enter takes the entry in place of what was typed, as one edit.
+    void completionTaken_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("result");  // the page with | for the caret
+        QTest::addColumn<bool>("valuesNext"); // a value list comes up after it
+        const QString page = QStringLiteral("<HTML><BODY>\r\n");
+        QTest::newRow("element, Tab") << page << ""
+                                      << "<ta" << int(Qt::Key_Tab) << page + "<TABLE|" << false;
+        QTest::newRow("element, Enter") << page << ""
+                                        << "<ta" << int(Qt::Key_Return) << page + "<TABLE|" << false;
+        QTest::newRow("typed in the other case") << page << ""
+                                                 << "<Img" << int(Qt::Key_Tab) << page + "<IMG|" << false;
+        QTest::newRow("attribute gets its quotes")
+            << page << ">"
+            << "<IMG ALT" << int(Qt::Key_Tab) << page + "<IMG ALT=\"|\">" << false;
+        QTest::newRow("attribute with fixed values offers them")
+            << page << ""
+            << "<INPUT TY" << int(Qt::Key_Tab) << page + "<INPUT TYPE=\"|\"" << true;
+        QTest::newRow("value before its closing quote")
+            << page << "\">"
+            << "<INPUT TYPE=\"che" << int(Qt::Key_Tab) << page + "<INPUT TYPE=\"checkbox\"|>" << false;
+        QTest::newRow("value gets the closing quote")
+            << page << ""
+            << "<A TARGET='_b" << int(Qt::Key_Return) << page + "<A TARGET='_blank'|" << false;
+    }
+    void completionTaken()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        QFETCH(QString, typed);
+        QFETCH(int, key);
+        QFETCH(QString, result);
+        QFETCH(bool, valuesNext);
+        document().StartDocumentText(before + after);
+        document().SetSelectionStart(before.size());
+        QTest::keyClicks(text1(), typed);
+        QVERIFY(send(B::SCI_AUTOCACTIVE));
+        QTest::keyClick(text1(), Qt::Key(key));
+        QCOMPARE(document().GetDocumentText(), QString(result).remove(u'|'));
+        QCOMPARE(document().SelectionStart(), result.indexOf(u'|'));
+        QCoreApplication::processEvents();
+        QCOMPARE(send(B::SCI_AUTOCACTIVE) != 0, valuesNext);
+        if (valuesNext) {
+            QVERIFY(listEntries().contains(QStringLiteral("checkbox")));
+            send(B::SCI_AUTOCCANCEL);
+        }
+        // One Undo leaves what was typed.
+        QTest::keyClick(text1(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(document().GetDocumentText(), before + typed + after);
+    }
+
+    void completionLeft()
+    {
+        const QString page = QStringLiteral("<HTML><BODY>\r\n");
+        document().StartDocumentText(page);
+        document().SetSelectionStart(page.size());
+        QTest::keyClicks(text1(), QStringLiteral("<ta"));
+        QVERIFY(send(B::SCI_AUTOCACTIVE));
+        QTest::keyClick(text1(), Qt::Key_Escape);
+        QVERIFY(!send(B::SCI_AUTOCACTIVE));
+        QCOMPARE(document().GetDocumentText(), page + QStringLiteral("<ta"));
+        // A space after the name: the list of its attributes instead.
+        QTest::keyClicks(text1(), QStringLiteral("ble "));
+        QVERIFY(listEntries().contains(QStringLiteral("BORDER")));
+        QTest::keyClick(text1(), Qt::Key_Backspace);
+        QTest::keyClicks(text1(), QStringLiteral(">"));
+        QVERIFY(!send(B::SCI_AUTOCACTIVE));
+        QCOMPARE(document().GetDocumentText(), page + QStringLiteral("<table>"));
+    }
+
+    // Backspace over what was typed of a name offers every name that fits again.
+    void completionWidensOnBackspace()
+    {
+        const QString page = QStringLiteral("<HTML><BODY>\r\n");
+        document().StartDocumentText(page);
+        document().SetSelectionStart(page.size());
+        QTest::keyClicks(text1(), QStringLiteral("<ti"));
+        QCOMPARE(listEntries(), (QStringList{"TIME", "TITLE"}));
+        QTest::keyClick(text1(), Qt::Key_Backspace);
+        QCoreApplication::processEvents();
+        QVERIFY(listEntries().contains(QStringLiteral("TABLE")));
+        QTest::keyClick(text1(), Qt::Key_Tab);
+        QCOMPARE(document().GetDocumentText(), page + QStringLiteral("<TABLE"));
+        // Back past the '<', no list.
+        QTest::keyClicks(text1(), QStringLiteral(" <"));
+        QVERIFY(send(B::SCI_AUTOCACTIVE));
+        QTest::keyClick(text1(), Qt::Key_Backspace);
+        QCoreApplication::processEvents();
+        QVERIFY(!send(B::SCI_AUTOCACTIVE));
+    }
+
+    // The caret moved away by other means than typing (a command, a click):
+    // the list it left behind takes nothing.
+    void completionLeftBehind()
+    {
+        const QString page = QStringLiteral("<HTML><BODY>\r\n");
+        document().StartDocumentText(page);
+        document().SetSelectionStart(page.size());
+        QTest::keyClicks(text1(), QStringLiteral("<ta"));
+        QVERIFY(send(B::SCI_AUTOCACTIVE));
+        document().SetSelectionStart(2);
+        QTest::keyClick(text1(), Qt::Key_Tab);
+        QVERIFY(!document().GetDocumentText().contains(QStringLiteral("TABLE")));
+        QVERIFY(!send(B::SCI_AUTOCACTIVE));
+    }
+
+    // A long line is held in display lines: a start tag broken across them
+    // is read as one, and the completion leaves the breaks alone.
+    void completionAcrossADisplayBreak()
+    {
+        document().setDisplayLimits({40, 120});
+        const QString before = QStringLiteral("<HTML><BODY>\r\n<P>") + QStringLiteral("word ").repeated(10) +
+                               QStringLiteral("<IMG SRC=\"x.png\" ALT=\"a picture\" WIDTH=100 HEIGHT=20 BORDER=0 "
+                                              "HSPACE=2 VSPACE=2 ");
+        const QString after = QStringLiteral(">") + QStringLiteral(" more").repeated(30) + QStringLiteral("\r\n");
+        document().StartDocumentText(before + after);
+        document().SetSelectionStart(before.size());
+        // A break stands inside the tag, before the caret.
+        const long caret = send(B::SCI_GETCURRENTPOS);
+        const long tagStart = caret - long(before.size() - before.indexOf(QStringLiteral("<IMG")));
+        bool broken = false;
+        for (long at = tagStart - 1; at < caret && !broken; ++at)
+            broken = send(B::SCI_GETCHARAT, at) == '\n';
+        QVERIFY(broken);
+        QTest::keyClicks(text1(), QStringLiteral("AL"));
+        QStringList shown = listEntries();
+        QVERIFY2(shown.contains(QStringLiteral("ALIGN")), qPrintable(shown.join(u' ')));
+        QVERIFY(!shown.contains(QStringLiteral("ALT")));
+        QTest::keyClick(text1(), Qt::Key_Tab);
+        QCOMPARE(document().GetDocumentText(), before + QStringLiteral("ALIGN=\"\"") + after);
+        QCOMPARE(document().SelectionStart(), before.size() + 7);
+        QCoreApplication::processEvents();
+        QVERIFY(listEntries().contains(QStringLiteral("left")));
+        QTest::keyClick(text1(), Qt::Key_Escape);
+        QTest::keyClick(text1(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(document().GetDocumentText(), before + QStringLiteral("AL") + after);
+    }
+
+    // Turned off, nothing is offered, the closing tag neither.
+    void completionOff()
+    {
+        editing()->setCompletion(false);
+        const QString page = QStringLiteral("<HTML><BODY>\r\n<B>x");
+        document().StartDocumentText(page);
+        document().SetSelectionStart(page.size());
+        for (const QString &typed : {QStringLiteral("<ta"), QStringLiteral(" <IMG "), QStringLiteral("</")}) {
+            QTest::keyClicks(text1(), typed);
+            QVERIFY2(!send(B::SCI_AUTOCACTIVE), qPrintable(typed));
+        }
+        QCOMPARE(document().GetDocumentText(), page + QStringLiteral("<ta <IMG </"));
+        editing()->setCompletion(true);
+        QTest::keyClicks(text1(), QStringLiteral(" <"));
+        QVERIFY(send(B::SCI_AUTOCACTIVE));
+    }
+
     // A '>' already after the caret is not doubled.
     void completionBeforeAClosingBracket()
     {
@@ -244,6 +469,19 @@ private Q_SLOTS:
     }
 
 private:
+    // The entries of the list the component shows now.
+    static QStringList listEntries()
+    {
+        QStringList entries;
+        for (QWidget *widget : QApplication::allWidgets()) {
+            auto *list = qobject_cast<QListWidget *>(widget);
+            if (!list || !list->isVisible())
+                continue;
+            for (int row = 0; row < list->count(); ++row)
+                entries << list->item(row)->text();
+        }
+        return entries;
+    }
     static int screenWidth() { return QGuiApplication::primaryScreen()->geometry().width(); }
     static int screenHeight() { return QGuiApplication::primaryScreen()->geometry().height(); }
     QPoint caretPoint() const

@@ -40,6 +40,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     MarkupColouring::styleLines(text, MarkupColouring::kStartOfPage, byLine.data());
     check(byLine == whole);
 
+    // Style sheets left uncoloured: the same reading, with fewer styles.
+    QByteArray plain(text.size(), char(0xff));
+    MarkupColouring::styleLine(text, MarkupColouring::kStartOfPage, plain.data(), {.css = false});
+    checkStyles(plain);
+
     if (size >= 4) {
         MarkupColouring::LineState any = 0;
         std::memcpy(&any, data, sizeof any);

@@ -1,13 +1,18 @@
 // What the main window keeps between runs in the user's settings file: its
-// place and maximised state, and the editor's zoom.
+// place and maximised state, and the editor's zoom; and the editor's help the
+// file turns off.
 #include "document/editordocument.h"
+#include "document/markuplexer.h"
+#include "document/sourceediting.h"
 #include "document/usersettings.h"
 #include "shell/frmcode.h"
 #include "support/scriptedprompts.h"
 
 #include <Qsci/qsciscintilla.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -91,6 +96,38 @@ private Q_SLOTS:
         prompts.answers = {UserPrompts::Answer::Cancel};
         QVERIFY(!window.close());
         QVERIFY(!QFile::exists(settingsFile()) || UserSettings::forUser().mainWindowGeometry().isEmpty());
+    }
+
+    // Completion and the colouring of style sheets are on until the file
+    // says false; nothing is written for them.
+    void editorHelpTurnedOff_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<bool>("completion");
+        QTest::addColumn<bool>("css");
+        QTest::newRow("no file") << QByteArray() << true << true;
+        QTest::newRow("both off") << QByteArray("[Editor]\nCompletion=false\nCssColouring=false\n") << false << false;
+        QTest::newRow("completion off") << QByteArray("[Editor]\nCompletion=false\n") << false << true;
+        QTest::newRow("on as written") << QByteArray("[Editor]\nCompletion=true\nCssColouring=true\n") << true << true;
+    }
+    void editorHelpTurnedOff()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(bool, completion);
+        QFETCH(bool, css);
+        if (!file.isEmpty()) {
+            QVERIFY(QDir().mkpath(QFileInfo(settingsFile()).path()));
+            QFile out(settingsFile());
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(file);
+        }
+        ScriptedPrompts prompts;
+        FrmCode window(prompts, UserSettings::forUser());
+        QsciScintilla *text1 = window.document().Text1();
+        QVERIFY(text1->findChild<SourceEditing *>());
+        QCOMPARE(text1->findChild<SourceEditing *>()->completes(), completion);
+        QVERIFY(qobject_cast<MarkupLexer *>(text1->lexer()));
+        QCOMPARE(qobject_cast<MarkupLexer *>(text1->lexer())->coloursCss(), css);
     }
 
 private:
