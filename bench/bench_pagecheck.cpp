@@ -5,11 +5,13 @@
 //
 //   bench_pagecheck            everything
 //   bench_pagecheck --sizes    only the time and memory by page size
+//   bench_pagecheck --links    only the lookup of a page's local addresses
 //
 // Times are medians in milliseconds; memory is the growth of the process's
 // peak resident set during one check. It measures; it never fails.
 #include "pagegenerator.h"
 
+#include "core/linkcheck.h"
 #include "core/pagecheck.h"
 #include "document/editordocument.h"
 #include "document/pagechecker.h"
@@ -19,10 +21,12 @@
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 #include <QWidget>
@@ -266,6 +270,56 @@ void typing(const char *what, const QByteArray &page)
     std::fflush(stdout);
 }
 
+// A page of about 1 MB with 5000 local addresses into a site of 2000 files
+// in 40 folders (one in ten missing, one in twenty in another case), looked
+// up beside Tidy's check of the same page.
+void links()
+{
+    QTemporaryDir site;
+    QString body;
+    for (int folder = 0; folder < 40; ++folder) {
+        const QString name = QStringLiteral("folder%1").arg(folder);
+        QDir(site.path()).mkdir(name);
+        for (int file = 0; file < 50; ++file) {
+            QFile picture(site.filePath(QStringLiteral("%1/picture %2.png").arg(name).arg(file)));
+            picture.open(QIODevice::WriteOnly);
+        }
+    }
+    for (int i = 0; i < 5000; ++i) {
+        const int folder = i % 40;
+        const int file = (i / 40) % 50;
+        QString address = QStringLiteral("folder%1/picture%20%2.png").arg(folder).arg(file);
+        if (i % 10 == 3)
+            address.replace(QStringLiteral(".png"), QStringLiteral(".jpg"));
+        else if (i % 20 == 7)
+            address.replace(QStringLiteral("picture"), QStringLiteral("Picture"));
+        body += QStringLiteral("<P><IMG SRC=\"%1\" ALT=\"p\"> <A HREF=\"folder%2/#part\">x</A></P>\r\n")
+                    .arg(address, QString::number(folder));
+    }
+    QString page = PageGenerator::page(1'000'000 - body.size());
+    page.insert(page.lastIndexOf(QStringLiteral("</BODY>")), body);
+    const QString pageFile = site.filePath(QStringLiteral("index.html"));
+    qsizetype problems = 0;
+    const double lookups = medianOf(7, [&] {
+        QElapsedTimer timer;
+        timer.start();
+        problems = LinkCheck::check(page, pageFile).problems.size();
+        return msSince(timer);
+    });
+    const QByteArray utf8 = page.toUtf8();
+    const double tidy = medianOf(5, [&] {
+        QElapsedTimer timer;
+        timer.start();
+        PageCheck::check(utf8);
+        return msSince(timer);
+    });
+    std::printf("\nLocal addresses (%lld bytes, 10000 addresses, 2000 files, %lld problems)\n", qlonglong(utf8.size()),
+                qlonglong(problems));
+    std::printf("  %-52s %8.1f\n", "looked up on the disk (LinkCheck::check, ms)", lookups);
+    std::printf("  %-52s %8.1f\n", "the same page in HTML Tidy (PageCheck::check, ms)", tidy);
+    std::fflush(stdout);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -277,9 +331,14 @@ int main(int argc, char **argv)
     const QStringList args = QCoreApplication::arguments();
     if (args.value(1) == QLatin1String("--one"))
         return measureOne(args.value(2).toInt());
+    if (args.contains(QStringLiteral("--links"))) {
+        links();
+        return 0;
+    }
     sizes();
     if (args.contains(QStringLiteral("--sizes")))
         return 0;
+    links();
     typing("1 MB page", PageGenerator::page(1'000'000).toUtf8());
     typing("1 MB page, a mistake every 10th line", pageWithMistakes(1'000'000, 10));
     return 0;

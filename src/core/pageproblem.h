@@ -19,6 +19,12 @@ struct PageProblem
         MissingAlt,        // a picture without a text for those who cannot see it
         UnclosedComment,   // a comment that runs to the end of the page
         OtherError,        // anything else the checker calls an error
+        // The page's addresses against the disk (LinkCheck), found in the
+        // program itself: never sent by the helper.
+        MissingFile,      // a local address names no file or folder
+        CaseMismatch,     // it names one only in another case
+        LocalOnlyAddress, // a file: address or an absolute path of this computer
+        MissingFragment,  // a #name into the page that no ID or NAME defines
     };
 
     qsizetype start = 0;

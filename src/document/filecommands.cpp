@@ -163,11 +163,16 @@ bool FileCommands::saveThroughDialog()
     if (!m_dialog.ShowSave())
         return false;
     rememberFolder(UserSettings::Dialog::Save);
+    // The panel's addresses in a page that had no file follow it to its new
+    // one, so what is written already holds them.
+    if (m_pageFile.isEmpty())
+        m_inserted.rewriteFor(m_dialog.FileName, PageFile::isUnicode(m_format));
     const Write write = writePage(m_dialog.FileName);
     if (write == Write::Failed)
         m_prompts.showDetailedMessage(saveError(), m_failure);
     if (write != Write::Written)
         return false;
+    m_inserted.forget();
     Saved = kTrue;
     return true;
 }

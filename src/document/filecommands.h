@@ -6,6 +6,7 @@
 #include "core/flags.h"
 #include "core/pagefile.h"
 #include "core/recoverystore.h"
+#include "document/insertedaddresses.h"
 #include "document/pageloader.h"
 
 #include <QString>
@@ -97,6 +98,9 @@ public:
     void restoreRecovered(const RecoveryStore::Copy &copy);
     // What reads a page in for Open (made on first use; it belongs to the document).
     PageLoader &loader();
+    // The file panel's addresses in a page that has no file yet, made
+    // relative to its file by the first Save As before the page is written.
+    InsertedAddresses &insertedAddresses() { return m_inserted; }
 
 private:
     enum class Go { On, Stop };
@@ -149,4 +153,5 @@ private:
     QString m_homeDirectory;
     std::function<void(const QString &)> m_pageWritten;
     PageLoader *m_loader = nullptr;
+    InsertedAddresses m_inserted{m_document};
 };

@@ -40,11 +40,23 @@ PageChecker::PageChecker(EditorDocument &document, QObject *parent)
     m_delay.setTimerType(Qt::PreciseTimer);
     connect(&m_delay, &QTimer::timeout, this, &PageChecker::startCheck);
 
+    // One lookup at a time: a newer one makes the queued ones give up.
+    m_linkThreads.setMaxThreadCount(1);
+    m_folderDelay.setSingleShot(true);
+    connect(&m_folderDelay, &QTimer::timeout, this, &PageChecker::recheckLinks);
+    // A folder's change comes as a burst (a copy, a save through a temporary file).
+    connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, [this] { m_folderDelay.start(kFolderDelayMs); });
+
     // The text may already be there.
     m_delay.start(delayMs());
 }
 
-PageChecker::~PageChecker() = default;
+PageChecker::~PageChecker()
+{
+    m_linkRequest->store(0);
+    m_linkThreads.clear();
+    m_linkThreads.waitForDone();
+}
 
 void PageChecker::setUpIndicators()
 {
@@ -132,45 +144,123 @@ void PageChecker::startCheck()
     }
     const quint64 generation = m_document.textChangeCount();
     if (send(B::SCI_GETLENGTH) > PageCheck::kMaxBytes) {
-        // No copy and no helper for a page that is not checked anyway.
-        showResult(generation, {PageCheck::Status::TooLarge, {}});
+        // No copy, no helper and no lookups for a page that is not checked anyway.
+        ++*m_linkRequest;
+        m_tidyGeneration = m_linkGeneration = generation;
+        m_tidyResult = {PageCheck::Status::TooLarge, {}};
+        m_tidyFailure.clear();
+        m_linkResult = {};
+        watchFolders({});
+        present();
         return;
     }
     m_running = true;
     m_checkedGeneration = generation;
     // The copy leaves the editor's buffer as it is, so the next keystroke
     // does not pay for making it one piece.
-    m_process.start(m_document.utf8Copy());
+    const QByteArray utf8 = m_document.utf8Copy();
+    startLinks(generation, utf8);
+    m_process.start(utf8);
+}
+
+void PageChecker::recheckLinks()
+{
+    m_folderDelay.stop();
+    if (m_document.byteLength() > PageCheck::kMaxBytes)
+        return;
+    startLinks(m_document.textChangeCount(), m_document.utf8Copy());
+}
+
+void PageChecker::startLinks(quint64 generation, const QByteArray &utf8)
+{
+    const quint64 request = ++*m_linkRequest;
+    const QString pageFile = m_pageFile ? m_pageFile() : QString();
+    m_linkThreads.start([this, latest = m_linkRequest, request, generation, utf8, pageFile] {
+        if (latest->load() != request)
+            return;
+        const LinkCheck::Result result = LinkCheck::check(QString::fromUtf8(utf8), pageFile);
+        if (latest->load() != request)
+            return;
+        // The destructor waits for this task, so the checker is still there.
+        QMetaObject::invokeMethod(
+            this, [this, request, generation, result] { linksDone(request, generation, result); },
+            Qt::QueuedConnection);
+    });
+}
+
+void PageChecker::linksDone(quint64 request, quint64 generation, const LinkCheck::Result &result)
+{
+    if (request != m_linkRequest->load())
+        return;
+    m_linkGeneration = generation;
+    m_linkResult = result;
+    watchFolders(result.folders);
+    present();
+}
+
+void PageChecker::watchFolders(const QStringList &folders)
+{
+    const QStringList watched = m_watcher.directories();
+    QStringList gone;
+    for (const QString &folder : watched) {
+        if (!folders.contains(folder))
+            gone << folder;
+    }
+    if (!gone.isEmpty())
+        m_watcher.removePaths(gone);
+    QStringList added;
+    for (const QString &folder : folders) {
+        if (!watched.contains(folder))
+            added << folder;
+    }
+    if (!added.isEmpty())
+        m_watcher.addPaths(added);
 }
 
 void PageChecker::checkDone(quint64 generation, const PageCheckProcess::Outcome &outcome)
 {
     m_running = false;
     m_lastCheckMs = outcome.failure == PageCheckProcess::Failure::None ? outcome.elapsedMs : 0;
-    showResult(generation, outcome.result,
-               outcome.failure == PageCheckProcess::Failure::None ? QString()
-                                                                  : failureText(outcome.failure, m_process));
+    m_tidyGeneration = generation;
+    m_tidyResult = outcome.result;
+    m_tidyFailure =
+        outcome.failure == PageCheckProcess::Failure::None ? QString() : failureText(outcome.failure, m_process);
+    present();
     if (m_again) {
         m_again = false;
         startCheck();
     }
 }
 
-void PageChecker::showResult(quint64 generation, const PageCheck::Result &result, const QString &failure)
+void PageChecker::present()
 {
     // The user has typed on since the copy was taken: that page is gone, and
     // the change that made it go has started the delay for the next check.
-    if (generation != m_document.textChangeCount())
+    const quint64 now = m_document.textChangeCount();
+    if (m_tidyGeneration != now || m_linkGeneration != now)
         return;
+    PageCheck::Result merged = m_tidyResult;
+    if (!m_linkResult.problems.isEmpty()) {
+        merged.problems += m_linkResult.problems;
+        std::stable_sort(merged.problems.begin(), merged.problems.end(),
+                         [](const PageProblem &a, const PageProblem &b) { return a.start < b.start; });
+    }
+    showResult(merged, m_tidyFailure);
+}
+
+void PageChecker::showResult(const PageCheck::Result &result, const QString &failure)
+{
     clearShown();
     m_status = result.status;
     m_problems = result.problems;
     if (m_status == PageCheck::Status::TooLarge)
-        showNote(tooLargeText());
+        showNote(notCheckedText(), tooLargeText());
     else if (m_status == PageCheck::Status::TooDeep)
-        showNote(tooDeepText());
+        showNote(notCheckedText(), tooDeepText());
     else if (m_status == PageCheck::Status::Failed)
-        showNote(failure);
+        showNote(notCheckedText(), failure);
+    else if (m_linkResult.unsaved)
+        showNote(LinkCheck::unsavedText(), LinkCheck::unsavedText());
     send(B::SCI_SETINDICATORCURRENT, m_indicator);
     long markedLine = -1;
     for (qsizetype i = 0; i < m_problems.size(); ++i) {
@@ -195,17 +285,19 @@ void PageChecker::clearShown()
     send(B::SCI_MARKERDELETEALL, m_marker);
     if (!m_note.isEmpty()) {
         m_note.clear();
+        m_noteShown.clear();
         m_editor->clearMarginText();
         m_editor->setMarginWidth(kNoteMargin, 0);
     }
 }
 
 // Once, on the first line, in a margin of its own that is there only then.
-void PageChecker::showNote(const QString &note)
+void PageChecker::showNote(const QString &marginText, const QString &note)
 {
     m_note = note;
-    m_editor->setMarginText(0, notCheckedText(), B::STYLE_LINENUMBER);
-    const QByteArray text = notCheckedText().toUtf8();
+    m_noteShown = marginText;
+    m_editor->setMarginText(0, marginText, B::STYLE_LINENUMBER);
+    const QByteArray text = marginText.toUtf8();
     const long width = m_editor->SendScintilla(B::SCI_TEXTWIDTH, B::STYLE_LINENUMBER, text.constData());
     m_editor->setMarginWidth(kNoteMargin, int(width) + QFontMetrics(m_editor->font()).averageCharWidth() * 2);
 }
@@ -263,10 +355,10 @@ QString PageChecker::toolTipHtml(const QString &text)
 {
     // The tool tip takes a text that starts with a tag for rich text, and
     // wraps rich text at a quarter of the screen's width: escaped, the
-    // words read as they are, and a word joiner keeps "</" with its name.
-    QString html = Qt::convertFromPlainText(text, Qt::WhiteSpacePre);
-    html.replace(QStringLiteral("&lt;/"), QStringLiteral("&lt;/\u2060"));
-    return html;
+    // words read as they are, and a word joiner after each slash keeps "</"
+    // with its name and a path in one piece, which would otherwise break
+    // after every folder.
+    return Qt::convertFromPlainText(QString(text).replace(u'/', QStringLiteral("/\u2060")), Qt::WhiteSpacePre);
 }
 
 QString PageChecker::messageAt(long bytePosition) const

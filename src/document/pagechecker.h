@@ -1,14 +1,20 @@
 #pragma once
 
+#include "core/linkcheck.h"
 #include "core/pagecheck.h"
 #include "document/pagecheckprocess.h"
 #include "document/sourceediting.h"
 
+#include <QFileSystemWatcher>
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QThreadPool>
 #include <QTimer>
 
+#include <atomic>
+#include <functional>
+#include <memory>
 #include <vector>
 
 class EditorDocument;
@@ -26,6 +32,14 @@ class QsciScintilla;
 // since is dropped; the next check follows. Pages over PageCheck::kMaxBytes
 // are not checked, nor pages the helper fails on (it crashed, or went past
 // its time or memory); the margin says so, and the next edit tries again.
+//
+// Beside each check, the page's local addresses are looked up on the disk
+// (LinkCheck) on a thread of the checker's own, from the same copy of the
+// text and the page's file as it is then; both results are shown together.
+// The lookups run again, with no new check, when the page is written (it may
+// now be somewhere else) and when one of the folders its addresses name
+// changes. A page without a file has its relative addresses left unchecked,
+// which the margin says.
 class PageChecker : public QObject
 {
     Q_OBJECT
@@ -50,6 +64,17 @@ public:
 
     // Starts a check now instead of after the delay.
     void checkNow();
+
+    // Where the page's file is now (empty while it has none), asked at each
+    // check; without one, the page has no file.
+    void setPageFileSource(std::function<QString()> source) { m_pageFile = std::move(source); }
+    // Looks the addresses up again now, for the page as it is: after a write,
+    // which may have put it in another folder.
+    void recheckLinks();
+    // A change in a watched folder is looked at this long after the last one.
+    static constexpr int kFolderDelayMs = 100;
+    // The folders watched now, for tests.
+    QStringList watchedFolders() const { return m_watcher.directories(); }
 
     // What the last result shown found, and whether a check is under way.
     PageCheck::Status status() const { return m_status; }
@@ -76,6 +101,9 @@ public:
     static QString tooLargeText();
     static QString tooDeepText();
     static QString failureText(PageCheckProcess::Failure failure, const PageCheckProcess &process);
+    // The margin's note itself: notCheckedText(), or the note for a page that
+    // has no file yet, which is its own explanation.
+    QString noteShown() const { return m_noteShown; }
     // The explanation shown now, empty when the page was checked.
     QString note() const { return m_note; }
 
@@ -92,9 +120,14 @@ private:
     void textChanged();
     void startCheck();
     void checkDone(quint64 generation, const PageCheckProcess::Outcome &outcome);
-    void showResult(quint64 generation, const PageCheck::Result &result, const QString &failure = {});
+    void startLinks(quint64 generation, const QByteArray &utf8);
+    void linksDone(quint64 request, quint64 generation, const LinkCheck::Result &result);
+    void watchFolders(const QStringList &folders);
+    // Shows both results once both are in for the text as it is now.
+    void present();
+    void showResult(const PageCheck::Result &result, const QString &failure);
     void clearShown();
-    void showNote(const QString &note);
+    void showNote(const QString &marginText, const QString &note);
     void goTo(bool forward);
     // Where each problem's underline starts, in bytes, as the editor holds it now.
     std::vector<long> problemStarts() const;
@@ -117,4 +150,23 @@ private:
     PageCheck::Status m_status = PageCheck::Status::Checked;
     QList<PageProblem> m_problems;
     QString m_note;
+    QString m_noteShown;
+
+    // The last results in, each for the text of its generation.
+    static constexpr quint64 kNone = ~quint64(0);
+    quint64 m_tidyGeneration = kNone;
+    PageCheck::Result m_tidyResult;
+    QString m_tidyFailure;
+    quint64 m_linkGeneration = kNone;
+    LinkCheck::Result m_linkResult;
+
+    std::function<QString()> m_pageFile;
+    QFileSystemWatcher m_watcher;
+    QTimer m_folderDelay;
+    // The latest lookup asked for: older ones still queued give up, and
+    // their results are dropped. Shared with the tasks, which may outlive
+    // nothing here but read it to stop early.
+    std::shared_ptr<std::atomic<quint64>> m_linkRequest = std::make_shared<std::atomic<quint64>>(0);
+    // Last, so it is gone (its tasks finished) before anything they report to.
+    QThreadPool m_linkThreads;
 };

@@ -3,6 +3,7 @@
 #include "core/nativepath.h"
 #include "core/volumes.h"
 #include "document/editordocument.h"
+#include "document/insertedaddresses.h"
 #include "document/userprompts.h"
 #include "shell/drivelist.h"
 #include "shell/folderlist.h"
@@ -213,7 +214,14 @@ void FilePanel::File1_DblClick()
     if (name.isEmpty())
         return;
     const FilePanelPieces::Page page = m_page ? m_page() : FilePanelPieces::Page();
-    m_document.ReplaceSelection(FilePanelPieces::pieceFor(selectedTab(), m_filePath, name, page));
+    const QString piece = FilePanelPieces::pieceFor(selectedTab(), m_filePath, name, page);
+    const qsizetype at = m_document.SelectionStart();
+    m_document.ReplaceSelection(piece);
+    if (m_inserted && page.fileName.isEmpty()) {
+        // The address stands between the piece's first two quote marks.
+        const qsizetype open = piece.indexOf(u'"') + 1;
+        m_inserted->remember(at + open, piece.indexOf(u'"', open) - open, m_filePath, name);
+    }
     // The next keys are for the page, after the piece: left in the list they
     // would pick files by their first letters, and Enter would insert again.
     m_document.FocusEditor();

@@ -16,6 +16,7 @@
 class DriveList;
 class EditorDocument;
 class FolderList;
+class InsertedAddresses;
 class QComboBox;
 class QFileSystemWatcher;
 class QListView;
@@ -47,6 +48,9 @@ public:
     FilePanel(QWidget *clientArea, EditorDocument &document, UserPrompts &prompts,
               std::function<FilePanelPieces::Page()> pageSource, std::unique_ptr<VolumeSource> volumeSource = nullptr);
     ~FilePanel() override;
+    // Where the addresses inserted into a page without a file are
+    // remembered, to be made relative to its file when it gets one.
+    void setInsertedAddresses(InsertedAddresses *addresses) { m_inserted = addresses; }
 
     QTabBar *TabStrip1() const;
     QComboBox *Drive1() const;
@@ -119,4 +123,5 @@ private:
     QString m_filePattern;
     // The listed names' bytes, row by row beside the names shown.
     QList<QByteArray> m_fileBytes;
+    InsertedAddresses *m_inserted = nullptr;
 };

@@ -79,7 +79,11 @@ FrmCode::FrmCode(UserPrompts &prompts, UserSettings settings, QWidget *parent)
     m_files->setUserSettings(m_settings);
     if (m_settings.checksSpelling())
         new SpellChecker(*m_document); // the editor widget owns it
+    m_pageChecker->setPageFileSource([this] { return m_files->pageFile(); });
+    m_filePanel->setInsertedAddresses(&m_files->insertedAddresses());
     m_files->setPageWritten([this](const QString &path) {
+        // Written somewhere else, the page's addresses lead elsewhere.
+        m_pageChecker->recheckLinks();
         // View As Webpage shows the page itself once it is written.
         if (m_pageSaved && !m_viewingAsWebpage)
             m_pageSaved(path);

@@ -2,20 +2,25 @@
 // saved by the main window and loaded in the browser engine, and every picture
 // and every link target must load. Also which file the addresses are made
 // relative to as the page is started afresh, saved elsewhere and opened.
+#include "core/linkcheck.h"
 #include "core/nativepath.h"
 #include "core/pagefile.h"
 #include "document/editordocument.h"
 #include "document/filecommands.h"
+#include "document/pagechecker.h"
 #include "shell/filepanel.h"
 #include "shell/frmcode.h"
 #include "support/engineenvironment.h"
 #include "support/scriptedprompts.h"
+
+#include <Qsci/qsciscintilla.h>
 
 #include <QApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -122,6 +127,8 @@ private Q_SLOTS:
     void pagesOpenEveryPicture();
     void addressesFollowThePagesOwnFile();
     void folderNamedInAnotherEncoding();
+    void firstSaveRewritesInsertedAddresses();
+    void linksFollowThePageSavedElsewhere();
 
 private:
     QString path(const QString &relative) const { return m_dir->filePath(relative); }
@@ -294,6 +301,9 @@ void TestPageAddresses::pagesOpenEveryPicture()
     m_prompts->files = {pagePath};
     m_window->SaveDocument();
     QVERIFY(m_prompts->shown.isEmpty());
+    // The link check finds each file where the browser does.
+    const LinkCheck::Result checked = LinkCheck::check(m_window->document().GetDocumentText(), pagePath);
+    QVERIFY2(checked.problems.isEmpty(), qPrintable(checked.problems.value(0).message));
     const QByteArray bytes = readBytes(pagePath);
     QCOMPARE(bytes.count('\n'), bytes.count("\r\n"));
     if (!utf8)
@@ -306,7 +316,8 @@ void TestPageAddresses::pagesOpenEveryPicture()
 // browser finds the picture by them.
 void TestPageAddresses::folderNamedInAnotherEncoding()
 {
-    const QByteArray folder = QFile::encodeName(m_dir->path()) + "/p\xE9" "cs";
+    const QByteArray folder = QFile::encodeName(m_dir->path()) + "/p\xE9"
+                                                                 "cs";
     QVERIFY(::mkdir(folder.constData(), 0755) == 0);
     const auto removed = qScopeGuard([&] {
         ::unlink((folder + "/a.gif").constData());
@@ -321,6 +332,7 @@ void TestPageAddresses::folderNamedInAnotherEncoding()
     QCOMPARE(insert(QStringLiteral("a.gif")), QStringLiteral("\r\n<IMG SRC=\"../p%E9cs/a.gif\">\r\n"));
     m_window->SaveDocument();
     QVERIFY(m_prompts->shown.isEmpty());
+    QVERIFY(LinkCheck::check(m_window->document().GetDocumentText(), pagePath).problems.isEmpty());
     QCOMPARE(loadedInEngine(pagePath), QStringList{"IMG ../p%E9cs/a.gif true"});
 }
 
@@ -369,6 +381,111 @@ void TestPageAddresses::addressesFollowThePagesOwnFile()
     m_window->OpenDocument();
     QVERIFY(m_prompts->answers.isEmpty());
     QCOMPARE(insert(name), QStringLiteral("\r\n<IMG SRC=\"../pics/sp%20ace.gif\">\r\n"));
+}
+
+// Inserted while the page had no file, each address was the name alone; the
+// first Save As makes those the user left alone relative to the page's file,
+// in one undo step, before the bytes are written, so the browser finds every
+// picture. What the user changed or typed stays, and the link check judges it.
+void TestPageAddresses::firstSaveRewritesInsertedAddresses()
+{
+    m_prompts->answers = {Answer::No};
+    m_window->NewDocument();
+    m_prompts->clear();
+    EditorDocument &document = m_window->document();
+    for (const Name &name : names()) {
+        insert(name.shown, 1);
+        insert(name.shown, 3);
+    }
+    QString text = document.GetDocumentText();
+    // Changed inside one address, and at the end of another (before its quote).
+    const QString changed = QStringLiteral("SRC=\"it's.gif\"");
+    document.replaceRange(text.indexOf(changed) + 7, text.indexOf(changed) + 7, QStringView(u"x"));
+    text = document.GetDocumentText();
+    const QString ended = QStringLiteral("SRC=\"photo%231.gif\"");
+    const qsizetype endedAt = text.indexOf(ended) + ended.size() - 1;
+    document.replaceRange(endedAt, endedAt, QStringView(u"x"));
+    // Typed by hand, the same as an inserted one.
+    document.replaceRange(document.TextLength(), document.TextLength(),
+                          QStringView(u"<IMG SRC=\"sp%20ace.gif\"><IMG SRC=\"../pics/a%3Fb.gif\">"));
+    text = document.GetDocumentText();
+    document.SetSelectionStart(text.indexOf(QStringLiteral("<A HREF")));
+
+    const QString pagePath = path(QStringLiteral("site/index.html"));
+    m_prompts->files = {pagePath};
+    QSignalSpy checked(&m_window->pageChecker(), &PageChecker::checked);
+    m_window->SaveDocumentAs();
+    QCOMPARE(m_prompts->texts(), QStringList());
+    const QString saved = document.GetDocumentText();
+    QCOMPARE(PageFile::decode(readBytes(pagePath)).text, saved);
+    QVERIFY(!document.IsModified());
+    // The caret is still before the first link, which has moved.
+    QCOMPARE(document.SelectionStart(), saved.indexOf(QStringLiteral("<A HREF")));
+    QVERIFY(document.SelectionStart() != text.indexOf(QStringLiteral("<A HREF")));
+
+    QStringList pictures;
+    QStringList links;
+    for (const Name &name : names()) {
+        QString src = name.src;
+        if (name.bytes == "it's.gif")
+            src = QStringLiteral("itx's.gif");
+        else if (name.bytes == "photo#1.gif")
+            src = QStringLiteral("photo%231.gifx");
+        else
+            src.prepend(QStringLiteral("../pics/"));
+        QVERIFY2(saved.contains(QStringLiteral("<IMG SRC=\"%1\">").arg(src)), qPrintable(src));
+        const QString attribute = QString(src).replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+        pictures << QStringLiteral("IMG %1 %2").arg(attribute, src.startsWith(u'.') ? u"true" : u"false");
+        links << QStringLiteral("A ../pics/%1 true").arg(QString(name.src).replace(QStringLiteral("&amp;"), u"&"_qs));
+    }
+    pictures << QStringLiteral("IMG sp%20ace.gif false") << QStringLiteral("IMG ../pics/a%3Fb.gif true");
+    QCOMPARE(loadedInEngine(pagePath), pictures + links);
+
+    // The link check finds the three the user made, and says where it looked.
+    QVERIFY(checked.wait(5000) || !checked.isEmpty());
+    const auto missing = [this] {
+        QStringList messages;
+        for (const PageProblem &problem : m_window->pageChecker().problems()) {
+            if (problem.kind >= PageProblem::Kind::MissingFile)
+                messages << problem.message;
+        }
+        return messages;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(missing().size(), 3, 5000);
+    QCOMPARE(missing().last(),
+             LinkCheck::missingText(QStringLiteral("sp%20ace.gif"), path(QStringLiteral("site/sp ace.gif"))));
+
+    // One undo step takes the rewrite back; a second Save As finds nothing more to do.
+    document.Text1()->undo();
+    QCOMPARE(document.GetDocumentText(), text);
+    document.Text1()->redo();
+    QCOMPARE(document.GetDocumentText(), saved);
+    QCOMPARE(m_window->files().insertedAddresses().count(), 0);
+    m_prompts->files = {path(QStringLiteral("other/copy.html"))};
+    m_window->SaveDocumentAs();
+    QCOMPARE(document.GetDocumentText(), saved);
+}
+
+// Saved in another folder with no edit, the page's addresses are looked up
+// from there.
+void TestPageAddresses::linksFollowThePageSavedElsewhere()
+{
+    EditorDocument &document = m_window->document();
+    document.StartDocumentText(
+        QStringLiteral("<HTML><BODY><IMG SRC=\"../pics/sp%20ace.gif\" ALT=\"x\"></BODY></HTML>"));
+    PageChecker &checker = m_window->pageChecker();
+    m_prompts->files = {path(QStringLiteral("site/index.html"))};
+    m_window->SaveDocumentAs();
+    QTRY_VERIFY_WITH_TIMEOUT(!checker.isChecking() && checker.problems().isEmpty() &&
+                                 checker.watchedFolders().contains(path(QStringLiteral("pics"))),
+                             5000);
+    m_prompts->files = {path(QStringLiteral("index.html"))};
+    m_window->SaveDocumentAs();
+    QTRY_COMPARE_WITH_TIMEOUT(checker.problems().size(), 1, 5000);
+    QCOMPARE(checker.problems()[0].kind, PageProblem::Kind::MissingFile);
+    m_prompts->files = {path(QStringLiteral("other/index.html"))};
+    m_window->SaveDocumentAs();
+    QTRY_VERIFY_WITH_TIMEOUT(checker.problems().isEmpty(), 5000);
 }
 
 int main(int argc, char *argv[])
