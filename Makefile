@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 MAKEFLAGS += --no-print-directory
 PRESET := $(if $(CI),ci,default)
 
-.PHONY: run test build deps bench asan tidy clean
+.PHONY: run test build deps bench asan tidy format-check clean
 
 deps:
 	@scripts/install-deps
@@ -15,12 +15,21 @@ build: deps
 run: build
 	build/$(PRESET)/bin/quillmere
 
-test: build
-	ctest --preset $(PRESET) -j $(JOBS)
+# In CI the cheap checks come first, so a formatting slip or a clang-tidy
+# finding fails in seconds rather than after the tests.
+test: $(if $(CI),format-check) build
 ifneq ($(CI),)
 	$(MAKE) tidy
+endif
+	ctest --preset $(PRESET) -j $(JOBS)
+ifneq ($(CI),)
 	$(MAKE) asan
 endif
+
+# Every source file as .clang-format has it; a file that differs fails.
+format-check: deps
+	@git ls-files 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'bench/*.cpp' 'bench/*.h' | \
+	  xargs clang-format --dry-run -Werror
 
 # Tests once more, built with clang++ under AddressSanitizer and
 # UndefinedBehaviorSanitizer, with the fuzzer and the leak canary.

@@ -1,10 +1,10 @@
 // How long the "Search & Replace" buttons take on large pages: Replace All of
 // 100 000 occurrences in a 10 MB page, and Find Again across a 10 MB and a 20 MB page.
+#include "core/search.h"
 #include "document/editordocument.h"
 #include "document/findreplace.h"
-#include "shell/frmfind.h"
-#include "core/search.h"
 #include "document/userprompts.h"
+#include "shell/frmfind.h"
 
 #include <Qsci/qsciscintilla.h>
 

@@ -1,9 +1,9 @@
 // Open and save of a 20 MB page through the file commands, and the codec and
 // the safe write on their own. Prints milliseconds; asserts nothing.
-#include "document/editordocument.h"
-#include "document/filecommands.h"
 #include "core/pagefile.h"
 #include "core/safesave.h"
+#include "document/editordocument.h"
+#include "document/filecommands.h"
 #include "document/userprompts.h"
 
 #include <QApplication>

@@ -16,10 +16,16 @@ inline QString back() { return QStringLiteral("&Back"); }
 inline QString finished() { return QStringLiteral("&Finished"); }
 
 // Step 1
-inline QString headline() { return QStringLiteral("Please enter all the data asked for below to the best of your abaility:"); }
+inline QString headline()
+{
+    return QStringLiteral("Please enter all the data asked for below to the best of your abaility:");
+}
 inline QString promptBkColour() { return QStringLiteral("What Colour would like the background:"); }
 inline QString promptLinkColour() { return QStringLiteral("What colour would you like the text of your links:"); }
-inline QString promptBkImg() { return QStringLiteral("Do you have an image for your background.  If so, put the URL here:"); }
+inline QString promptBkImg()
+{
+    return QStringLiteral("Do you have an image for your background.  If so, put the URL here:");
+}
 inline QString promptName() { return QStringLiteral("Input your name here:"); }
 inline QString promptPic() { return QStringLiteral("If you have a picture of yourself, please put it's URL here:"); }
 // Step 2

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "document/commondialog.h"
 #include "core/fileidentity.h"
-#include "document/usersettings.h"
 #include "core/flags.h"
 #include "core/pagefile.h"
 #include "core/recoverystore.h"
+#include "document/commondialog.h"
 #include "document/insertedaddresses.h"
 #include "document/pageloader.h"
+#include "document/usersettings.h"
 
 #include <QString>
 
@@ -85,7 +85,10 @@ public:
     // The SHA-256 of the bytes last read from or written to that file.
     QByteArray pageFileHash() const;
     // Runs after every successful write of the page, with the file written.
-    void setPageWritten(std::function<void(const QString &path)> pageWritten) { m_pageWritten = std::move(pageWritten); }
+    void setPageWritten(std::function<void(const QString &path)> pageWritten)
+    {
+        m_pageWritten = std::move(pageWritten);
+    }
     // Where each dialog was last confirmed, kept between runs.
     void setUserSettings(UserSettings settings) { m_settings = std::move(settings); }
     // The folder the dialogs start in before any has been confirmed: the home folder.

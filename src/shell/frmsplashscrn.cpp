@@ -26,8 +26,8 @@ QFont arial(double points, bool bold)
 
 } // namespace
 
-FrmSplashScrn::FrmSplashScrn(std::function<QWidget *()> loadMainWindow,
-                             std::function<void(QWidget *)> showMainWindow, QWidget *parent)
+FrmSplashScrn::FrmSplashScrn(std::function<QWidget *()> loadMainWindow, std::function<void(QWidget *)> showMainWindow,
+                             QWidget *parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
     , m_loadMainWindow(std::move(loadMainWindow))
     , m_showMainWindow(std::move(showMainWindow))

@@ -1,9 +1,9 @@
 #include "wizard/frmwizard.h"
 
-#include "wizard/pagewizard.h"
-#include "wizard/picturebutton.h"
 #include "core/wizardanswers.h"
 #include "core/wizardtexts.h"
+#include "wizard/pagewizard.h"
+#include "wizard/picturebutton.h"
 
 #include <QComboBox>
 #include <QLabel>

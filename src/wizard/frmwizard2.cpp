@@ -1,9 +1,9 @@
 #include "wizard/frmwizard2.h"
 
-#include "wizard/pagewizard.h"
-#include "wizard/picturebutton.h"
 #include "core/wizardanswers.h"
 #include "core/wizardtexts.h"
+#include "wizard/pagewizard.h"
+#include "wizard/picturebutton.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,12 +1,12 @@
 #include "wizard/frmwizard3.h"
 
-#include "document/editordocument.h"
-#include "document/userprompts.h"
 #include "core/pagegenerator.h"
-#include "wizard/pagewizard.h"
-#include "wizard/picturebutton.h"
 #include "core/wizardanswers.h"
 #include "core/wizardtexts.h"
+#include "document/editordocument.h"
+#include "document/userprompts.h"
+#include "wizard/pagewizard.h"
+#include "wizard/picturebutton.h"
 
 #include <QLabel>
 #include <QLineEdit>

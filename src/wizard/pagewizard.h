@@ -1,10 +1,10 @@
 #pragma once
 
+#include "core/wizardanswers.h"
 #include "wizard/frmwizard.h"
 #include "wizard/frmwizard2.h"
 #include "wizard/frmwizard3.h"
 #include "wizard/stepholder.h"
-#include "core/wizardanswers.h"
 
 #include <QPointer>
 

@@ -1,10 +1,10 @@
 // The file panel's pure parts: pattern matching, the inserted pieces, the
 // addresses they carry, which volumes count as drives, and the per-volume
 // current folder.
-#include "support/foldervolumes.h"
 #include "core/filepanelpieces.h"
 #include "core/nativepath.h"
 #include "core/volumes.h"
+#include "support/foldervolumes.h"
 
 #include <QDir>
 #include <QFile>

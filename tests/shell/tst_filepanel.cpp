@@ -1,9 +1,9 @@
 // The file panel on a temporary folder tree whose folders stand in for volumes.
-#include "document/editordocument.h"
-#include "support/foldervolumes.h"
-#include "shell/filepanel.h"
 #include "core/filepanelpieces.h"
 #include "core/nativepath.h"
+#include "document/editordocument.h"
+#include "shell/filepanel.h"
+#include "support/foldervolumes.h"
 #include "support/scriptedprompts.h"
 
 #include <QComboBox>
@@ -103,8 +103,8 @@ private Q_SLOTS:
         for (const char *folder :
              {"sys/home/ann/images", "sys/home/ann/site", "sys/home/ann/.config", "sys/media/usb/DCIM", "far/docs"})
             QVERIFY(QDir().mkpath(path(QString::fromLatin1(folder))));
-        for (const char *file : {"me.JPG", "photo.gif", "scan.TIF", "logo.png", "notes.txt", "index.html", "old.HTM", "README",
-                                 ".hidden.jpg", "images/pic.jpg", "site/page.html"})
+        for (const char *file : {"me.JPG", "photo.gif", "scan.TIF", "logo.png", "notes.txt", "index.html", "old.HTM",
+                                 "README", ".hidden.jpg", "images/pic.jpg", "site/page.html"})
             touch(m_home + QLatin1Char('/') + QString::fromLatin1(file));
         touch(m_usb + QStringLiteral("/DCIM/a.jpg"));
         touch(m_far + QStringLiteral("/f.jpg"));
@@ -186,8 +186,8 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("names");
         QTest::newRow("Images") << 1 << QStringList{"logo.png", "me.JPG", "photo.gif", "scan.TIF"};
         QTest::newRow("HTML Files") << 2 << QStringList{"index.html", "old.HTM"};
-        QTest::newRow("Other Files") << 3 << QStringList{"index.html", "logo.png", "me.JPG", "notes.txt", "old.HTM",
-                                                         "photo.gif",  "README", "scan.TIF"};
+        QTest::newRow("Other Files") << 3 << QStringList{"index.html", "logo.png",  "me.JPG", "notes.txt",
+                                                         "old.HTM",    "photo.gif", "README", "scan.TIF"};
     }
     void tabFilters()
     {
