@@ -42,6 +42,19 @@ bool movesSideways(int command)
     }
 }
 
+bool goesHomeOrEnd(int command)
+{
+    switch (command) {
+    case B::SCI_VCHOME:
+    case B::SCI_VCHOMEEXTEND:
+    case B::SCI_HOME:
+    case B::SCI_HOMEEXTEND:
+    case B::SCI_LINEEND:
+    case B::SCI_LINEENDEXTEND: return true;
+    default: return false;
+    }
+}
+
 bool deletesBackward(int command)
 {
     return command == B::SCI_DELETEBACK || command == B::SCI_DELETEBACKNOTLINE || command == B::SCI_DELWORDLEFT;
@@ -89,14 +102,14 @@ void PageEditor::keyPressEvent(QKeyEvent *event)
     const QsciCommand *bound = standardCommands()->boundTo(key);
     const int command = bound ? int(bound->command()) : 0;
 
-    // Typing into a display line at its limit: the key and the break that
-    // makes room are one undo step, and the break goes after a tag somewhere
-    // in the line rather than at the caret.
     if (command == 0 && hasPrintableText(event) && !typesText(event)) {
         // Left to the window, which has no use for it either.
         event->ignore();
         return;
     }
+    // Typing into a display line at its limit: the key and the break that
+    // makes room are one undo step, and the break goes after a tag somewhere
+    // in the line rather than at the caret.
     if ((command == 0 && typesText(event)) || command == B::SCI_TAB) {
         if (!m_document.breakKeeper().caretLineIsNearlyFull()) {
             QsciScintilla::keyPressEvent(event);
@@ -112,6 +125,10 @@ void PageEditor::keyPressEvent(QKeyEvent *event)
     }
     if (command == B::SCI_PASTE) {
         pasteFrom(QClipboard::Clipboard);
+        return;
+    }
+    if (goesHomeOrEnd(command)) {
+        homeOrEnd(event, command, breaks);
         return;
     }
     if (deletesBackward(command) || deletesForward(command))
@@ -133,6 +150,35 @@ void PageEditor::keyPressEvent(QKeyEvent *event)
         before = after;
         SendScintilla(static_cast<unsigned int>(command));
     }
+}
+
+// Home and End go to the start and end of the display line first, as they
+// would in a wrapped line; pressed again there, to those of the page's line.
+void PageEditor::homeOrEnd(QKeyEvent *event, int command, const DisplayBreaks &breaks)
+{
+    const long before = SendScintilla(B::SCI_GETCURRENTPOS);
+    QsciScintilla::keyPressEvent(event);
+    if (SendScintilla(B::SCI_GETCURRENTPOS) != before)
+        return;
+    long line = SendScintilla(B::SCI_LINEFROMPOSITION, before);
+    long to = 0;
+    if (command == B::SCI_LINEEND || command == B::SCI_LINEENDEXTEND) {
+        to = SendScintilla(B::SCI_GETLINEENDPOSITION, line);
+        while (breaks.isBreakAt(to))
+            to = SendScintilla(B::SCI_GETLINEENDPOSITION, ++line);
+    } else {
+        to = SendScintilla(B::SCI_POSITIONFROMLINE, line);
+        while (to > 0 && breaks.isBreakAt(to - 1))
+            to = SendScintilla(B::SCI_POSITIONFROMLINE, --line);
+    }
+    if (to == before)
+        return;
+    const bool extend =
+        command == B::SCI_VCHOMEEXTEND || command == B::SCI_HOMEEXTEND || command == B::SCI_LINEENDEXTEND;
+    if (extend)
+        SendScintilla(B::SCI_SETSEL, SendScintilla(B::SCI_GETANCHOR), to);
+    else
+        SendScintilla(B::SCI_GOTOPOS, to);
 }
 
 QMimeData *PageEditor::toMimeData(const QByteArray &text, bool rectangular) const

@@ -4,6 +4,7 @@
 
 #include <QClipboard>
 
+class DisplayBreaks;
 class EditorDocument;
 
 // The editor widget Text1. Over the component it keeps the page's display
@@ -36,6 +37,7 @@ protected:
 
 private:
     void pasteFrom(QClipboard::Mode mode);
+    void homeOrEnd(QKeyEvent *event, int command, const DisplayBreaks &breaks);
 
     EditorDocument &m_document;
 };

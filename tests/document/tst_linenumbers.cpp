@@ -1,5 +1,6 @@
-// The line numbers number the page's lines: a long line held in display
-// lines shows its number once and marks its continuations.
+// A long line held in display lines reads as one line: the line numbers
+// number the page's lines, showing a number once and marking continuations,
+// and Home and End go to the display line's ends first, then the line's.
 #include "document/linenumbermargin.h"
 #include "support/editorfixture.h"
 
@@ -77,6 +78,54 @@ private Q_SLOTS:
         QCOMPARE(document.displayBreakCount(), 0);
         QCoreApplication::processEvents();
         QCOMPARE(text1->SendScintilla(B::SCI_GETMARGINTYPEN, LineNumberMargin::kMargin), long(B::SC_MARGIN_NUMBER));
+    }
+
+    // Home and End twice, with and without Shift, in the middle of a
+    // continuation line.
+    void homeAndEndTwice()
+    {
+        EditorFixture fixture;
+        EditorDocument &document = *fixture.document;
+        document.setDisplayLimits({40, 120});
+        const QString line = longLine(40);
+        document.StartDocumentText(QStringLiteral("<HTML>\r\n") + line + QStringLiteral("\r\n<P>end</P>\r\n"));
+        QsciScintilla *text1 = document.Text1();
+        const qsizetype lineStart = 8;
+        const qsizetype lineEnd = lineStart + line.size();
+        const qsizetype middle = lineStart + line.size() / 2 + 5;
+        auto displayLineOf = [&](qsizetype index) {
+            return text1->SendScintilla(B::SCI_LINEFROMPOSITION,
+                                        static_cast<unsigned long>(document.bytePosition(index)));
+        };
+        const long display = displayLineOf(middle);
+        const qsizetype displayStart =
+            document.indexOfBytePosition(text1->SendScintilla(B::SCI_POSITIONFROMLINE, display));
+        const qsizetype displayEnd =
+            document.indexOfBytePosition(text1->SendScintilla(B::SCI_GETLINEENDPOSITION, display));
+        QVERIFY(displayStart > lineStart && displayStart < middle && displayEnd > middle && displayEnd < lineEnd);
+        text1->setFocus();
+
+        document.SetSelectionStart(middle);
+        QTest::keyClick(text1, Qt::Key_Home);
+        QCOMPARE(document.SelectionStart(), displayStart);
+        QTest::keyClick(text1, Qt::Key_Home);
+        QCOMPARE(document.SelectionStart(), lineStart);
+
+        document.SetSelectionStart(middle);
+        QTest::keyClick(text1, Qt::Key_End);
+        QCOMPARE(document.SelectionStart(), displayEnd);
+        QTest::keyClick(text1, Qt::Key_End);
+        QCOMPARE(document.SelectionStart(), lineEnd);
+        // At the line's end End stays there.
+        QTest::keyClick(text1, Qt::Key_End);
+        QCOMPARE(document.SelectionStart(), lineEnd);
+
+        document.SetSelectionStart(middle);
+        QTest::keyClick(text1, Qt::Key_Home, Qt::ShiftModifier);
+        QTest::keyClick(text1, Qt::Key_Home, Qt::ShiftModifier);
+        QCOMPARE(document.SelectionStart(), lineStart);
+        QCOMPARE(document.SelectionLength(), middle - lineStart);
+        QCOMPARE(document.GetSelectedText(), line.left(middle - lineStart));
     }
 };
 
