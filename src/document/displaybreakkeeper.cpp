@@ -149,6 +149,19 @@ void DisplayBreakKeeper::breakWhatItInserts(const std::function<void()> &edit)
         breakLongLines(inserted.position, inserted.position + inserted.length);
 }
 
+void DisplayBreakKeeper::deleteAcrossBreaks(const std::function<void()> &edit)
+{
+    const EditorBracket group = undoGroup(m_editor);
+    edit();
+    rebreakLineAt(send(B::SCI_GETCURRENTPOS));
+}
+
+void DisplayBreakKeeper::rebreakLineAt(qsizetype position)
+{
+    settle();
+    breakLongLines(position, position);
+}
+
 void DisplayBreakKeeper::typeAtTheLimit(const std::function<void()> &type)
 {
     const EditorBracket group = undoGroup(m_editor);

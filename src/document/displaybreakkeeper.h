@@ -47,6 +47,13 @@ public:
     // Runs an edit of the component's own and breaks the display lines what
     // it inserted made too long, all as one undo step.
     void breakWhatItInserts(const std::function<void()> &edit);
+    // Runs a deletion of the component's own across breaks, then breaks the
+    // joined display line again where it grew past its limit, as one undo
+    // step.
+    void deleteAcrossBreaks(const std::function<void()> &edit);
+    // Breaks the display line that holds `position` again where it is longer
+    // than its limit (a deletion joined it with its neighbours).
+    void rebreakLineAt(qsizetype position);
     // Whether the caret's display line has room for no more than a
     // character or two.
     bool caretLineIsNearlyFull() const;

@@ -424,14 +424,27 @@ qsizetype EditorDocument::replaceBytes(qsizetype byteStart, qsizetype byteEnd, c
     });
     updateNotificationMask(resultBytes);
     m_keeper.check(byteStart);
-    if (caret < 0 || caret >= inserted.size())
-        return send(B::SCI_GETTARGETEND) - joined.completing;
-    // The caret's offset in the page's bytes, then in the editor's, past
-    // the display breaks before it.
-    const qsizetype inPage =
-        joined.unchanged ? caret : PageLineBreaks::joinedOffset(inserted, crBefore, lfAfter, caret);
-    const auto breaksBefore = std::lower_bound(offsets.begin(), offsets.end(), inPage + 1) - offsets.begin();
-    return byteStart + inPage + breaksBefore;
+    qsizetype caretByte = 0;
+    if (caret < 0 || caret >= inserted.size()) {
+        caretByte = send(B::SCI_GETTARGETEND) - joined.completing;
+    } else {
+        // The caret's offset in the page's bytes, then in the editor's, past
+        // the display breaks before it.
+        const qsizetype inPage =
+            joined.unchanged ? caret : PageLineBreaks::joinedOffset(inserted, crBefore, lfAfter, caret);
+        const auto breaksBefore = std::lower_bound(offsets.begin(), offsets.end(), inPage + 1) - offsets.begin();
+        caretByte = byteStart + inPage + breaksBefore;
+    }
+    // A deletion across breaks joins display lines; the joined one is broken
+    // again where it grew past its limit (breaks before the caret move it on).
+    if (offsets.empty() && byteEnd > byteStart) {
+        const qsizetype caretIndex = indexOfBytePosition(caretByte);
+        const qsizetype breaksBefore = m_keeper.breaks().count();
+        m_keeper.rebreakLineAt(byteStart);
+        if (m_keeper.breaks().count() != breaksBefore)
+            caretByte = bytePosition(caretIndex);
+    }
+    return caretByte;
 }
 
 void EditorDocument::SetDocumentText(const QString &text)

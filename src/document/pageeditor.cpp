@@ -133,6 +133,15 @@ void PageEditor::keyPressEvent(QKeyEvent *event)
     }
     if (deletesBackward(command) || deletesForward(command))
         m_document.breakKeeper().stepOverBreaks(deletesForward(command));
+    // A deletion across breaks joins display lines: what grew past the limit
+    // is broken again in the same undo step.
+    const long selectionStart = SendScintilla(B::SCI_GETSELECTIONSTART);
+    const long selectionEnd = SendScintilla(B::SCI_GETSELECTIONEND);
+    if ((deletesBackward(command) || deletesForward(command) || command == B::SCI_CUT) &&
+        breaks.countIn(selectionStart, selectionEnd) > 0) {
+        m_document.breakKeeper().deleteAcrossBreaks([&] { QsciScintilla::keyPressEvent(event); });
+        return;
+    }
     if (!movesSideways(command)) {
         QsciScintilla::keyPressEvent(event);
         return;

@@ -485,6 +485,55 @@ private Q_SLOTS:
         QVERIFY(longestDisplayLine(*m_broken) <= kSmallLimits.longest);
     }
 
+    // A deletion across breaks joins display lines: the joined one is broken
+    // again where it outgrew the limit, in the deletion's undo step.
+    void deletionAcrossBreaksKeepsLinesShort_data()
+    {
+        QTest::addColumn<int>("way");
+        QTest::newRow("ReplaceSelection") << 0;
+        QTest::newRow("Edit menu Delete") << 1;
+        QTest::newRow("Delete key") << 2;
+        QTest::newRow("Backspace key") << 3;
+        QTest::newRow("cut with the editor's own key") << 4;
+    }
+    void deletionAcrossBreaksKeepsLinesShort()
+    {
+        QFETCH(int, way);
+        const QString page = longLinePage(400);
+        for (Editor *e : {m_broken.get(), m_plain.get()})
+            e->document->StartDocumentText(page);
+        for (int round = 0; round < 6; ++round) {
+            const QList<qsizetype> breaks = breakPositions(*m_broken);
+            QVERIFY(breaks.size() > 4);
+            // From inside one display line to inside the one after the next.
+            const qsizetype from = breaks.value(2) - 3;
+            const qsizetype to = breaks.value(3) + 4;
+            for (Editor *e : {m_broken.get(), m_plain.get()}) {
+                e->document->SetSelectionStart(from);
+                e->document->SetSelectionLength(to - from);
+                e->text1()->setFocus();
+                switch (way) {
+                case 0: e->document->ReplaceSelection(QString()); break;
+                case 1: MarkupCommands::DeleteText(*e->document); break;
+                case 2: QTest::keyClick(e->text1(), Qt::Key_Delete); break;
+                case 3: QTest::keyClick(e->text1(), Qt::Key_Backspace); break;
+                default: QTest::keyClick(e->text1(), Qt::Key_Delete, Qt::ShiftModifier);
+                }
+            }
+            QCOMPARE(seen(*m_broken), seen(*m_plain));
+            QVERIFY2(longestDisplayLine(*m_broken) <= kSmallLimits.longest,
+                     QByteArray::number(longestDisplayLine(*m_broken)));
+            QCOMPARE(m_broken->document->lineBreakProblem(), QByteArray());
+        }
+        // Each deletion is one Undo, as without breaks.
+        for (int round = 0; round < 6; ++round) {
+            m_broken->text1()->undo();
+            m_plain->text1()->undo();
+            QCOMPARE(m_broken->document->GetDocumentText(), m_plain->document->GetDocumentText());
+        }
+        QCOMPARE(m_broken->document->GetDocumentText(), page);
+    }
+
     // A page of one long line opens broken and goes back to disk byte for
     // byte: untouched, and after edits exactly as the same edits without breaks.
     void roundTripThroughTheFile()
