@@ -75,6 +75,9 @@ bool linesFit(QByteArrayView inserted, qsizetype before, qsizetype after, qsizet
 {
     const char *data = inserted.data();
     const qsizetype size = inserted.size();
+    // An empty view may have no data at all, which memchr must not be given.
+    if (size == 0)
+        return before + after <= longest;
     qsizetype lineStart = -before;
     for (qsizetype at = 0;;) {
         const void *found = std::memchr(data + at, '\n', size_t(size - at));
@@ -177,6 +180,8 @@ QByteArray DisplayBreaks::withBreaks(QByteArrayView text, const std::vector<qsiz
 std::vector<qsizetype> DisplayBreaks::loneLineFeeds(QByteArrayView text)
 {
     std::vector<qsizetype> offsets;
+    if (text.isEmpty())
+        return offsets; // and memchr must not see the null data of an empty view
     const char *data = text.data();
     const char *end = data + text.size();
     for (const char *lf = data; (lf = static_cast<const char *>(std::memchr(lf, '\n', size_t(end - lf)))); ++lf) {
