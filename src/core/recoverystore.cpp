@@ -211,7 +211,7 @@ QByteArray RecoveryStore::header(const Page &page, const Base &base)
     }
     QJsonObject baseObject;
     baseObject.insert(QStringLiteral("inFile"), base.inFile);
-    baseObject.insert(QStringLiteral("sha256"), QString::fromLatin1(base.sha256.toHex()));
+    baseObject.insert(QStringLiteral("blake2b256"), QString::fromLatin1(base.hash.toHex()));
     baseObject.insert(QStringLiteral("size"), QString::number(base.size));
     baseObject.insert(QStringLiteral("textSize"), QString::number(base.textSize));
     QJsonObject object;
@@ -257,7 +257,7 @@ std::optional<QByteArray> baseInFile(const QString &path, const RecoveryStore::B
     if (path.isEmpty() || !NativePath::openForReading(file, path) || file.size() != base.size)
         return std::nullopt;
     QByteArray bytes = file.readAll();
-    if (bytes.size() != base.size || FileIdentity::contentHash(bytes) != base.sha256)
+    if (bytes.size() != base.size || FileIdentity::contentHash(bytes) != base.hash)
         return std::nullopt;
     QByteArray text = RecoveryStore::editorText(bytes);
     // Read otherwise than when the copy was made (another version's rules).
@@ -303,7 +303,7 @@ std::optional<RecoveryStore::Copy> RecoveryStore::read(const QString &file)
     const QJsonObject baseObject = object.value(QStringLiteral("base")).toObject();
     Base base;
     base.inFile = baseObject.value(QStringLiteral("inFile")).toBool();
-    base.sha256 = QByteArray::fromHex(baseObject.value(QStringLiteral("sha256")).toString().toLatin1());
+    base.hash = QByteArray::fromHex(baseObject.value(QStringLiteral("blake2b256")).toString().toLatin1());
     base.size = numberIn(baseObject, QStringLiteral("size"));
     base.textSize = numberIn(baseObject, QStringLiteral("textSize"));
     QByteArrayView journal = bytes;
@@ -314,10 +314,10 @@ std::optional<RecoveryStore::Copy> RecoveryStore::read(const QString &file)
             return copy;
         }
         copy.text = std::move(*text);
-        copy.page.fileHash = base.sha256;
+        copy.page.fileHash = base.hash;
     } else {
         if (base.size < 0 || base.size > bytes.size() ||
-            FileIdentity::contentHash(journal.first(base.size)) != base.sha256)
+            FileIdentity::contentHash(journal.first(base.size)) != base.hash)
             return std::nullopt;
         copy.text = bytes.first(base.size);
         journal = journal.sliced(base.size);

@@ -18,7 +18,7 @@
 // A copy is a first line (JSON: the page, its file, the base) and a base
 // text, then the journal of edits made to it (RecoveryJournal). The base is
 // held in the copy itself, or is the page's own file when the text was what
-// that file holds: then the copy keeps its identity and the SHA-256 of its
+// that file holds: then the copy keeps its identity and the BLAKE2b-256 hash of its
 // bytes, and nothing of the page is written.
 class RecoveryStore
 {
@@ -41,7 +41,7 @@ public:
         bool bom = false;   // whether its file starts with a byte-order mark
         QString lineBreaks; // the page's line-break style: "crlf" or "lf"
         FileIdentity file;  // what that file was when the page last read or wrote it
-        // The SHA-256 of that file's bytes when reading them gives exactly the
+        // The BLAKE2b-256 hash of that file's bytes when reading them gives exactly the
         // text the page had then (after Open, after most saves), else empty.
         QByteArray fileHash;
     };
@@ -50,7 +50,7 @@ public:
     struct Base
     {
         bool inFile = false; // the page's file, else the bytes after the first line
-        QByteArray sha256;   // of those bytes
+        QByteArray hash;     // of those bytes
         qint64 size = 0;     // their length
         qint64 textSize = 0; // the length of the editor's text they give
     };

@@ -137,7 +137,7 @@ bool RecoveryWriter::writeWhole(const RecoveryStore::Page &page, RecoveryStore::
                                 QByteArrayView records)
 {
     if (!base.inFile)
-        base.sha256 = FileIdentity::contentHash(text);
+        base.hash = FileIdentity::contentHash(text);
     const QByteArray header = RecoveryStore::header(page, base);
     // Beside the copy, under a name no program takes for a copy, until it is whole.
     const QString fresh = m_file + QStringLiteral(".new");

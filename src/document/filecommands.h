@@ -82,7 +82,7 @@ public:
     // empty after New.
     QString pageFile() const { return m_pageFile; }
     FileIdentity pageFileIdentity() const { return m_pageFileIdentity; }
-    // The SHA-256 of the bytes last read from or written to that file.
+    // The BLAKE2b-256 hash of the bytes last read from or written to that file.
     QByteArray pageFileHash() const;
     // Runs after every successful write of the page, with the file written.
     void setPageWritten(std::function<void(const QString &path)> pageWritten)

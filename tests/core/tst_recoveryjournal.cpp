@@ -268,7 +268,7 @@ void TestRecoveryJournal::baseInThePagesFile()
     if (restored) {
         QCOMPARE(read->state, State::Restored);
         QCOMPARE(read->text, QByteArray("<P>Lf \xc3\xa9</P>\r\nmore"));
-        QCOMPARE(read->page.fileHash, base.sha256);
+        QCOMPARE(read->page.fileHash, base.hash);
     } else {
         QCOMPARE(read->state, State::FileChanged);
         QVERIFY(read->text.isEmpty());
