@@ -39,7 +39,9 @@ wait_copy_settled()
 {
     local last= now same=0 i
     sleep 1
-    for ((i = 0; i < 400; i++)); do
+    # Up to a minute: under the sanitizers a thousand Down keys on the large
+    # page take the program a while to go through.
+    for ((i = 0; i < 1200; i++)); do
         now=$(stat -c '%n %i %s' "$recovery"/*.recovery 2>/dev/null | head -n 1 || true)
         if [ -n "$now" ] && [ "$now" = "$last" ]; then
             ((++same >= 30)) && break
@@ -50,7 +52,7 @@ wait_copy_settled()
         sleep $XD_POLL
     done
     copy=${last%% *}
-    [ -n "$copy" ] || xd_fail "no recovery copy in $recovery 20s after typing"
+    [ -n "$copy" ] || xd_fail "no recovery copy in $recovery 60s after typing"
 }
 typed="Typed before the crash"
 
