@@ -155,8 +155,8 @@ int main(int argc, char **argv)
         (void)PageFile::asEditorBytes(bytes);
     });
     std::printf("\n20 MB page: the hashes that notice another program's change (ms)\n");
-    std::printf("  BLAKE2b-256 hash of the bytes (Open, on its worker; Save, beside the write)  %8.1f\n", hashBytes);
-    std::printf("  BLAKE2b-256 hash of the file on disk (Save, beside the encoding)             %8.1f\n", hashFile);
+    std::printf("  XXH3-128 hash of the bytes (Open, on its worker; Save, beside the write)     %8.1f\n", hashBytes);
+    std::printf("  XXH3-128 hash of the file on disk (Save, beside the encoding)                %8.1f\n", hashFile);
     std::printf("  whether reading the file back gives the text (Save, UTF-8 pages)    %8.1f\n", readBack);
     std::printf("  Save (the file on disk hashed, safe write, synced)                  %8.1f\n", save);
     std::printf("  the same encoding and safe write without them                       %8.1f\n", plainSave);

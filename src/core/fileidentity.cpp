@@ -5,7 +5,9 @@
 #include <QCryptographicHash>
 #include <QFile>
 
+#include <memory>
 #include <sys/stat.h>
+#include <xxhash.h>
 
 namespace {
 
@@ -38,9 +40,20 @@ FileIdentity FileIdentity::ofHandle(int fd)
     return fromStat(st);
 }
 
+namespace {
+
+QByteArray digestBytes(XXH128_hash_t hash)
+{
+    XXH128_canonical_t canonical;
+    XXH128_canonicalFromHash(&canonical, hash);
+    return QByteArray(reinterpret_cast<const char *>(canonical.digest), sizeof canonical.digest);
+}
+
+} // namespace
+
 QByteArray FileIdentity::contentHash(QByteArrayView bytes)
 {
-    return QCryptographicHash::hash(bytes, QCryptographicHash::Blake2b_256);
+    return digestBytes(XXH3_128bits(bytes.data(), size_t(bytes.size())));
 }
 
 QByteArray FileIdentity::contentHashOfFile(const QString &path)
@@ -48,8 +61,23 @@ QByteArray FileIdentity::contentHashOfFile(const QString &path)
     QFile file;
     if (!NativePath::openForReading(file, path))
         return {};
-    QCryptographicHash hash(QCryptographicHash::Blake2b_256);
-    if (!hash.addData(&file))
+    const std::unique_ptr<XXH3_state_t, decltype(&XXH3_freeState)> state(XXH3_createState(), &XXH3_freeState);
+    if (!state || XXH3_128bits_reset(state.get()) != XXH_OK)
         return {};
-    return hash.result();
+    // Pieces that stay in the cache; the whole file is never held.
+    QByteArray piece(256 * 1024, Qt::Uninitialized);
+    for (;;) {
+        const qint64 read = file.read(piece.data(), piece.size());
+        if (read < 0)
+            return {};
+        if (read == 0)
+            break;
+        XXH3_128bits_update(state.get(), piece.constData(), size_t(read));
+    }
+    return digestBytes(XXH3_128bits_digest(state.get()));
+}
+
+QByteArray FileIdentity::olderContentHash(QByteArrayView bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Blake2b_256);
 }

@@ -22,12 +22,16 @@ struct FileIdentity
     // The same for a file that is open.
     static FileIdentity ofHandle(int fd);
 
-    // The BLAKE2b-256 hash of a file's bytes, which tells a change that kept
-    // the size and put the modification time back; empty when the file cannot
-    // be read. BLAKE2b rather than SHA-256: as strong, and here over twice as
-    // fast (20 MB: 30 ms against 72), which Open and Save both wait for.
+    // The XXH3-128 hash of a file's bytes, which tells a change that kept the
+    // size and put the modification time back, or a touch that kept the bytes;
+    // empty when the file cannot be read. It only has to tell a change from
+    // none (whoever could choose colliding bytes could write the file anyway),
+    // and Open and Save both wait for it: 20 MB take 1 ms, against 30 for
+    // BLAKE2b-256 and 72 for SHA-256.
     static QByteArray contentHash(QByteArrayView bytes);
     static QByteArray contentHashOfFile(const QString &path);
+    // The BLAKE2b-256 hash the recovery copies of an earlier version carry.
+    static QByteArray olderContentHash(QByteArrayView bytes);
 
     // Whether both name the same file (device and inode), whatever its content.
     bool sameFileAs(const FileIdentity &other) const

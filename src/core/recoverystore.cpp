@@ -24,6 +24,8 @@ namespace {
 constexpr int kWholeText = 1;
 constexpr int kFormat = 2;
 const QLatin1String kFormatKey("quillmere-recovery");
+const QLatin1String kHashKey("xxh3_128");
+const QLatin1String kOlderHashKey("blake2b256");
 const QLatin1String kSuffix(".recovery");
 // A copy this program took over at start-up while it asks what to do with it.
 const QLatin1String kClaimed("offered");
@@ -211,7 +213,7 @@ QByteArray RecoveryStore::header(const Page &page, const Base &base)
     }
     QJsonObject baseObject;
     baseObject.insert(QStringLiteral("inFile"), base.inFile);
-    baseObject.insert(QStringLiteral("blake2b256"), QString::fromLatin1(base.hash.toHex()));
+    baseObject.insert(base.olderHash ? kOlderHashKey : kHashKey, QString::fromLatin1(base.hash.toHex()));
     baseObject.insert(QStringLiteral("size"), QString::number(base.size));
     baseObject.insert(QStringLiteral("textSize"), QString::number(base.textSize));
     QJsonObject object;
@@ -250,6 +252,11 @@ namespace {
 
 qint64 numberIn(const QJsonObject &object, const QString &key) { return object.value(key).toString().toLongLong(); }
 
+bool baseHashMatches(const RecoveryStore::Base &base, QByteArrayView bytes)
+{
+    return (base.olderHash ? FileIdentity::olderContentHash(bytes) : FileIdentity::contentHash(bytes)) == base.hash;
+}
+
 // The base of a copy in the page's file: its bytes as they were, or nothing.
 std::optional<QByteArray> baseInFile(const QString &path, const RecoveryStore::Base &base)
 {
@@ -257,7 +264,7 @@ std::optional<QByteArray> baseInFile(const QString &path, const RecoveryStore::B
     if (path.isEmpty() || !NativePath::openForReading(file, path) || file.size() != base.size)
         return std::nullopt;
     QByteArray bytes = file.readAll();
-    if (bytes.size() != base.size || FileIdentity::contentHash(bytes) != base.hash)
+    if (bytes.size() != base.size || !baseHashMatches(base, bytes))
         return std::nullopt;
     QByteArray text = RecoveryStore::editorText(bytes);
     // Read otherwise than when the copy was made (another version's rules).
@@ -303,7 +310,9 @@ std::optional<RecoveryStore::Copy> RecoveryStore::read(const QString &file)
     const QJsonObject baseObject = object.value(QStringLiteral("base")).toObject();
     Base base;
     base.inFile = baseObject.value(QStringLiteral("inFile")).toBool();
-    base.hash = QByteArray::fromHex(baseObject.value(QStringLiteral("blake2b256")).toString().toLatin1());
+    // A copy an earlier version wrote names its hash otherwise.
+    base.olderHash = !baseObject.contains(kHashKey);
+    base.hash = QByteArray::fromHex(baseObject.value(base.olderHash ? kOlderHashKey : kHashKey).toString().toLatin1());
     base.size = numberIn(baseObject, QStringLiteral("size"));
     base.textSize = numberIn(baseObject, QStringLiteral("textSize"));
     QByteArrayView journal = bytes;
@@ -314,10 +323,11 @@ std::optional<RecoveryStore::Copy> RecoveryStore::read(const QString &file)
             return copy;
         }
         copy.text = std::move(*text);
-        copy.page.fileHash = base.hash;
+        // Compared later with the hash of the file as this version reads it.
+        if (!base.olderHash)
+            copy.page.fileHash = base.hash;
     } else {
-        if (base.size < 0 || base.size > bytes.size() ||
-            FileIdentity::contentHash(journal.first(base.size)) != base.hash)
+        if (base.size < 0 || base.size > bytes.size() || !baseHashMatches(base, journal.first(base.size)))
             return std::nullopt;
         copy.text = bytes.first(base.size);
         journal = journal.sliced(base.size);

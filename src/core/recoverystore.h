@@ -18,8 +18,8 @@
 // A copy is a first line (JSON: the page, its file, the base) and a base
 // text, then the journal of edits made to it (RecoveryJournal). The base is
 // held in the copy itself, or is the page's own file when the text was what
-// that file holds: then the copy keeps its identity and the BLAKE2b-256 hash of its
-// bytes, and nothing of the page is written.
+// that file holds: then the copy keeps its identity and the hash of its bytes
+// (FileIdentity::contentHash), and nothing of the page is written.
 class RecoveryStore
 {
 public:
@@ -41,7 +41,7 @@ public:
         bool bom = false;   // whether its file starts with a byte-order mark
         QString lineBreaks; // the page's line-break style: "crlf" or "lf"
         FileIdentity file;  // what that file was when the page last read or wrote it
-        // The BLAKE2b-256 hash of that file's bytes when reading them gives exactly the
+        // The hash of that file's bytes (FileIdentity::contentHash) when reading them gives exactly the
         // text the page had then (after Open, after most saves), else empty.
         QByteArray fileHash;
     };
@@ -49,10 +49,11 @@ public:
     // The text the journal starts from.
     struct Base
     {
-        bool inFile = false; // the page's file, else the bytes after the first line
-        QByteArray hash;     // of those bytes
-        qint64 size = 0;     // their length
-        qint64 textSize = 0; // the length of the editor's text they give
+        bool inFile = false;    // the page's file, else the bytes after the first line
+        QByteArray hash;        // of those bytes
+        qint64 size = 0;        // their length
+        qint64 textSize = 0;    // the length of the editor's text they give
+        bool olderHash = false; // hashed as an earlier version did (FileIdentity::olderContentHash)
     };
 
     struct Copy

@@ -77,6 +77,12 @@ FileCommands::Go FileCommands::askToSave()
     }
 }
 
+bool FileCommands::isPageFile(const QString &path, const FileIdentity &now) const
+{
+    return !m_pageFile.isEmpty() && (QFileInfo(path).absoluteFilePath() == QFileInfo(m_pageFile).absoluteFilePath() ||
+                                     now.sameFileAs(m_pageFileIdentity));
+}
+
 bool FileCommands::mayOverwrite(const QString &path, const FileIdentity &now, const std::function<QByteArray()> &onDisk)
 {
     if (m_pageFile.isEmpty())
@@ -84,13 +90,11 @@ bool FileCommands::mayOverwrite(const QString &path, const FileIdentity &now, co
     // Gone (deleted, moved away): writing it again loses nothing.
     if (!now.exists)
         return true;
-    const bool pageFile = QFileInfo(path).absoluteFilePath() == QFileInfo(m_pageFile).absoluteFilePath() ||
-                          now.sameFileAs(m_pageFileIdentity);
-    if (!pageFile)
+    if (!isPageFile(path, now))
         return true;
-    // The same size and time may hide a rewrite in place that put the time
-    // back: the bytes tell.
-    if (now == m_pageFileIdentity && (pageFileCheck().hash.isEmpty() || onDisk() == pageFileCheck().hash))
+    // The bytes tell: the same size and time may hide a rewrite in place that
+    // put the time back, and a new time may be a touch that kept every byte.
+    if (pageFileCheck().hash.isEmpty() ? now == m_pageFileIdentity : onDisk() == pageFileCheck().hash)
         return true;
     m_changeAskedAbout = now;
     return m_prompts.message(overwriteQuestion(path), QString(), UserPrompts::Buttons::YesNoDefaultNo) ==
@@ -99,11 +103,11 @@ bool FileCommands::mayOverwrite(const QString &path, const FileIdentity &now, co
 
 FileCommands::Write FileCommands::writePage(const QString &path)
 {
-    // The file's bytes are hashed on a worker while the page is encoded here,
-    // when its identity alone would let it be written over.
+    // The page file's bytes on disk are hashed on a worker while the page is
+    // encoded here.
     const FileIdentity now = FileIdentity::of(path);
     std::future<QByteArray> onDisk;
-    if (!pageFileCheck().hash.isEmpty() && now.exists && now == m_pageFileIdentity)
+    if (!pageFileCheck().hash.isEmpty() && now.exists && isPageFile(path, now))
         onDisk = std::async(std::launch::async, [path] { return FileIdentity::contentHashOfFile(path); });
     // A UTF-8 page is written from the editor's own bytes, without a detour
     // through a UTF-16 copy of the whole text.
@@ -323,6 +327,12 @@ void FileCommands::checkFileOnDisk()
     // A file that is gone is simply written again by the next Save.
     if (!now.exists || now == m_pageFileIdentity || now == m_changeAskedAbout)
         return;
+    // Touched, or written again with the very same bytes: nothing to say, and
+    // nothing to ask at the next Save.
+    if (!pageFileCheck().hash.isEmpty() && FileIdentity::contentHashOfFile(m_pageFile) == pageFileCheck().hash) {
+        m_pageFileIdentity = now;
+        return;
+    }
     // Reset however the question ends (it throws when memory runs out).
     const QScopedValueRollback checking(m_checkingFile, true);
     m_changeAskedAbout = now;

@@ -82,7 +82,8 @@ public:
     // empty after New.
     QString pageFile() const { return m_pageFile; }
     FileIdentity pageFileIdentity() const { return m_pageFileIdentity; }
-    // The BLAKE2b-256 hash of the bytes last read from or written to that file.
+    // The hash of the bytes last read from or written to that file
+    // (FileIdentity::contentHash).
     QByteArray pageFileHash() const;
     // Runs after every successful write of the page, with the file written.
     void setPageWritten(std::function<void(const QString &path)> pageWritten)
@@ -118,6 +119,8 @@ private:
     // Whether path may be written over: asks first when another program has
     // changed the page's file since it was read or written. onDisk gives the
     // hash of its bytes now when its identity is what it was.
+    // Whether a write to path goes to the page's own file (by name, or the same file under another).
+    bool isPageFile(const QString &path, const FileIdentity &now) const;
     bool mayOverwrite(const QString &path, const FileIdentity &now, const std::function<QByteArray()> &onDisk);
     PageLoader::Outcome readIntoEditor(const QString &path);
     void startNewPage();

@@ -199,6 +199,13 @@ void TestRecoveryJournal::copyRead_data()
     damaged[damaged.size() - 3] = 'X';
     QTest::newRow("a base whose hash does not match") << damaged + journal << false << QByteArray();
     QTest::newRow("a base cut off") << whole.chopped(1) << false << QByteArray();
+    const RecoveryStore::Base older{false, FileIdentity::olderContentHash(base), base.size(), base.size(), true};
+    const QByteArray olderCopy = RecoveryStore::header({}, older) + base;
+    QVERIFY(olderCopy.contains("\"blake2b256\""));
+    QTest::newRow("a base hashed as an earlier version did")
+        << olderCopy + journal << true << QByteArray("<P>new</P>\r\nend");
+    QTest::newRow("an earlier version's base that does not match")
+        << QByteArray(olderCopy).replace("base", "BASE") << false << QByteArray();
     QTest::newRow("the whole text of an earlier version")
         << QByteArray("{\"quillmere-recovery\":1,\"path\":\"\"}\nold text") << true << QByteArray("old text");
     QTest::newRow("a later version") << QByteArray("{\"quillmere-recovery\":3}\nx") << false << QByteArray();

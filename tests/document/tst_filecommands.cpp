@@ -65,6 +65,7 @@ enum class Writer {
     SameSizeLater, // the same number of bytes, a moment later
     Replaced,      // writes a new file and renames it over, size and time as before
     TimePutBack,   // rewrites it in place, same size, and puts its time back
+    Touched,       // gives it a new time and keeps every byte
     Deleted,
     MovedAway,
 };
@@ -95,6 +96,13 @@ void anotherProgram(Writer writer, const QString &path, const QByteArray &theirs
     case Writer::TimePutBack: {
         writeBytes(path, QByteArray(before.st_size, 'b'));
         const struct timespec times[2] = {before.st_atim, before.st_mtim};
+        QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+        break;
+    }
+    case Writer::Touched: {
+        struct timespec later = before.st_mtim;
+        later.tv_sec += 5;
+        const struct timespec times[2] = {before.st_atim, later};
         QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
         break;
     }
@@ -1029,6 +1037,7 @@ void TestFileCommands::anotherProgramWroteTheFile_data()
     QTest::newRow("replaced, same size and time") << Writer::Replaced << QList<Answer>{Answer::No} << true << false;
     QTest::newRow("in place, same size, time put back")
         << Writer::TimePutBack << QList<Answer>{Answer::No} << true << false;
+    QTest::newRow("touched, same bytes") << Writer::Touched << QList<Answer>{} << false << true;
     QTest::newRow("deleted") << Writer::Deleted << QList<Answer>{} << false << true;
     QTest::newRow("moved away") << Writer::MovedAway << QList<Answer>{} << false << true;
 }
@@ -1190,6 +1199,9 @@ void TestFileCommands::fileChangedOnDisk_data()
     QTest::newRow("replaced, reload Yes") << false << Writer::Replaced << QList<Answer>{Answer::Yes}
                                           << QStringLiteral("reload") << QStringLiteral("rrrrrr");
     QTest::newRow("changed under edits") << true << Writer::InPlace << QList<Answer>{} << QStringLiteral("edited")
+                                         << QStringLiteral("mine, edited");
+    QTest::newRow("touched, same bytes") << false << Writer::Touched << QList<Answer>{} << QString() << mine;
+    QTest::newRow("touched under edits") << true << Writer::Touched << QList<Answer>{} << QString()
                                          << QStringLiteral("mine, edited");
     QTest::newRow("deleted") << false << Writer::Deleted << QList<Answer>{} << QString() << mine;
     QTest::newRow("deleted under edits") << true << Writer::Deleted << QList<Answer>{} << QString()

@@ -690,13 +690,11 @@ void TestRecoveryCopy::fileChangedBetweenKillAndRestart()
     QCOMPARE(m_prompts.texts(), QStringList{RecoveryCopy::restoreQuestion()});
     QCOMPARE(m_document->utf8Text().toByteArray(), edited);
     QVERIFY(m_document->IsModified());
-    // Saved where it belongs; asked first only when the file is another than the copy noted.
+    // Saved where it belongs without a question: a touched file still holds
+    // the bytes the copy noted.
     m_prompts.clear();
-    const bool touched = change == QStringLiteral("touched");
-    if (touched)
-        m_prompts.answers = {Answer::Yes};
     QVERIFY(m_files->SaveDocument());
-    QCOMPARE(m_prompts.texts(), touched ? QStringList{FileCommands::overwriteQuestion(target)} : QStringList());
+    QCOMPARE(m_prompts.texts(), QStringList());
     QCOMPARE(readBytes(target), edited + "\r\n");
 }
 
