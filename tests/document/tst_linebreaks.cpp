@@ -312,6 +312,27 @@ private Q_SLOTS:
             QCOMPARE(breakProblem(editor), QByteArray());
         }
     }
+
+    // The component's duplicate command reached without a key (so nothing
+    // widened the selection first), on a selection from between one CR and
+    // its LF to between the next: the copy it inserts starts with that LF,
+    // right after a CR, and ends with a CR; both breaks stay whole.
+    void componentDuplicateFromInsideALineBreak()
+    {
+        for (const bool broken : {false, true}) {
+            FindEditor editor(broken ? kSmallLimits : DisplayBreaks::Limits{});
+            EditorDocument &document = *editor.document;
+            const QString tail = broken ? longLine() : QStringLiteral("z");
+            document.StartDocumentText(QStringLiteral("x\r\ny\r\n") + tail);
+            document.SetSelectionStart(2);
+            document.SetSelectionLength(3);
+            editor.text1()->SendScintilla(B::SCI_SELECTIONDUPLICATE);
+            QCOMPARE(breakProblem(editor), QByteArray());
+            QCOMPARE(document.GetDocumentText(), QStringLiteral("x\r\ny\r\ny\r\n") + tail);
+            editor.text1()->undo();
+            QCOMPARE(document.GetDocumentText(), QStringLiteral("x\r\ny\r\n") + tail);
+        }
+    }
 };
 
 QTEST_MAIN(TestLineBreaks)
