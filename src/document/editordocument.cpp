@@ -29,6 +29,7 @@ EditorDocument::EditorDocument(QWidget *parent)
     : QObject(parent)
     , m_text1(new PageEditor(*this, parent))
     , m_keeper(m_text1)
+    , m_undoSteps(m_text1)
     , m_positions(
           [this](qsizetype start, qsizetype length) { return QByteArrayView(rangePointer(start, length), length); },
           [this] { return qsizetype(send(QsciScintillaBase::SCI_GETLENGTH)); })
@@ -84,7 +85,10 @@ EditorDocument::EditorDocument(QWidget *parent)
     connect(m_text1, &QsciScintillaBase::SCN_UPDATEUI, this,
             [this] { updateNotificationMask(send(QsciScintillaBase::SCI_GETLENGTH)); });
     connect(m_text1, &QsciScintillaBase::SCN_MODIFIED, this,
-            [this](int position, int type, const char *, int length) { textModified(position, type, length); });
+            [this](int position, int type, const char *, int length, int, int, int, int, int token) {
+                m_undoSteps.changed(type, token);
+                textModified(position, type, length);
+            });
     connect(m_text1, &QsciScintilla::modificationChanged, this, &EditorDocument::noteModification);
 }
 
@@ -161,7 +165,9 @@ void EditorDocument::updateNotificationMask(qsizetype textBytes)
     m_largeText = large;
     m_onlyBeforeChanges = onlyBefore;
     using B = QsciScintillaBase;
-    send(B::SCI_SETMODEVENTMASK, onlyBefore ? B::SC_MOD_BEFOREINSERT | B::SC_MOD_BEFOREDELETE : B::SC_MODEVENTMASKALL);
+    send(B::SCI_SETMODEVENTMASK, onlyBefore
+                                     ? B::SC_MOD_BEFOREINSERT | B::SC_MOD_BEFOREDELETE | UndoSteps::noticesNeeded()
+                                     : B::SC_MODEVENTMASKALL);
     // A jump or a paint colours what fits in a few milliseconds and leaves the
     // rest up to the view for idle time, instead of colouring from wherever
     // the colouring stopped, which on a large page can be the top.
@@ -468,6 +474,7 @@ void EditorDocument::StartDocumentUtf8(const QByteArray &utf8)
     }
     send(B::SCI_EMPTYUNDOBUFFER);
     m_keeper.forgetHistory();
+    m_undoSteps.forget();
     m_markedUnsaved = false;
     send(B::SCI_SETSAVEPOINT);
     send(B::SCI_GOTOPOS, 0);
@@ -606,6 +613,7 @@ void EditorDocument::startText(std::unique_ptr<PendingText> text)
     m_positions.reset();
     send(B::SCI_SETUNDOCOLLECTION, 1);
     send(B::SCI_EMPTYUNDOBUFFER);
+    m_undoSteps.forget();
     m_keeper.reset(std::move(breaks));
     m_unreported = {-1, 0};
     m_plainText = QByteArray();
@@ -657,6 +665,7 @@ bool EditorDocument::IsModified() const { return m_markedUnsaved || send(QsciSci
 void EditorDocument::SetSavePoint()
 {
     m_markedUnsaved = false;
+    m_undoSteps.endRun();
     send(QsciScintillaBase::SCI_SETSAVEPOINT);
     noteModification();
 }

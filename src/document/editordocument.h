@@ -3,6 +3,7 @@
 #include "core/displaybreaks.h"
 #include "core/utf16positions.h"
 #include "document/displaybreakkeeper.h"
+#include "document/undosteps.h"
 
 #include <QByteArrayView>
 #include <QObject>
@@ -155,6 +156,8 @@ public:
     // The display breaks' keeper, which the editor widget asks to break,
     // step over and keep out of the way of the breaks.
     DisplayBreakKeeper &breakKeeper() { return m_keeper; }
+    // Undo and Redo as the user sees them (a typing run is one step).
+    UndoSteps &undoSteps() { return m_undoSteps; }
     const DisplayBreakKeeper &breakKeeper() const { return m_keeper; }
     // The line numbers beside the page.
     LineNumberMargin *lineNumbers() const { return m_lineNumbers; }
@@ -204,6 +207,7 @@ private:
 
     PageEditor *m_text1;
     DisplayBreakKeeper m_keeper;
+    UndoSteps m_undoSteps;
     LineNumberMargin *m_lineNumbers = nullptr;
     bool m_largeText = false;
     // Whether the component announces changes only before they are made.

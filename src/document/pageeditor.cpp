@@ -1,6 +1,7 @@
 #include "document/pageeditor.h"
 
 #include "core/displaybreaks.h"
+#include "document/displaybreakkeeper.h"
 #include "document/editordocument.h"
 #include "document/linenumbermargin.h"
 #include "document/spellchecker.h"
@@ -107,15 +108,22 @@ void PageEditor::keyPressEvent(QKeyEvent *event)
         event->ignore();
         return;
     }
-    // Typing into a display line at its limit: the key and the break that
-    // makes room are one undo step, and the break goes after a tag somewhere
-    // in the line rather than at the caret.
-    if ((command == 0 && typesText(event)) || command == B::SCI_TAB) {
-        if (!m_document.breakKeeper().caretLineIsNearlyFull()) {
-            QsciScintilla::keyPressEvent(event);
-            return;
-        }
-        m_document.breakKeeper().typeAtTheLimit([&] { QsciScintilla::keyPressEvent(event); });
+    // Typing into a display line at its limit: the break that makes room
+    // goes after a tag somewhere in the line rather than at the caret, and
+    // the run of typing stays one undo step.
+    if ((command == 0 && typesText(event)) || (command == B::SCI_TAB && !isListActive())) {
+        DisplayBreakKeeper &keeper = m_document.breakKeeper();
+        const bool fills = keeper.caretLineIsNearlyFull();
+        m_document.undoSteps().typing(fills, [&] {
+            if (fills)
+                keeper.typeAtTheLimit([&] { QsciScintilla::keyPressEvent(event); });
+            else
+                QsciScintilla::keyPressEvent(event);
+        });
+        return;
+    }
+    if (command == B::SCI_UNDO || command == B::SCI_REDO) {
+        command == B::SCI_UNDO ? undo() : redo();
         return;
     }
     const DisplayBreaks &breaks = m_document.breakKeeper().breaks();
@@ -247,6 +255,10 @@ void PageEditor::pasteFrom(QClipboard::Mode mode)
 }
 
 void PageEditor::paste() { pasteFrom(QClipboard::Clipboard); }
+
+void PageEditor::undo() { m_document.undoSteps().undo(); }
+
+void PageEditor::redo() { m_document.undoSteps().redo(); }
 
 void PageEditor::paintEvent(QPaintEvent *event)
 {

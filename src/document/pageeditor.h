@@ -24,6 +24,9 @@ public:
     EditorDocument &document() const { return m_document; }
 
     void paste() override;
+    // A typing run is one step, on a long line too (UndoSteps).
+    void undo() override;
+    void redo() override;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

@@ -428,7 +428,8 @@ private Q_SLOTS:
         QsciScintilla *text1 = m_document->Text1();
         m_document->StartDocumentText(page());
         text1->setFocus();
-        const long beforeOnly = B::SC_MOD_BEFOREINSERT | B::SC_MOD_BEFOREDELETE;
+        // Changes to come, and the undo marks of a typing run.
+        const long beforeOnly = B::SC_MOD_BEFOREINSERT | B::SC_MOD_BEFOREDELETE | B::SC_MOD_CONTAINER;
         QTest::keyClick(text1, Qt::Key_X);
         QCOMPARE(text1->SendScintilla(B::SCI_GETMODEVENTMASK), beforeOnly);
         QVERIFY(!m_document->isLargeText());

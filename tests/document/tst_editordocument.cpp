@@ -294,7 +294,8 @@ private Q_SLOTS:
         const QString big(EditorDocument::kLargeTextBytes + 10, QLatin1Char('x'));
         m_document->SetDocumentText(big);
         QVERIFY(m_document->isLargeText());
-        const long beforeOnly = B::SC_MOD_BEFOREINSERT | B::SC_MOD_BEFOREDELETE;
+        // Changes to come, and the undo marks of a typing run.
+        const long beforeOnly = B::SC_MOD_BEFOREINSERT | B::SC_MOD_BEFOREDELETE | B::SC_MOD_CONTAINER;
         QCOMPARE(text1->SendScintilla(B::SCI_GETMODEVENTMASK), beforeOnly);
         m_document->SetSelectionStart(big.size());
         quint64 changes = m_document->textChangeCount();

@@ -464,25 +464,69 @@ private Q_SLOTS:
         QCOMPARE(seen(*m_broken), seen(*m_plain));
         QVERIFY(m_broken->document->displayBreakCount() > breaks);
         QVERIFY(longestDisplayLine(*m_broken) <= kSmallLimits.longest);
-        // The keystroke that fills a display line is an undo step of its own,
-        // with the break it takes: one more Undo than without breaks, every
-        // few thousand bytes typed.
+        // One run of typing is one undo step, with every break made in it, as
+        // on the page that needs none; Redo brings it back whole.
         const QString typedPage = m_broken->document->GetDocumentText();
-        int steps = 0;
-        while (m_broken->text1()->isUndoAvailable()) {
-            const QString before = m_broken->document->GetDocumentText();
-            m_broken->text1()->undo();
-            QVERIFY(m_broken->document->GetDocumentText() != before);
-            ++steps;
+        for (Editor *e : {m_broken.get(), m_plain.get()}) {
+            e->text1()->undo();
+            QCOMPARE(e->document->GetDocumentText(), page);
+            e->text1()->redo();
+            QCOMPARE(e->document->GetDocumentText(), typedPage);
+            e->text1()->undo();
         }
-        QVERIFY2(steps > 1 && steps < typed.size() / 10, QByteArray::number(steps));
-        QVERIFY(!m_broken->text1()->isUndoAvailable());
-        QCOMPARE(m_broken->document->GetDocumentText(), page);
         QCOMPARE(m_broken->document->displayBreakCount(), breaks);
-        while (m_broken->text1()->isRedoAvailable())
-            m_broken->text1()->redo();
+        QVERIFY(!m_broken->text1()->isUndoAvailable());
+        m_broken->text1()->redo();
         QCOMPARE(m_broken->document->GetDocumentText(), typedPage);
         QVERIFY(longestDisplayLine(*m_broken) <= kSmallLimits.longest);
+        QCOMPARE(m_broken->document->lineBreakProblem(), QByteArray());
+    }
+
+    // Runs of typing end where the user's own would: a move of the caret, a
+    // save (the component starts a new step at the save point), another key.
+    // Each Undo takes one run back, on a long line as on a short one, and
+    // the keys Ctrl+Z and Ctrl+Y do what Undo and Redo do.
+    void typingRunsAreUndoneOneByOne_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::newRow("small page") << longLinePage();
+        // Told only of changes to come, as a large page is.
+        QTest::newRow("large page") << longLinePage() + QStringLiteral("<P>an ordinary line</P>\r\n").repeated(50'000);
+    }
+    void typingRunsAreUndoneOneByOne()
+    {
+        QFETCH(QString, page);
+        QVERIFY(page.size() < EditorDocument::kLargeTextBytes || page.size() > 2 * EditorDocument::kLargeTextBytes);
+        const QString run = QStringLiteral("<B>bold</B> ").repeated(12);
+        for (Editor *e : {m_broken.get(), m_plain.get()}) {
+            EditorDocument &document = *e->document;
+            document.StartDocumentText(page);
+            const qsizetype place = e == m_broken.get() ? breakPositions(*m_broken).value(2) - 2 : 400;
+            QStringList texts{page};
+            document.SetSelectionStart(place);
+            type(e->text1(), run);
+            texts << document.GetDocumentText();
+            document.SetSelectionStart(place + 7);
+            type(e->text1(), run);
+            texts << document.GetDocumentText();
+            document.SetSavePoint();
+            type(e->text1(), run);
+            texts << document.GetDocumentText();
+            QTest::keyClick(e->text1(), Qt::Key_Left);
+            type(e->text1(), run);
+            texts << document.GetDocumentText();
+            for (qsizetype i = texts.size() - 2; i >= 0; --i) {
+                QTest::keyClick(e->text1(), Qt::Key_Z, Qt::ControlModifier);
+                QCOMPARE(document.GetDocumentText(), texts.at(i));
+            }
+            QVERIFY(!e->text1()->isUndoAvailable());
+            for (qsizetype i = 1; i < texts.size(); ++i) {
+                QTest::keyClick(e->text1(), Qt::Key_Y, Qt::ControlModifier);
+                QCOMPARE(document.GetDocumentText(), texts.at(i));
+            }
+            QCOMPARE(document.lineBreakProblem(), QByteArray());
+        }
+        QVERIFY(m_broken->document->displayBreakCount() > 0);
     }
 
     // A deletion across breaks joins display lines: the joined one is broken
