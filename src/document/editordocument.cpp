@@ -3,6 +3,7 @@
 #include "core/pagelinebreaks.h"
 #include "document/editoraccessibility.h"
 #include "document/editortheme.h"
+#include "document/largepagetuning.h"
 #include "document/linenumbermargin.h"
 #include "document/markuplexer.h"
 #include "document/pageeditor.h"
@@ -30,9 +31,8 @@ EditorDocument::EditorDocument(QWidget *parent)
     , m_text1(new PageEditor(*this, parent))
     , m_keeper(m_text1)
     , m_undoSteps(m_text1)
-    , m_positions(
-          [this](qsizetype start, qsizetype length) { return QByteArrayView(rangePointer(start, length), length); },
-          [this] { return qsizetype(send(QsciScintillaBase::SCI_GETLENGTH)); })
+    , m_text(m_text1, m_keeper)
+    , m_tuning(new LargePageTuning(m_text1))
 {
     EditorAccessibility::install(m_text1);
     m_text1->setObjectName(QStringLiteral("Text1"));
@@ -55,7 +55,7 @@ EditorDocument::EditorDocument(QWidget *parent)
     lexer->setDefaultFont(font);
     lexer->setFont(font, -1);
     m_text1->setLexer(lexer);
-    attachLexerToDocument();
+    m_tuning->attachLexer();
     new SourceEditing(m_text1);
     m_lineNumbers = new LineNumberMargin(m_text1, [this]() -> const DisplayBreaks & { return m_keeper.breaks(); });
     connect(this, &EditorDocument::textChanged, m_lineNumbers, &LineNumberMargin::textChanged);
@@ -78,12 +78,11 @@ EditorDocument::EditorDocument(QWidget *parent)
     // Like a plain text box, the selection shows only while the editor has the focus.
     send(QsciScintillaBase::SCI_HIDESELECTION, 1);
     m_text1->installEventFilter(this);
-    m_text1->viewport()->installEventFilter(this);
 
     // After any change (typing, a paste, an undo) the text may have crossed the
     // large-text line either way.
     connect(m_text1, &QsciScintillaBase::SCN_UPDATEUI, this,
-            [this] { updateNotificationMask(send(QsciScintillaBase::SCI_GETLENGTH)); });
+            [this] { m_tuning->textSizeIs(send(QsciScintillaBase::SCI_GETLENGTH)); });
     connect(m_text1, &QsciScintillaBase::SCN_MODIFIED, this,
             [this](int position, int type, const char *, int length, int, int, int, int, int token) {
                 m_undoSteps.changed(type, token);
@@ -100,15 +99,14 @@ void EditorDocument::textModified(int position, int type, int length)
     if (!(type & (B::SC_MOD_INSERTTEXT | B::SC_MOD_DELETETEXT | B::SC_MOD_BEFOREINSERT | B::SC_MOD_BEFOREDELETE)))
         return;
     if (type & B::SC_MOD_BEFOREINSERT)
-        m_positions.aboutToInsert(position, length);
+        m_text.aboutToInsert(position, length);
     else if (type & B::SC_MOD_BEFOREDELETE)
-        m_positions.aboutToRemove(position, length);
+        m_text.aboutToRemove(position, length);
     // The component's last insertion is complete by now: it is looked at,
     // and reported as an edit of the text.
     reportEdits();
     ++m_textChangeCount;
-    m_plainText = QByteArray();
-    m_plainTextCount.reset();
+    m_text.changed();
     // The breaks follow each change as it is announced, before it is made.
     const bool undo = type & B::SC_PERFORMED_UNDO;
     const bool redo = type & B::SC_PERFORMED_REDO;
@@ -125,7 +123,7 @@ void EditorDocument::textModified(int position, int type, int length)
     }
     // What the text is about to be: a large replacement first removes the old
     // span, and the text left may look small until the new one is in.
-    updateNotificationMask(send(B::SCI_GETLENGTH) + ((type & B::SC_MOD_BEFOREINSERT) ? length : 0));
+    m_tuning->textSizeIs(send(B::SCI_GETLENGTH) + ((type & B::SC_MOD_BEFOREINSERT) ? length : 0));
     // A change of the component's own is complete here, unless it is one
     // step of an undo or redo with more to come.
     if ((type & (B::SC_MOD_INSERTTEXT | B::SC_MOD_DELETETEXT)) && !m_keeper.insertingPrepared() &&
@@ -140,38 +138,9 @@ void EditorDocument::reportEdits()
     const auto [position, length] = std::exchange(m_unreported, {-1, 0});
     if (position < 0 || !isSignalConnected(QMetaMethod::fromSignal(&EditorDocument::textEdited)))
         return;
-    const QByteArray text = m_keeper.breaks().stripped(editorBytes(position, position + length), position);
+    const QByteArray text = m_text.textBytes(position, position + length);
     if (!text.isEmpty())
         Q_EMIT textEdited(position - m_keeper.breaks().countBefore(position), 0, text);
-}
-
-// The editor component's accessibility bridge turns the byte position of every
-// inserted or deleted piece into a character offset by counting from the start
-// of the text, whether or not a screen reader listens: on a page of many
-// megabytes each keystroke would cost tens of milliseconds. So large texts get
-// only the notifications sent before a change, which the bridge ignores and
-// which still tell us that the text changed; a screen reader still reads the
-// text, the caret and the selection, it just is not told of each edit as it
-// happens. Small pages keep the full notifications, unless an assistive
-// technology listens: then the editor's own accessible tells it of each change
-// in the page's offsets, and the bridge, whose offsets count the display
-// breaks, must not tell it as well.
-void EditorDocument::updateNotificationMask(qsizetype textBytes)
-{
-    const bool large = textBytes > kLargeTextBytes;
-    const bool onlyBefore = large || EditorAccessibility::assistiveTechnologyActive();
-    if (large == m_largeText && onlyBefore == m_onlyBeforeChanges)
-        return;
-    m_largeText = large;
-    m_onlyBeforeChanges = onlyBefore;
-    using B = QsciScintillaBase;
-    send(B::SCI_SETMODEVENTMASK, onlyBefore
-                                     ? B::SC_MOD_BEFOREINSERT | B::SC_MOD_BEFOREDELETE | UndoSteps::noticesNeeded()
-                                     : B::SC_MODEVENTMASKALL);
-    // A jump or a paint colours what fits in a few milliseconds and leaves the
-    // rest up to the view for idle time, instead of colouring from wherever
-    // the colouring stopped, which on a large page can be the top.
-    send(B::SCI_SETIDLESTYLING, large ? B::SC_IDLESTYLING_TOVISIBLE : B::SC_IDLESTYLING_NONE);
 }
 
 EditorDocument::~EditorDocument() = default;
@@ -181,67 +150,8 @@ long EditorDocument::send(unsigned int message, unsigned long wParam, long lPara
     return m_text1->SendScintilla(message, wParam, lParam);
 }
 
-// The colouring follows the HTML grammar from the start of the text, so showing
-// the far end of a large page would first colour every line before it. On a
-// large page the colouring instead starts a few hundred lines above what is
-// shown, as if a plain line ended there: exact for ordinary mark-up, at worst
-// wrong inside a comment or script that opened far above. The stretches passed
-// over are remembered, and coloured the same way when they come into view.
-// Jumping is cheap as well: the view colours only what it can in a few
-// milliseconds before it moves and the rest when idle (set in
-// updateNotificationMask), and this runs before it paints.
-void EditorDocument::colourOnlyNearTheView()
-{
-    using B = QsciScintillaBase;
-    constexpr long kLinesAbove = 300;
-    constexpr long kSkipBytes = 256 * 1024;
-    const long endStyled = send(B::SCI_GETENDSTYLED);
-    // Whatever lies past the colouring's end (an edit moves it back) is
-    // coloured in order when reached, so it is no longer passed over.
-    auto forgetFrom = [this](long at) {
-        while (!m_passedOver.empty() && m_passedOver.back().first >= at)
-            m_passedOver.pop_back();
-        if (!m_passedOver.empty())
-            m_passedOver.back().second = std::min(m_passedOver.back().second, at);
-    };
-    forgetFrom(endStyled);
-
-    const long firstVisible = send(B::SCI_GETFIRSTVISIBLELINE);
-    const long firstLine = send(B::SCI_DOCLINEFROMVISIBLE, firstVisible);
-    const long from = send(B::SCI_POSITIONFROMLINE, std::max(0L, firstLine - kLinesAbove));
-    // Starts the grammar afresh at a line start: only the line break before
-    // it is written, as plain text, and the line before it ends outside any
-    // tag (the lexer goes on from that line's state).
-    auto startAfresh = [this](long at) {
-        send(B::SCI_STARTSTYLING, std::max(0L, at - 2), 0);
-        send(B::SCI_SETSTYLING, std::min(2L, at), 0);
-        if (const long line = send(B::SCI_LINEFROMPOSITION, at); line > 0)
-            send(B::SCI_SETLINESTATE, line - 1, 0);
-    };
-
-    // Lines in view that were passed over: the colouring goes on from there.
-    const long lastLine = send(B::SCI_DOCLINEFROMVISIBLE, firstVisible + send(B::SCI_LINESONSCREEN) + 1);
-    const long viewEnd = send(B::SCI_GETLINEENDPOSITION, lastLine);
-    for (const auto &[start, end] : m_passedOver) {
-        if (end <= from || start >= viewEnd)
-            continue;
-        if (start >= from)
-            send(B::SCI_STARTSTYLING, start, 0); // colours up to here are right
-        else
-            startAfresh(from);
-        forgetFrom(std::max(start, from));
-        return;
-    }
-    if (from - endStyled >= kSkipBytes) {
-        m_passedOver.emplace_back(endStyled, from);
-        startAfresh(from);
-    }
-}
-
 bool EditorDocument::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::Paint && m_largeText && watched == m_text1->viewport())
-        colourOnlyNearTheView();
     if (watched == m_text1) {
         if (event->type() == QEvent::FocusIn)
             send(QsciScintillaBase::SCI_HIDESELECTION, 0);
@@ -251,115 +161,24 @@ bool EditorDocument::eventFilter(QObject *watched, QEvent *event)
     return QObject::eventFilter(watched, event);
 }
 
-qsizetype EditorDocument::editorBytePosition(qsizetype editorIndex) const
-{
-    return m_positions.positionOf(editorIndex);
-}
-
-qsizetype EditorDocument::editorIndex(qsizetype bytePosition) const { return m_positions.indexOf(bytePosition); }
-
-qsizetype EditorDocument::bytePosition(qsizetype index) const { return bytePosition(index, AtBreak::After); }
-
-qsizetype EditorDocument::bytePosition(qsizetype index, AtBreak side) const
-{
-    m_keeper.settle();
-    index = std::clamp<qsizetype>(index, 0, TextLength());
-    // The breaks that stand before the index in the text (with `After`, also
-    // those right at it): the text's index of the break's place is its own
-    // UTF-16 position in the editor less the breaks before it.
-    const std::vector<qsizetype> &breaks = m_keeper.breaks().positions();
-    qsizetype low = 0;
-    qsizetype high = qsizetype(breaks.size());
-    while (low < high) {
-        const qsizetype middle = (low + high) / 2;
-        const qsizetype textIndex = editorIndex(breaks[size_t(middle)]) - middle;
-        if (textIndex < index || (side == AtBreak::After && textIndex == index))
-            low = middle + 1;
-        else
-            high = middle;
-    }
-    return editorBytePosition(index + low);
-}
+qsizetype EditorDocument::bytePosition(qsizetype index) const { return m_text.bytePosition(index); }
 
 qsizetype EditorDocument::indexOfBytePosition(qsizetype bytePosition) const
 {
-    m_keeper.settle();
-    return editorIndex(bytePosition) - m_keeper.breaks().countBefore(bytePosition);
+    return m_text.indexOfBytePosition(bytePosition);
 }
 
-qsizetype EditorDocument::utf8Offset(qsizetype index) const
-{
-    const qsizetype position = bytePosition(index);
-    return position - m_keeper.breaks().countBefore(position);
-}
+qsizetype EditorDocument::utf8Offset(qsizetype index) const { return m_text.utf8Offset(index); }
 
-qsizetype EditorDocument::indexOfUtf8Offset(qsizetype offset) const
-{
-    m_keeper.settle();
-    return indexOfBytePosition(m_keeper.breaks().editorPosition(offset));
-}
+qsizetype EditorDocument::indexOfUtf8Offset(qsizetype offset) const { return m_text.indexOfUtf8Offset(offset); }
 
-qsizetype EditorDocument::TextLength() const { return indexOfBytePosition(send(QsciScintillaBase::SCI_GETLENGTH)); }
+qsizetype EditorDocument::TextLength() const { return m_text.textLength(); }
 
-qsizetype EditorDocument::byteLength() const
-{
-    return send(QsciScintillaBase::SCI_GETLENGTH) - m_keeper.breaks().count();
-}
+qsizetype EditorDocument::byteLength() const { return m_text.byteLength(); }
 
-const char *EditorDocument::rangePointer(qsizetype start, qsizetype length) const
-{
-    // The component answers with its buffer's address as a message result;
-    // the bytes stay put until the next change.
-    // NOLINTNEXTLINE(performance-no-int-to-ptr)
-    return reinterpret_cast<const char *>(send(QsciScintillaBase::SCI_GETRANGEPOINTER, start, length));
-}
+QByteArrayView EditorDocument::utf8Text() const { return m_text.utf8Text(); }
 
-QByteArray EditorDocument::editorBytes(qsizetype start, qsizetype end) const
-{
-    if (end <= start)
-        return {};
-    return {rangePointer(start, end - start), end - start};
-}
-
-QByteArrayView EditorDocument::utf8Text() const
-{
-    m_keeper.settle();
-    const long length = send(QsciScintillaBase::SCI_GETLENGTH);
-    const auto *data =
-        static_cast<const char *>(m_text1->SendScintillaPtrResult(QsciScintillaBase::SCI_GETCHARACTERPOINTER));
-    if (m_keeper.breaks().isEmpty())
-        return {data, length};
-    if (m_plainTextCount != m_textChangeCount) {
-        m_plainText = m_keeper.breaks().stripped(QByteArrayView(data, length), 0);
-        m_plainTextCount = m_textChangeCount;
-    }
-    return m_plainText;
-}
-
-QByteArray EditorDocument::utf8Copy() const
-{
-    using B = QsciScintillaBase;
-    // The two pieces on either side of the editing gap, each read where it lies.
-    const long length = send(B::SCI_GETLENGTH);
-    const long gap = std::clamp(send(B::SCI_GETGAPPOSITION), 0L, length);
-    QByteArray copy;
-    copy.reserve(length);
-    m_keeper.settle();
-    auto append = [&](long start, long size) {
-        // NOLINTNEXTLINE(performance-no-int-to-ptr)
-        const QByteArrayView piece(reinterpret_cast<const char *>(send(B::SCI_GETRANGEPOINTER, start, size)), size);
-        // Without the display breaks, as utf8Text.
-        if (m_keeper.breaks().isEmpty())
-            copy.append(piece);
-        else
-            copy.append(m_keeper.breaks().stripped(piece, start));
-    };
-    if (gap > 0)
-        append(0, gap);
-    if (length > gap)
-        append(gap, length - gap);
-    return copy;
-}
+QByteArray EditorDocument::utf8Copy() const { return m_text.utf8Copy(); }
 
 QString EditorDocument::GetDocumentText() const
 {
@@ -384,9 +203,9 @@ qsizetype EditorDocument::replaceBytes(qsizetype byteStart, qsizetype byteEnd, c
     // wherever it goes (between a CR and its LF too): a lone LF is a
     // display break to every copy the component makes.
     const qsizetype length = send(B::SCI_GETLENGTH);
-    const bool crBefore = byteStart > 0 && editorBytes(byteStart - 1, byteStart) == "\r";
+    const bool crBefore = byteStart > 0 && m_text.editorBytes(byteStart - 1, byteStart) == "\r";
     const bool lfAfter =
-        byteEnd < length && editorBytes(byteEnd, byteEnd + 1) == "\n" && !m_keeper.breaks().isBreakAt(byteEnd);
+        byteEnd < length && m_text.editorBytes(byteEnd, byteEnd + 1) == "\n" && !m_keeper.breaks().isBreakAt(byteEnd);
     const PageLineBreaks::Joined joined = PageLineBreaks::joined(inserted, crBefore, lfAfter);
     const QByteArray &page = joined.unchanged ? inserted : joined.bytes;
     // Where it would make a display line too long it gets its breaks now, in
@@ -422,13 +241,13 @@ qsizetype EditorDocument::replaceBytes(qsizetype byteStart, qsizetype byteEnd, c
         Q_UNUSED(styles);
         Q_UNUSED(undoCopies);
     }
-    updateNotificationMask(std::max<qsizetype>(resultBytes, send(B::SCI_GETLENGTH)));
+    m_tuning->textSizeIs(std::max<qsizetype>(resultBytes, send(B::SCI_GETLENGTH)));
     send(B::SCI_SETTARGETRANGE, byteStart, long(byteEnd));
     m_keeper.withPreparedBreaks(std::move(breaks), [&] {
         // With an explicit length, so a NUL inside the text is kept.
         m_text1->SendScintilla(B::SCI_REPLACETARGET, static_cast<unsigned long>(utf8.size()), utf8.constData());
     });
-    updateNotificationMask(resultBytes);
+    m_tuning->textSizeIs(resultBytes);
     m_keeper.check(byteStart);
     qsizetype caretByte = 0;
     if (caret < 0 || caret >= inserted.size()) {
@@ -610,16 +429,14 @@ void EditorDocument::startText(std::unique_ptr<PendingText> text)
     // The editor takes a reference of its own; the loader's goes.
     m_text1->SendScintilla(B::SCI_SETDOCPOINTER, 0UL, loader->ConvertToDocument());
     loader->Release();
-    m_positions.reset();
+    m_text.reset();
     send(B::SCI_SETUNDOCOLLECTION, 1);
     send(B::SCI_EMPTYUNDOBUFFER);
     m_undoSteps.forget();
     m_keeper.reset(std::move(breaks));
     m_unreported = {-1, 0};
-    m_plainText = QByteArray();
-    m_plainTextCount.reset();
-    attachLexerToDocument();
-    updateNotificationMask(send(B::SCI_GETLENGTH));
+    m_tuning->attachLexer();
+    m_tuning->textSizeIs(send(B::SCI_GETLENGTH));
     // The horizontal range starts at about the longest line's width: the
     // editor only widens it to lines it has shown, and does so 50 ms after a
     // paint with a redraw of its own, which the first paint and a jump far
@@ -648,16 +465,6 @@ void EditorDocument::startText(std::unique_ptr<PendingText> text)
     Q_EMIT textStarted();
     Q_EMIT m_text1->textChanged();
     Q_EMIT m_text1->linesChanged();
-}
-
-// The colouring is the program's own (MarkupLexer): the component asks it for
-// the lines it shows. A document the loader made has its own lexer setting,
-// which must say so too.
-void EditorDocument::attachLexerToDocument()
-{
-    using B = QsciScintillaBase;
-    if (send(B::SCI_GETLEXER) != B::SCLEX_CONTAINER)
-        send(B::SCI_SETLEXER, B::SCLEX_CONTAINER);
 }
 
 bool EditorDocument::IsModified() const { return m_markedUnsaved || send(QsciScintillaBase::SCI_GETMODIFY) != 0; }
@@ -690,7 +497,7 @@ QString EditorDocument::GetSelectedText() const
     using B = QsciScintillaBase;
     m_keeper.settle();
     const long start = send(B::SCI_GETSELECTIONSTART);
-    const QByteArray bytes = m_keeper.breaks().stripped(editorBytes(start, send(B::SCI_GETSELECTIONEND)), start);
+    const QByteArray bytes = m_text.textBytes(start, send(B::SCI_GETSELECTIONEND));
     return QString::fromUtf8(bytes);
 }
 
@@ -723,8 +530,8 @@ void EditorDocument::replaceRange(qsizetype start, qsizetype end, const QByteArr
     if (utf8.isEmpty() && start == end)
         return;
     // Breaks at either end stay where they are.
-    const qsizetype byteStart = bytePosition(start, AtBreak::After);
-    const qsizetype byteEnd = std::max(byteStart, bytePosition(end, AtBreak::Before));
+    const qsizetype byteStart = m_text.bytePosition(start, TextPositions::AtBreak::After);
+    const qsizetype byteEnd = std::max(byteStart, m_text.bytePosition(end, TextPositions::AtBreak::Before));
     qsizetype caret = 0;
     {
         const EditorBracket group = undoGroup(m_text1);
@@ -735,7 +542,7 @@ void EditorDocument::replaceRange(qsizetype start, qsizetype end, const QByteArr
 
 void EditorDocument::SetSelectionStart(qsizetype position)
 {
-    send(QsciScintillaBase::SCI_GOTOPOS, bytePosition(position, AtBreak::After));
+    send(QsciScintillaBase::SCI_GOTOPOS, m_text.bytePosition(position, TextPositions::AtBreak::After));
 }
 
 void EditorDocument::SetSelectionLength(qsizetype length)
@@ -744,8 +551,8 @@ void EditorDocument::SetSelectionLength(qsizetype length)
     const qsizetype start = SelectionStart();
     const long anchor = send(B::SCI_GETSELECTIONSTART);
     // The selection ends before a break that stands at its end.
-    const qsizetype end =
-        std::max<qsizetype>(anchor, bytePosition(start + std::max<qsizetype>(length, 0), AtBreak::Before));
+    const qsizetype end = std::max<qsizetype>(
+        anchor, m_text.bytePosition(start + std::max<qsizetype>(length, 0), TextPositions::AtBreak::Before));
     send(B::SCI_SETSEL, anchor, long(end));
 }
 
@@ -761,3 +568,5 @@ qsizetype EditorDocument::SelectionLength() const
 }
 
 void EditorDocument::FocusEditor() { m_text1->setFocus(Qt::OtherFocusReason); }
+
+bool EditorDocument::isLargeText() const { return m_tuning->isLarge(); }

@@ -1,8 +1,9 @@
 #pragma once
 
 #include "core/displaybreaks.h"
-#include "core/utf16positions.h"
 #include "document/displaybreakkeeper.h"
+#include "document/largepagetuning.h"
+#include "document/textpositions.h"
 #include "document/undosteps.h"
 
 #include <QByteArrayView>
@@ -112,10 +113,9 @@ public:
     void startText(std::unique_ptr<PendingText> text);
 
     // The whole text in UTF-8, without a copy where it has no display
-    // breaks; valid until the next change.
+    // breaks; valid until the next change (TextPositions).
     QByteArrayView utf8Text() const;
-    // A copy of the same bytes, taken without making the editor's buffer one
-    // piece: the next keystroke does not pay for moving megabytes.
+    // A copy of the same bytes that leaves the editor's buffer as it is.
     QByteArray utf8Copy() const;
     // Whether the text has changed since it was started or the save point was
     // set, or was started as unsaved edits.
@@ -132,21 +132,17 @@ public:
     // reported (an insertion waits until its bytes are in).
     void reportEdits();
 
-    // Texts above this many bytes get only the editor component's before-change
-    // notifications (see updateNotificationMask).
-    static constexpr qsizetype kLargeTextBytes = 512 * 1024;
-    bool isLargeText() const { return m_largeText; }
+    // Texts above this many bytes get the tuning of LargePageTuning.
+    static constexpr qsizetype kLargeTextBytes = LargePageTuning::kLargeTextBytes;
+    bool isLargeText() const;
 
-    // UTF-16 index of the text <-> byte position in the editor's buffer,
-    // through the line character index and the display breaks. A text
-    // position where a display break stands is the start of the display line
-    // after it.
+    // UTF-16 index of the text <-> byte position in the editor's buffer, and
+    // <-> byte offset in utf8Text() and utf8Copy() (see TextPositions).
     qsizetype bytePosition(qsizetype index) const;
     qsizetype indexOfBytePosition(qsizetype bytePosition) const;
-    // UTF-16 index <-> byte offset in utf8Text() and utf8Copy(), which hold no
-    // display breaks.
     qsizetype utf8Offset(qsizetype index) const;
     qsizetype indexOfUtf8Offset(qsizetype offset) const;
+    const TextPositions &positions() const { return m_text; }
 
     // How long display lines may grow before a break; tests and benchmarks
     // set their own (a `longest` larger than any text means no breaks). Takes
@@ -186,45 +182,25 @@ Q_SIGNALS:
 
 private:
     void noteModification();
-    enum class AtBreak { Before, After };
-    qsizetype bytePosition(qsizetype index, AtBreak side) const;
-    // The same for the editor's own UTF-16 positions, display breaks counted.
-    qsizetype editorBytePosition(qsizetype editorIndex) const;
-    qsizetype editorIndex(qsizetype bytePosition) const;
-    QByteArray editorBytes(qsizetype start, qsizetype end) const;
-    const char *rangePointer(qsizetype start, qsizetype length) const;
-
     void textModified(int position, int type, int length);
     bool eventFilter(QObject *watched, QEvent *event) override;
     // Puts the page's bytes in place of [byteStart, byteEnd) with the breaks
     // they need; returns the editor's position of byte `caret` of them (-1:
     // after them).
     qsizetype replaceBytes(qsizetype byteStart, qsizetype byteEnd, const QByteArray &utf8, qsizetype caret = -1);
-    void updateNotificationMask(qsizetype textBytes);
-    void colourOnlyNearTheView();
-    void attachLexerToDocument();
     long send(unsigned int message, unsigned long wParam = 0, long lParam = 0) const;
 
     PageEditor *m_text1;
     DisplayBreakKeeper m_keeper;
     UndoSteps m_undoSteps;
+    TextPositions m_text;
+    LargePageTuning *m_tuning;
     LineNumberMargin *m_lineNumbers = nullptr;
-    bool m_largeText = false;
-    // Whether the component announces changes only before they are made.
-    bool m_onlyBeforeChanges = false;
-    // Stretches of a large page the colouring passed over (byte ranges, in
-    // order), coloured when they come into view.
-    std::vector<std::pair<long, long>> m_passedOver;
     quint64 m_textChangeCount = 0;
     bool m_markedUnsaved = false;
     bool m_modified = false;
 
-    // The editor's byte positions as UTF-16 positions, display breaks counted.
-    Utf16Positions m_positions;
     // The last insertion while it is not reported yet (position and length
     // in the editor's buffer; -1 for none).
     std::pair<qsizetype, qsizetype> m_unreported{-1, 0};
-    // The text without breaks, while it has any: utf8Text() views it.
-    mutable QByteArray m_plainText;
-    mutable std::optional<quint64> m_plainTextCount;
 };

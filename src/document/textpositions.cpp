@@ -1,0 +1,129 @@
+#include "document/textpositions.h"
+
+#include "document/displaybreakkeeper.h"
+
+#include <Qsci/qsciscintillabase.h>
+
+#include <algorithm>
+
+using B = QsciScintillaBase;
+
+TextPositions::TextPositions(QsciScintillaBase *editor, const DisplayBreakKeeper &keeper)
+    : m_editor(editor)
+    , m_keeper(keeper)
+    , m_positions(
+          [this](qsizetype start, qsizetype length) { return QByteArrayView(rangePointer(start, length), length); },
+          [this] { return qsizetype(send(B::SCI_GETLENGTH)); })
+{ }
+
+long TextPositions::send(unsigned int message, unsigned long wParam, long lParam) const
+{
+    return m_editor->SendScintilla(message, wParam, lParam);
+}
+
+void TextPositions::reset()
+{
+    m_positions.reset();
+    changed();
+}
+
+qsizetype TextPositions::bytePosition(qsizetype index, AtBreak side) const
+{
+    m_keeper.settle();
+    index = std::clamp<qsizetype>(index, 0, textLength());
+    // The breaks that stand before the index in the text (with `After`, also
+    // those right at it): the text's index of the break's place is its own
+    // UTF-16 position in the editor less the breaks before it.
+    const std::vector<qsizetype> &breaks = m_keeper.breaks().positions();
+    qsizetype low = 0;
+    qsizetype high = qsizetype(breaks.size());
+    while (low < high) {
+        const qsizetype middle = (low + high) / 2;
+        const qsizetype textIndex = m_positions.indexOf(breaks[size_t(middle)]) - middle;
+        if (textIndex < index || (side == AtBreak::After && textIndex == index))
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return m_positions.positionOf(index + low);
+}
+
+qsizetype TextPositions::indexOfBytePosition(qsizetype bytePosition) const
+{
+    m_keeper.settle();
+    return m_positions.indexOf(bytePosition) - m_keeper.breaks().countBefore(bytePosition);
+}
+
+qsizetype TextPositions::utf8Offset(qsizetype index) const
+{
+    const qsizetype position = bytePosition(index);
+    return position - m_keeper.breaks().countBefore(position);
+}
+
+qsizetype TextPositions::indexOfUtf8Offset(qsizetype offset) const
+{
+    m_keeper.settle();
+    return indexOfBytePosition(m_keeper.breaks().editorPosition(offset));
+}
+
+qsizetype TextPositions::textLength() const { return indexOfBytePosition(send(B::SCI_GETLENGTH)); }
+
+qsizetype TextPositions::byteLength() const { return send(B::SCI_GETLENGTH) - m_keeper.breaks().count(); }
+
+const char *TextPositions::rangePointer(qsizetype start, qsizetype length) const
+{
+    // The component answers with its buffer's address as a message result;
+    // the bytes stay put until the next change.
+    // NOLINTNEXTLINE(performance-no-int-to-ptr)
+    return reinterpret_cast<const char *>(send(B::SCI_GETRANGEPOINTER, start, length));
+}
+
+QByteArray TextPositions::editorBytes(qsizetype start, qsizetype end) const
+{
+    if (end <= start)
+        return {};
+    return {rangePointer(start, end - start), end - start};
+}
+
+QByteArray TextPositions::textBytes(qsizetype start, qsizetype end) const
+{
+    m_keeper.settle();
+    return m_keeper.breaks().stripped(editorBytes(start, end), start);
+}
+
+QByteArrayView TextPositions::utf8Text() const
+{
+    m_keeper.settle();
+    const long length = send(B::SCI_GETLENGTH);
+    const auto *data = static_cast<const char *>(m_editor->SendScintillaPtrResult(B::SCI_GETCHARACTERPOINTER));
+    if (m_keeper.breaks().isEmpty())
+        return {data, length};
+    if (!m_plainTextValid) {
+        m_plainText = m_keeper.breaks().stripped(QByteArrayView(data, length), 0);
+        m_plainTextValid = true;
+    }
+    return m_plainText;
+}
+
+QByteArray TextPositions::utf8Copy() const
+{
+    // The two pieces on either side of the editing gap, each read where it lies.
+    const long length = send(B::SCI_GETLENGTH);
+    const long gap = std::clamp(send(B::SCI_GETGAPPOSITION), 0L, length);
+    QByteArray copy;
+    copy.reserve(length);
+    m_keeper.settle();
+    auto append = [&](long start, long size) {
+        const QByteArrayView piece(rangePointer(start, size), size);
+        // Without the display breaks, as utf8Text.
+        if (m_keeper.breaks().isEmpty())
+            copy.append(piece);
+        else
+            copy.append(m_keeper.breaks().stripped(piece, start));
+    };
+    if (gap > 0)
+        append(0, gap);
+    if (length > gap)
+        append(gap, length - gap);
+    return copy;
+}
