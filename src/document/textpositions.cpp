@@ -45,7 +45,9 @@ qsizetype TextPositions::bytePosition(qsizetype index, AtBreak side) const
         else
             high = middle;
     }
-    return m_positions.positionOf(index + low);
+    const qsizetype position = m_positions.positionOf(index + low);
+    Q_ASSERT(position >= 0 && position <= send(B::SCI_GETLENGTH));
+    return position;
 }
 
 qsizetype TextPositions::indexOfBytePosition(qsizetype bytePosition) const

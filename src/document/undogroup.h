@@ -7,14 +7,31 @@
 class EditorBracket
 {
 public:
+    // The undo groups open now: each closes as it opened, or the component's
+    // history takes everything after it as one step.
+    static int &openUndoGroups()
+    {
+        static int depth = 0;
+        return depth;
+    }
+
     EditorBracket(QsciScintillaBase *editor, unsigned int open, long openValue, unsigned int close, long closeValue)
         : m_editor(editor)
         , m_close(close)
         , m_closeValue(closeValue)
     {
         m_editor->SendScintilla(open, openValue);
+        if (open == QsciScintillaBase::SCI_BEGINUNDOACTION)
+            ++openUndoGroups();
     }
-    ~EditorBracket() { m_editor->SendScintilla(m_close, m_closeValue); }
+    ~EditorBracket()
+    {
+        m_editor->SendScintilla(m_close, m_closeValue);
+        if (m_close == QsciScintillaBase::SCI_ENDUNDOACTION) {
+            Q_ASSERT(openUndoGroups() > 0);
+            --openUndoGroups();
+        }
+    }
     EditorBracket(const EditorBracket &) = delete;
     EditorBracket &operator=(const EditorBracket &) = delete;
 

@@ -37,6 +37,8 @@ void UndoSteps::typing(bool fills, const std::function<void()> &type)
     const bool goesOn = m_runGoesOn && caret == m_runCaret && m_editor->SendScintilla(B::SCI_GETANCHOR) == caret &&
                         m_editor->SendScintilla(B::SCI_GETSELECTIONS) == 1;
     const bool marked = goesOn && (fills || m_runMarked);
+    Q_ASSERT(!m_typing);
+    [[maybe_unused]] const int groups = EditorBracket::openUndoGroups();
     {
         const QScopedValueRollback typing(m_typing, true);
         if (marked) {
@@ -47,6 +49,7 @@ void UndoSteps::typing(bool fills, const std::function<void()> &type)
             type();
         }
     }
+    Q_ASSERT(EditorBracket::openUndoGroups() == groups);
     m_runMarked = goesOn ? m_runMarked || fills : fills;
     m_runGoesOn = true;
     m_runCaret = m_editor->SendScintilla(B::SCI_GETCURRENTPOS);
