@@ -302,16 +302,24 @@ namespace {
 
 qsizetype searchWith(const Finder &finder, qsizetype start, QStringView text, QStringView findText)
 {
-    start = std::max<qsizetype>(start, 1);
-    if (text.isEmpty() || start > text.size())
-        return 0;
-    if (findText.isEmpty())
-        return start;
-    const qsizetype index = finder.indexIn(text, start - 1);
+    const SearchStart begin = searchStart(start, text.size(), findText.isEmpty());
+    if (begin.answer)
+        return *begin.answer;
+    const qsizetype index = finder.indexIn(text, begin.from);
     return index < 0 ? 0 : index + 1;
 }
 
 } // namespace
+
+SearchStart searchStart(qsizetype start, qsizetype textLength, bool emptyFindText)
+{
+    start = std::max<qsizetype>(start, 1);
+    if (textLength == 0 || start > textLength)
+        return {0, 0};
+    if (emptyFindText)
+        return {start, 0};
+    return {std::nullopt, start - 1};
+}
 
 qsizetype search(qsizetype start, QStringView text, QStringView findText, Qt::CaseSensitivity cs)
 {
@@ -442,6 +450,25 @@ std::optional<TextEdit> replaceAllEdit(QStringView text, qsizetype selectionStar
     edit.text = std::move(result.text);
     edit.caret = result.caret;
     return edit;
+}
+
+qsizetype replaceAllSearchFrom(const Utf8ReplaceAll &in, qsizetype selectionStartUnits, qsizetype textBytes,
+                               QStringView replacement, qsizetype searchPos,
+                               const std::function<qsizetype(qsizetype)> &utf8Offset)
+{
+    const qsizetype selectionBytes = in.selectionEnd - in.selectionStart;
+    const qsizetype replacementBytes = QStringView(replacement).toUtf8().size();
+    const qsizetype firstUnits = in.textUnits - in.selectionUnits + replacement.size();
+    if (searchPos >= firstUnits)
+        return textBytes - selectionBytes + replacementBytes;
+    if (searchPos <= selectionStartUnits)
+        return utf8Offset(searchPos);
+    if (searchPos >= selectionStartUnits + replacement.size())
+        return utf8Offset(searchPos - replacement.size() + in.selectionUnits) - selectionBytes + replacementBytes;
+    qsizetype inside = searchPos - selectionStartUnits;
+    if (replacement[inside - 1].isHighSurrogate() && replacement[inside].isLowSurrogate())
+        ++inside; // between the halves of a pair: after it
+    return in.selectionStart + replacement.first(inside).toUtf8().size();
 }
 
 std::optional<Utf8Edit> replaceAllUtf8Edit(const Utf8ReplaceAll &in, const Finder &finder, QStringView replacement,

@@ -79,6 +79,17 @@ private:
 // A start below 1 counts as 1.
 qsizetype search(qsizetype start, QStringView text, QStringView findText, Qt::CaseSensitivity cs);
 
+// search() for an engine that scans the text elsewhere (the editor's UTF-8
+// bytes) and knows it by its length in UTF-16 units: the answer when none is
+// needed (0, or start itself for an empty find text), else the 0-based unit
+// the scan starts at.
+struct SearchStart
+{
+    std::optional<qsizetype> answer;
+    qsizetype from = 0;
+};
+SearchStart searchStart(qsizetype start, qsizetype textLength, bool emptyFindText);
+
 // One edit that turns the editor text into what Replace All leaves behind:
 // replace [start, end) of the old text with `text`; the caret then stands at
 // `caret` in the new text, right after the last replacement inserted.
@@ -140,6 +151,16 @@ struct Utf8ReplaceAll
     qsizetype selectionUnits = 0;
     qsizetype findUnits = 0;
 };
+// Utf8ReplaceAll::searchFrom: the byte of the text with the selection
+// replaced at which the loop's first search starts, for the 0-based UTF-16
+// unit searchPos of that text (before the replacement, inside it or after
+// it). The selection is in.selectionStart/in.selectionEnd (bytes) and
+// selectionStartUnits/in.selectionUnits; textBytes is the old text's size in
+// bytes, and utf8Offset maps its UTF-16 units to its bytes. A unit between
+// the halves of a surrogate pair of the replacement counts as the one after it.
+qsizetype replaceAllSearchFrom(const Utf8ReplaceAll &in, qsizetype selectionStartUnits, qsizetype textBytes,
+                               QStringView replacement, qsizetype searchPos,
+                               const std::function<qsizetype(qsizetype)> &utf8Offset);
 std::optional<Utf8Edit> replaceAllUtf8Edit(const Utf8ReplaceAll &in, const Finder &finder, QStringView replacement,
                                            const std::function<bool(const ReplaceAllSize &)> &canHold);
 

@@ -54,13 +54,10 @@ qsizetype FindReplace::search(qsizetype start, QStringView findText, Qt::CaseSen
     const Search::Finder finder(findText, cs);
     if (!findText.isEmpty() && !finder.searchesUtf8())
         return Search::search(start, text(), findText, cs);
-    start = std::max<qsizetype>(start, 1);
-    const qsizetype length = m_document.TextLength();
-    if (length == 0 || start > length)
-        return 0;
-    if (findText.isEmpty())
-        return start;
-    const qsizetype at = finder.indexInUtf8(m_document.utf8Text(), m_document.utf8Offset(start - 1));
+    const Search::SearchStart begin = Search::searchStart(start, m_document.TextLength(), findText.isEmpty());
+    if (begin.answer)
+        return *begin.answer;
+    const qsizetype at = finder.indexInUtf8(m_document.utf8Text(), m_document.utf8Offset(begin.from));
     return at < 0 ? 0 : m_document.indexOfUtf8Offset(at) + 1;
 }
 
@@ -113,23 +110,9 @@ bool FindReplace::replaceAll(qsizetype searchPos, const Search::Press &press)
     in.textUnits = textUnits;
     in.selectionUnits = selEnd - selStart;
     in.findUnits = press.findText.size();
-    // Where the loop's first search starts, in the text with the selection
-    // replaced: before the replacement, inside it or after it.
     const qsizetype textBytes = m_document.byteLength();
-    const qsizetype firstUnits = textUnits - in.selectionUnits + replacement.size();
-    if (searchPos >= firstUnits) {
-        in.searchFrom = textBytes - (in.selectionEnd - in.selectionStart) + replacement8.size();
-    } else if (searchPos <= selStart) {
-        in.searchFrom = m_document.utf8Offset(searchPos);
-    } else if (searchPos >= selStart + replacement.size()) {
-        in.searchFrom = m_document.utf8Offset(searchPos - replacement.size() + in.selectionUnits) -
-                        (in.selectionEnd - in.selectionStart) + replacement8.size();
-    } else {
-        qsizetype inside = searchPos - selStart;
-        if (replacement[inside - 1].isHighSurrogate() && replacement[inside].isLowSurrogate())
-            ++inside; // between the halves of a pair: after it
-        in.searchFrom = in.selectionStart + QStringView(replacement).first(inside).toUtf8().size();
-    }
+    in.searchFrom = Search::replaceAllSearchFrom(in, selStart, textBytes, replacement, searchPos,
+                                                 [this](qsizetype index) { return m_document.utf8Offset(index); });
     // Taken last, and nothing asks the editor anything while it is in use, so
     // the view stays where the editor's bytes are.
     in.utf8 = m_document.utf8Text();

@@ -129,6 +129,8 @@ private Q_SLOTS:
     void finderFoldsEachUnitAsQtCompares();
     void finderFindsTheSameInUtf8OnRandomTexts();
     void onePassInUtf8MatchesTheOnePass();
+    void utf8SearchStartsWhereTheLoopDoes_data();
+    void utf8SearchStartsWhereTheLoopDoes();
 };
 
 void TestSearch::searchFunction_data()
@@ -870,10 +872,11 @@ void TestSearch::onePassInUtf8MatchesTheOnePass()
         in.utf8 = utf8;
         in.selectionStart = bytesOf(text, selStart);
         in.selectionEnd = bytesOf(text, selEnd);
-        in.searchFrom = searchPos >= first.size() ? first.toUtf8().size() + 1 : bytesOf(first, searchPos);
         in.textUnits = text.size();
         in.selectionUnits = selEnd - selStart;
         in.findUnits = find.size();
+        in.searchFrom = replaceAllSearchFrom(in, selStart, utf8.size(), replacement, searchPos,
+                                             [&text, &bytesOf](qsizetype index) { return bytesOf(text, index); });
         const std::optional<Utf8Edit> edit = replaceAllUtf8Edit(in, finder, replacement, {});
         QVERIFY(edit);
         const QString context = QStringLiteral("text \"%1\" find \"%2\" replacement \"%3\" selection %4-%5 "
@@ -895,6 +898,69 @@ void TestSearch::onePassInUtf8MatchesTheOnePass()
         QVERIFY2(edit->caret == bytesOf(applied(text, expected), expected.caret), qPrintable(context));
     }
     QVERIFY(utf8Passes > 1000);
+}
+
+// Where Replace All's first search starts in the UTF-8 bytes of the text with
+// the selection replaced, for each place of SearchPos: before the selection,
+// inside the replacement (between the halves of a pair), after it, past the end.
+void TestSearch::utf8SearchStartsWhereTheLoopDoes_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qsizetype>("selectionStart");
+    QTest::addColumn<qsizetype>("selectionLength");
+    QTest::addColumn<QString>("replacement");
+    QTest::addColumn<qsizetype>("searchPos");
+    QTest::addColumn<qsizetype>("expected");
+
+    // "xéABü" with AB replaced: "xér𝐀sü", bytes x0 é1 r3 𝐀4 s8 ü9, 11 in all.
+    const QString text = u"xéABü"_qs;
+    const QString replacement = u"r𝐀s"_qs;
+    const struct
+    {
+        const char *name;
+        qsizetype searchPos;
+        qsizetype expected;
+    } places[] = {
+        {"at the start", 0, 0},
+        {"before a character of two bytes", 1, 1},
+        {"at the selection", 2, 3},
+        {"inside the replacement", 3, 4},
+        {"between the halves of a pair", 4, 8},
+        {"after the pair", 5, 8},
+        {"right after the replacement", 6, 9},
+        {"at the end", 7, 11},
+        {"past the end", 40, 11},
+    };
+    for (const auto &place : places)
+        QTest::newRow(place.name) << text << qsizetype(2) << qsizetype(2) << replacement << place.searchPos
+                                  << place.expected;
+    QTest::newRow("caret, nothing inserted")
+        << u"abc"_qs << qsizetype(1) << qsizetype(0) << QString() << qsizetype(2) << qsizetype(2);
+    QTest::newRow("selection removed, after it")
+        << u"aéXYb"_qs << qsizetype(2) << qsizetype(2) << QString() << qsizetype(2) << qsizetype(3);
+    QTest::newRow("selection removed, at the end")
+        << u"aéXYb"_qs << qsizetype(2) << qsizetype(2) << QString() << qsizetype(3) << qsizetype(4);
+    QTest::newRow("longer replacement, after it")
+        << u"a\r\nb"_qs << qsizetype(0) << qsizetype(1) << u"ÄÖÜ"_qs << qsizetype(5) << qsizetype(8);
+}
+
+void TestSearch::utf8SearchStartsWhereTheLoopDoes()
+{
+    QFETCH(QString, text);
+    QFETCH(qsizetype, selectionStart);
+    QFETCH(qsizetype, selectionLength);
+    QFETCH(QString, replacement);
+    QFETCH(qsizetype, searchPos);
+    QFETCH(qsizetype, expected);
+
+    auto utf8Offset = [&text](qsizetype index) { return text.first(index).toUtf8().size(); };
+    Utf8ReplaceAll in;
+    in.selectionStart = utf8Offset(selectionStart);
+    in.selectionEnd = utf8Offset(selectionStart + selectionLength);
+    in.textUnits = text.size();
+    in.selectionUnits = selectionLength;
+    QCOMPARE(replaceAllSearchFrom(in, selectionStart, text.toUtf8().size(), replacement, searchPos, utf8Offset),
+             expected);
 }
 
 QTEST_MAIN(TestSearch)
