@@ -302,23 +302,26 @@ namespace {
 
 qsizetype searchWith(const Finder &finder, qsizetype start, QStringView text, QStringView findText)
 {
-    const SearchStart begin = searchStart(start, text.size(), findText.isEmpty());
-    if (begin.answer)
-        return *begin.answer;
-    const qsizetype index = finder.indexIn(text, begin.from);
+    const std::optional<qsizetype> from = searchIndex(start, text.size());
+    if (!from)
+        return 0;
+    if (findText.isEmpty()) {
+        const bool partsPair = *from > 0 && text[*from - 1].isHighSurrogate() && text[*from].isLowSurrogate();
+        const qsizetype at = partsPair ? *from + 1 : *from;
+        return at < text.size() ? at + 1 : 0;
+    }
+    const qsizetype index = finder.indexIn(text, *from);
     return index < 0 ? 0 : index + 1;
 }
 
 } // namespace
 
-SearchStart searchStart(qsizetype start, qsizetype textLength, bool emptyFindText)
+std::optional<qsizetype> searchIndex(qsizetype start, qsizetype textLength)
 {
     start = std::max<qsizetype>(start, 1);
     if (textLength == 0 || start > textLength)
-        return {0, 0};
-    if (emptyFindText)
-        return {start, 0};
-    return {std::nullopt, start - 1};
+        return std::nullopt;
+    return start - 1;
 }
 
 qsizetype search(qsizetype start, QStringView text, QStringView findText, Qt::CaseSensitivity cs)

@@ -75,20 +75,16 @@ private:
 };
 
 // The first occurrence of findText that begins at start or later: 0 when text is
-// empty or start lies beyond its end, start itself when findText is empty.
-// A start below 1 counts as 1.
+// empty or start lies beyond its end, start itself when findText is empty
+// (between the halves of a surrogate pair, the character after the pair: an
+// edit there would part it). A start below 1 counts as 1.
 qsizetype search(qsizetype start, QStringView text, QStringView findText, Qt::CaseSensitivity cs);
 
-// search() for an engine that scans the text elsewhere (the editor's UTF-8
-// bytes) and knows it by its length in UTF-16 units: the answer when none is
-// needed (0, or start itself for an empty find text), else the 0-based unit
-// the scan starts at.
-struct SearchStart
-{
-    std::optional<qsizetype> answer;
-    qsizetype from = 0;
-};
-SearchStart searchStart(qsizetype start, qsizetype textLength, bool emptyFindText);
+// Where search() from the 1-based start looks in a text of textLength UTF-16
+// units: the 0-based unit, or nothing when the text is empty or start lies
+// beyond its end (search() gives 0). For an engine that scans the text
+// elsewhere (the editor's UTF-8 bytes).
+std::optional<qsizetype> searchIndex(qsizetype start, qsizetype textLength);
 
 // One edit that turns the editor text into what Replace All leaves behind:
 // replace [start, end) of the old text with `text`; the caret then stands at

@@ -54,10 +54,17 @@ qsizetype FindReplace::search(qsizetype start, QStringView findText, Qt::CaseSen
     const Search::Finder finder(findText, cs);
     if (!findText.isEmpty() && !finder.searchesUtf8())
         return Search::search(start, text(), findText, cs);
-    const Search::SearchStart begin = Search::searchStart(start, m_document.TextLength(), findText.isEmpty());
-    if (begin.answer)
-        return *begin.answer;
-    const qsizetype at = finder.indexInUtf8(m_document.utf8Text(), m_document.utf8Offset(begin.from));
+    const qsizetype length = m_document.TextLength();
+    const std::optional<qsizetype> from = Search::searchIndex(start, length);
+    if (!from)
+        return 0;
+    // Between the halves of a pair: the byte after the pair.
+    const qsizetype from8 = m_document.utf8Offset(*from);
+    if (findText.isEmpty()) {
+        const qsizetype at = m_document.indexOfUtf8Offset(from8);
+        return at < length ? at + 1 : 0;
+    }
+    const qsizetype at = finder.indexInUtf8(m_document.utf8Text(), from8);
     return at < 0 ? 0 : m_document.indexOfUtf8Offset(at) + 1;
 }
 
@@ -73,6 +80,12 @@ void FindReplace::replaceSelection(const QString &text) { m_document.ReplaceSele
 // one after it keeps its distance from the text behind it.
 void FindReplace::applyEdit(const Search::TextEdit &edit)
 {
+    if (edit.start == edit.end && edit.text.isEmpty()) {
+        // Every match replaced by itself: the text stays, the caret still goes
+        // after the last replacement.
+        m_document.SetSelectionStart(edit.caret);
+        return;
+    }
     forgetText();
     const qsizetype inside = edit.caret - edit.start;
     const qsizetype size = edit.text.size();
@@ -122,6 +135,10 @@ bool FindReplace::replaceAll(qsizetype searchPos, const Search::Press &press)
         });
     if (!edit)
         return false;
+    if (edit->start == edit->end && edit->text.isEmpty()) {
+        m_document.SetSelectionStart(m_document.indexOfUtf8Offset(edit->caret));
+        return true;
+    }
     const qsizetype start = m_document.indexOfUtf8Offset(edit->start);
     const qsizetype end = m_document.indexOfUtf8Offset(edit->end);
     forgetText();

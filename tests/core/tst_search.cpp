@@ -167,6 +167,10 @@ void TestSearch::searchFunction_data()
                                                            << "" << false << qsizetype(3);
     QTest::newRow("empty find text past the end") << qsizetype(4) << "abc"
                                                   << "" << true << qsizetype(0);
+    QTest::newRow("empty find text between the halves of a pair")
+        << qsizetype(2) << u"\U0001F33Bx"_qs << QString() << true << qsizetype(3);
+    QTest::newRow("empty find text between the halves of the last pair")
+        << qsizetype(3) << u"a\U0001F33B"_qs << QString() << true << qsizetype(0);
     QTest::newRow("empty text") << qsizetype(1) << ""
                                 << "a" << true << qsizetype(0);
     QTest::newRow("empty text, empty find text") << qsizetype(1) << ""
@@ -335,6 +339,9 @@ void TestSearch::replaceAllButton_data()
     QTest::newRow("empty replacement") << "a-a-a"
                                        << "a"
                                        << "" << false << "--";
+    // Never between the halves of a pair, which would part the character.
+    QTest::newRow("empty find text over a pair") << u"a\U0001F33Bb"_qs << ""
+                                                 << "-" << false << u"--a-\U0001F33B-b"_qs;
     QTest::newRow("longer find text") << "one two one one"
                                       << "one"
                                       << "1" << false << "1 two 1 1";
@@ -446,6 +453,8 @@ void TestSearch::onePassMatchesTheLoop_data()
                         << "aa" << true;
     QTest::newRow("empty find text") << "abc" << S(0) << S(0) << S(1) << ""
                                      << "X" << true;
+    QTest::newRow("empty find text over surrogate pairs") << u"\U0001F33Bx\U00010400"_qs << S(0) << S(0) << S(0) << ""
+                                                          << "-" << true;
     QTest::newRow("empty find and replacement") << "abc" << S(1) << S(0) << S(1) << ""
                                                 << "" << true;
     QTest::newRow("empty replacement") << "aXaXa" << S(0) << S(1) << S(1) << "a"

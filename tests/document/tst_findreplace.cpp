@@ -1,8 +1,11 @@
 // Find and Find Again search the editor's own bytes: the answer is the text
-// search's, whatever the characters, the lines and the edits in between.
+// search's, whatever the characters, the lines and the edits in between, on
+// an editor that holds long lines broken into display lines and on one that
+// holds them whole.
 #include "document/editordocument.h"
 #include "document/findreplace.h"
 
+#include "core/displaybreaks.h"
 #include "core/findcommands.h"
 
 #include <Qsci/qsciscintilla.h>
@@ -12,20 +15,37 @@
 #include <QTest>
 #include <QWidget>
 
+Q_DECLARE_METATYPE(DisplayBreaks::Limits)
+
 class TestFindReplace : public QObject
 {
     Q_OBJECT
 
 private Q_SLOTS:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void searchAgreesWithTheTextSearch_data() { displayLimits(); }
     void searchAgreesWithTheTextSearch();
+    void replaceAllAgreesWithTheTextReplaceAll_data() { displayLimits(); }
     void replaceAllAgreesWithTheTextReplaceAll();
+    void buttonsAgreeWithTheTextEditor_data() { displayLimits(); }
+    void buttonsAgreeWithTheTextEditor();
+
+private:
+    static void displayLimits()
+    {
+        QTest::addColumn<DisplayBreaks::Limits>("limits");
+        QTest::newRow("lines whole") << DisplayBreaks::Limits{};
+        // A break every few characters: matches, selections and edits meet them.
+        QTest::newRow("small display limit") << DisplayBreaks::Limits{6, 18};
+    }
 };
 
 void TestFindReplace::searchAgreesWithTheTextSearch()
 {
+    QFETCH(DisplayBreaks::Limits, limits);
     QWidget host;
     EditorDocument document(&host);
+    document.setDisplayLimits(limits);
     FindReplace find(document, [](Search::State &, Search::Editor &) { return nullptr; }, {});
 
     // Characters of every UTF-8 length, pairs, line breaks, and letters whose
@@ -43,9 +63,11 @@ void TestFindReplace::searchAgreesWithTheTextSearch()
         return text;
     };
     int found = 0;
+    qsizetype breaks = 0;
     for (int round = 0; round < 150; ++round) {
         QString text = randomText(int(random.bounded(1, 120)));
         document.StartDocumentText(text);
+        breaks += document.displayBreakCount();
         for (int edit = 0; edit < 2; ++edit) {
             for (int search = 0; search < 20; ++search) {
                 QString findText;
@@ -73,6 +95,7 @@ void TestFindReplace::searchAgreesWithTheTextSearch()
         }
     }
     QVERIFY(found > 2000);
+    QCOMPARE(breaks > 0, limits.longest < DisplayBreaks::Limits{}.longest);
 }
 
 namespace {
@@ -108,8 +131,10 @@ qsizetype crLfIndex(const QString &text, qsizetype index)
 // selection, SearchPos and characters.
 void TestFindReplace::replaceAllAgreesWithTheTextReplaceAll()
 {
+    QFETCH(DisplayBreaks::Limits, limits);
     QWidget host;
     EditorDocument document(&host);
+    document.setDisplayLimits(limits);
     Search::Editor *buttons = nullptr;
     // The buttons' side of FindReplace is what its dialog is made with.
     FindReplace find(document,
@@ -133,9 +158,11 @@ void TestFindReplace::replaceAllAgreesWithTheTextReplaceAll()
             text += pieces[random.bounded(int(pieces.size()))];
         return text;
     };
+    qsizetype breaks = 0;
     for (int round = 0; round < 300; ++round) {
         const QString text = randomText(int(random.bounded(1, 60)));
         document.StartDocumentText(text);
+        breaks += document.displayBreakCount();
         const qsizetype selStart = random.bounded(int(text.size()) + 1);
         document.SetSelectionStart(selStart);
         document.SetSelectionLength(random.bounded(int(text.size() - selStart) + 1));
@@ -164,6 +191,171 @@ void TestFindReplace::replaceAllAgreesWithTheTextReplaceAll()
         document.Text1()->undo();
         QVERIFY2(document.GetDocumentText() == text, qPrintable(context));
     }
+    QCOMPARE(breaks > 0, limits.longest < DisplayBreaks::Limits{}.longest);
+}
+
+namespace {
+
+// The buttons' editor held in a string: what the editor must do, with none of
+// its line breaks, display breaks or bytes.
+class TextEditor : public Search::Editor
+{
+public:
+    QString m_text;
+    qsizetype m_selStart = 0;
+    qsizetype m_selLength = 0;
+
+    QStringView text() override { return m_text; }
+    qsizetype selectionStart() override { return m_selStart; }
+    qsizetype selectionLength() override { return m_selLength; }
+    void replaceSelection(const QString &text) override
+    {
+        m_text.replace(m_selStart, m_selLength, text);
+        m_selStart += text.size();
+        m_selLength = 0;
+    }
+    void applyEdit(const Search::TextEdit &edit) override
+    {
+        m_text.replace(edit.start, edit.end - edit.start, edit.text);
+        m_selStart = edit.caret;
+        m_selLength = 0;
+    }
+    void select(qsizetype start, qsizetype length) override
+    {
+        m_selStart = start;
+        m_selLength = length;
+    }
+    void focusEditor() override { }
+    void activateMainWindow() override { }
+    bool canHold(const Search::ReplaceAllSize &) override { return true; }
+};
+
+// Between a CR and its LF, or the halves of a pair: the editor keeps a
+// selection out of either, where the string editor does not.
+bool partsCharacter(QStringView text, qsizetype at)
+{
+    return at > 0 && at < text.size() &&
+           ((text[at - 1] == u'\r' && text[at] == u'\n') ||
+            (text[at - 1].isHighSurrogate() && text[at].isLowSurrogate()));
+}
+
+bool hasLoneLineBreak(QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if ((text[i] == u'\r' && (i + 1 == text.size() || text[i + 1] != u'\n')) ||
+            (text[i] == u'\n' && (i == 0 || text[i - 1] != u'\r')))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// Find, Find Again, Replace and Replace All pressed at random, with the user's
+// selection moved in between: the editor's page, selection, SearchPos and the
+// dialog's messages after every press are those of the same presses on the
+// string editor.
+void TestFindReplace::buttonsAgreeWithTheTextEditor()
+{
+    QFETCH(DisplayBreaks::Limits, limits);
+    QWidget host;
+    EditorDocument document(&host);
+    document.setDisplayLimits(limits);
+    Search::Editor *buttons = nullptr;
+    FindReplace find(document,
+                     [&](Search::State &, Search::Editor &editor) {
+                         buttons = &editor;
+                         return new QWidget;
+                     },
+                     {});
+    find.ShowFind();
+    find.dialog()->hide();
+    QVERIFY(buttons);
+
+    const QStringList pieces = {QStringLiteral("a"),      QStringLiteral("A"),          QStringLiteral("\u00E9"),
+                                QStringLiteral("\u20AC"), QStringLiteral("\U0001F33B"), QStringLiteral("\r\n"),
+                                QStringLiteral("\u212A"), QStringLiteral("k"),          QStringLiteral("<P>"),
+                                QStringLiteral(" ")};
+    QRandomGenerator random(20270102);
+    auto randomText = [&](int count) {
+        QString text;
+        for (int i = 0; i < count; ++i)
+            text += pieces[random.bounded(int(pieces.size()))];
+        return text;
+    };
+    qsizetype breaks = 0;
+    int replaced = 0;
+    for (int round = 0; round < 60; ++round) {
+        TextEditor model;
+        model.m_text = randomText(int(random.bounded(1, 80)));
+        document.StartDocumentText(model.m_text);
+        Search::State modelState;
+        Search::State state;
+        for (int step = 0; step < 30; ++step) {
+            const QString &text = model.m_text;
+            Search::Press press;
+            press.findText = random.bounded(4) != 0 && !text.isEmpty()
+                                 ? text.mid(random.bounded(int(text.size())), random.bounded(1, 5))
+                                 : randomText(int(random.bounded(2)));
+            if (QString::fromUtf8(press.findText.toUtf8()) != press.findText || press.findText.startsWith(u'\n') ||
+                press.findText.endsWith(u'\r'))
+                continue; // half a pair or half a line break
+            press.replacement = randomText(int(random.bounded(3)));
+            press.cs = random.bounded(2) ? Qt::CaseSensitive : Qt::CaseInsensitive;
+            if (random.bounded(5) == 0) {
+                // The user selects elsewhere.
+                const qsizetype start = random.bounded(int(text.size()) + 1);
+                const qsizetype end = start + random.bounded(int(text.size() - start) + 1);
+                if (partsCharacter(text, start) || partsCharacter(text, end))
+                    continue;
+                model.select(start, end - start);
+                document.SetSelectionStart(start);
+                document.SetSelectionLength(end - start);
+            }
+            QuietDialog modelDialog;
+            QuietDialog dialog;
+            const int button = int(random.bounded(4));
+            const auto click = button == 0   ? &Search::FindButton_Click
+                               : button == 1 ? &Search::FindNextButton_Click
+                               : button == 2 ? &Search::ReplaceButton_Click
+                                             : &Search::ReplaceAllButton_Click;
+            // What the presses replace must not part a line break either.
+            if (button >= 2 &&
+                (partsCharacter(text, model.m_selStart) || partsCharacter(text, model.m_selStart + model.m_selLength)))
+                continue;
+            if (button == 3) {
+                const Search::TextEdit edit =
+                    Search::replaceAllEdit(text, model.m_selStart, model.m_selLength, modelState.SearchPos,
+                                           press.findText, press.replacement, press.cs);
+                const QString after = QString(text).replace(edit.start, edit.end - edit.start, edit.text);
+                if (hasLoneLineBreak(after))
+                    continue; // half of a line break taken away, or a replacement put inside one
+            }
+            click(modelState, model, modelDialog, press);
+            click(state, *buttons, dialog, press);
+            replaced += button >= 2 ? 1 : 0;
+            breaks += document.displayBreakCount();
+            const QString context = QStringLiteral("round %1 step %2 button %3 find \"%4\" replacement \"%5\"")
+                                        .arg(round)
+                                        .arg(step)
+                                        .arg(button)
+                                        .arg(press.findText, press.replacement);
+            QVERIFY2(document.GetDocumentText() == model.m_text,
+                     qPrintable(
+                         context +
+                         QStringLiteral(" editor \"%1\" model \"%2\"").arg(document.GetDocumentText(), model.m_text)));
+            QVERIFY2(document.SelectionStart() == model.m_selStart,
+                     qPrintable(context + QStringLiteral(" editor %1 model %2 in \"%3\"")
+                                              .arg(document.SelectionStart())
+                                              .arg(model.m_selStart)
+                                              .arg(model.m_text)));
+            QVERIFY2(document.SelectionLength() == model.m_selLength, qPrintable(context));
+            QVERIFY2(state.SearchPos == modelState.SearchPos, qPrintable(context));
+            QVERIFY2(dialog.messages == modelDialog.messages, qPrintable(context));
+        }
+    }
+    QVERIFY(replaced > 300);
+    QCOMPARE(breaks > 0, limits.longest < DisplayBreaks::Limits{}.longest);
 }
 
 QTEST_MAIN(TestFindReplace)
