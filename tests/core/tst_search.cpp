@@ -1,4 +1,5 @@
 #include "core/findcommands.h"
+#include "support/stringeditor.h"
 
 #include <QRandomGenerator>
 #include <QStandardPaths>
@@ -10,34 +11,14 @@ using namespace Search;
 namespace {
 
 // An editor held in a string, logging what the buttons do to it and to the dialog.
-class FakeEditor : public Editor, public Dialog
+class FakeEditor : public StringEditor, public Dialog
 {
 public:
-    explicit FakeEditor(QString text = {})
-        : m_text(std::move(text))
-    { }
+    using StringEditor::StringEditor;
 
-    QStringView text() override { return m_text; }
-    qsizetype selectionStart() override { return m_selStart; }
-    qsizetype selectionLength() override { return m_selLength; }
-    void replaceSelection(const QString &text) override
-    {
-        m_text.replace(m_selStart, m_selLength, text);
-        m_selStart += text.size();
-        m_selLength = 0;
-        ++edits;
-    }
-    void applyEdit(const TextEdit &edit) override
-    {
-        m_text.replace(edit.start, edit.end - edit.start, edit.text);
-        m_selStart = edit.caret;
-        m_selLength = 0;
-        ++edits;
-    }
     void select(qsizetype start, qsizetype length) override
     {
-        m_selStart = start;
-        m_selLength = length;
+        StringEditor::select(start, length);
         log << QStringLiteral("select %1 %2").arg(start).arg(length);
     }
     void focusEditor() override { log << QStringLiteral("focus editor"); }
@@ -64,12 +45,8 @@ public:
     }
     QStringList takeLog() { return std::exchange(log, {}); }
 
-    QString m_text;
-    qsizetype m_selStart = 0;
-    qsizetype m_selLength = 0;
     bool replaceEnabled = false;
     qint64 maxUnits = kTooLarge - 1;
-    int edits = 0;
     QStringList log;
 };
 

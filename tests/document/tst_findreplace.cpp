@@ -7,6 +7,7 @@
 
 #include "core/displaybreaks.h"
 #include "core/findcommands.h"
+#include "support/stringeditor.h"
 
 #include <Qsci/qsciscintilla.h>
 
@@ -16,6 +17,44 @@
 #include <QWidget>
 
 Q_DECLARE_METATYPE(DisplayBreaks::Limits)
+
+namespace {
+
+// A text of `count` pieces picked at random.
+QString randomText(QRandomGenerator &random, const QStringList &pieces, int count)
+{
+    QString text;
+    for (int i = 0; i < count; ++i)
+        text += pieces[random.bounded(int(pieces.size()))];
+    return text;
+}
+
+// The real editor with the find controller on it, holding long lines whole or
+// broken into display lines by `limits`.
+struct FindOnEditor
+{
+    explicit FindOnEditor(const DisplayBreaks::Limits &limits) { document.setDisplayLimits(limits); }
+
+    // The buttons' side of the controller, which is what its dialog is made with.
+    Search::Editor &buttons()
+    {
+        find.ShowFind();
+        find.dialog()->hide();
+        return *buttonsSide;
+    }
+
+    QWidget host;
+    EditorDocument &document = *new EditorDocument(&host);
+    Search::Editor *buttonsSide = nullptr;
+    FindReplace find{document,
+                     [this](Search::State &, Search::Editor &editor) {
+                         buttonsSide = &editor;
+                         return new QWidget;
+                     },
+                     {}};
+};
+
+} // namespace
 
 class TestFindReplace : public QObject
 {
@@ -43,10 +82,9 @@ private:
 void TestFindReplace::searchAgreesWithTheTextSearch()
 {
     QFETCH(DisplayBreaks::Limits, limits);
-    QWidget host;
-    EditorDocument document(&host);
-    document.setDisplayLimits(limits);
-    FindReplace find(document, [](Search::State &, Search::Editor &) { return nullptr; }, {});
+    FindOnEditor editor(limits);
+    EditorDocument &document = editor.document;
+    FindReplace &find = editor.find;
 
     // Characters of every UTF-8 length, pairs, line breaks, and letters whose
     // case partners differ in length (Kelvin sign, long s).
@@ -56,16 +94,10 @@ void TestFindReplace::searchAgreesWithTheTextSearch()
                                 QStringLiteral("s"),      QStringLiteral("\u017F"), QStringLiteral("<P>"),
                                 QStringLiteral("garden"), QStringLiteral("GARDEN"), QStringLiteral(" ")};
     QRandomGenerator random(20261222);
-    auto randomText = [&](int count) {
-        QString text;
-        for (int i = 0; i < count; ++i)
-            text += pieces[random.bounded(int(pieces.size()))];
-        return text;
-    };
     int found = 0;
     qsizetype breaks = 0;
     for (int round = 0; round < 150; ++round) {
-        QString text = randomText(int(random.bounded(1, 120)));
+        QString text = randomText(random, pieces, int(random.bounded(1, 120)));
         document.StartDocumentText(text);
         breaks += document.displayBreakCount();
         for (int edit = 0; edit < 2; ++edit) {
@@ -76,7 +108,7 @@ void TestFindReplace::searchAgreesWithTheTextSearch()
                     if (random.bounded(2))
                         findText = findText.toUpper();
                 } else {
-                    findText = randomText(int(random.bounded(0, 3)));
+                    findText = randomText(random, pieces, int(random.bounded(0, 3)));
                 }
                 const qsizetype start = random.bounded(-1, int(text.size()) + 3);
                 for (const Qt::CaseSensitivity cs : {Qt::CaseSensitive, Qt::CaseInsensitive}) {
@@ -88,7 +120,7 @@ void TestFindReplace::searchAgreesWithTheTextSearch()
             // An edit anywhere (between a CR and its LF too), as a Find Again
             // right after typing meets it.
             const qsizetype at = random.bounded(int(text.size()) + 1);
-            const QString inserted = randomText(2);
+            const QString inserted = randomText(random, pieces, 2);
             document.SetSelectionStart(at);
             document.ReplaceSelection(inserted);
             text = document.GetDocumentText();
@@ -132,54 +164,37 @@ qsizetype crLfIndex(const QString &text, qsizetype index)
 void TestFindReplace::replaceAllAgreesWithTheTextReplaceAll()
 {
     QFETCH(DisplayBreaks::Limits, limits);
-    QWidget host;
-    EditorDocument document(&host);
-    document.setDisplayLimits(limits);
-    Search::Editor *buttons = nullptr;
-    // The buttons' side of FindReplace is what its dialog is made with.
-    FindReplace find(document,
-                     [&](Search::State &, Search::Editor &editor) {
-                         buttons = &editor;
-                         return new QWidget;
-                     },
-                     {});
-    find.ShowFind();
-    find.dialog()->hide();
-    QVERIFY(buttons);
+    FindOnEditor editor(limits);
+    EditorDocument &document = editor.document;
+    Search::Editor &buttons = editor.buttons();
 
     const QStringList pieces = {QStringLiteral("a"),      QStringLiteral("A"),      QStringLiteral("\u00E9"),
                                 QStringLiteral("\u00C9"), QStringLiteral("\u20AC"), QStringLiteral("\U0001F33B"),
                                 QStringLiteral("\r\n"),   QStringLiteral("\u212A"), QStringLiteral("k"),
                                 QStringLiteral("\u017F"), QStringLiteral("s"),      QStringLiteral(" ")};
     QRandomGenerator random(20261223);
-    auto randomText = [&](int count) {
-        QString text;
-        for (int i = 0; i < count; ++i)
-            text += pieces[random.bounded(int(pieces.size()))];
-        return text;
-    };
     qsizetype breaks = 0;
     for (int round = 0; round < 300; ++round) {
-        const QString text = randomText(int(random.bounded(1, 60)));
+        const QString text = randomText(random, pieces, int(random.bounded(1, 60)));
         document.StartDocumentText(text);
         breaks += document.displayBreakCount();
         const qsizetype selStart = random.bounded(int(text.size()) + 1);
         document.SetSelectionStart(selStart);
         document.SetSelectionLength(random.bounded(int(text.size() - selStart) + 1));
         Search::Press press;
-        press.findText =
-            random.bounded(3) != 0 ? text.mid(random.bounded(int(text.size())), random.bounded(1, 4)) : randomText(1);
+        press.findText = random.bounded(3) != 0 ? text.mid(random.bounded(int(text.size())), random.bounded(1, 4))
+                                                : randomText(random, pieces, 1);
         // Half a pair cannot be typed, and a page cannot hold what replacing it leaves.
         if (QString::fromUtf8(press.findText.toUtf8()) != press.findText)
             continue;
-        press.replacement = randomText(int(random.bounded(3)));
+        press.replacement = randomText(random, pieces, int(random.bounded(3)));
         press.cs = random.bounded(2) ? Qt::CaseSensitive : Qt::CaseInsensitive;
         Search::State state{qsizetype(random.bounded(int(text.size()) + 3))};
         const Search::TextEdit expected =
             Search::replaceAllEdit(text, document.SelectionStart(), document.SelectionLength(), state.SearchPos,
                                    press.findText, press.replacement, press.cs);
         QuietDialog dialog;
-        Search::ReplaceAllButton_Click(state, *buttons, dialog, press);
+        Search::ReplaceAllButton_Click(state, buttons, dialog, press);
         const QString context =
             QStringLiteral("text \"%1\" find \"%2\" replacement \"%3\"").arg(text, press.findText, press.replacement);
         // A find text may start or end between a CR and its LF: the editor
@@ -195,40 +210,6 @@ void TestFindReplace::replaceAllAgreesWithTheTextReplaceAll()
 }
 
 namespace {
-
-// The buttons' editor held in a string: what the editor must do, with none of
-// its line breaks, display breaks or bytes.
-class TextEditor : public Search::Editor
-{
-public:
-    QString m_text;
-    qsizetype m_selStart = 0;
-    qsizetype m_selLength = 0;
-
-    QStringView text() override { return m_text; }
-    qsizetype selectionStart() override { return m_selStart; }
-    qsizetype selectionLength() override { return m_selLength; }
-    void replaceSelection(const QString &text) override
-    {
-        m_text.replace(m_selStart, m_selLength, text);
-        m_selStart += text.size();
-        m_selLength = 0;
-    }
-    void applyEdit(const Search::TextEdit &edit) override
-    {
-        m_text.replace(edit.start, edit.end - edit.start, edit.text);
-        m_selStart = edit.caret;
-        m_selLength = 0;
-    }
-    void select(qsizetype start, qsizetype length) override
-    {
-        m_selStart = start;
-        m_selLength = length;
-    }
-    void focusEditor() override { }
-    void activateMainWindow() override { }
-    bool canHold(const Search::ReplaceAllSize &) override { return true; }
-};
 
 // Between a CR and its LF, or the halves of a pair: the editor keeps a
 // selection out of either, where the string editor does not.
@@ -258,36 +239,20 @@ bool hasLoneLineBreak(QStringView text)
 void TestFindReplace::buttonsAgreeWithTheTextEditor()
 {
     QFETCH(DisplayBreaks::Limits, limits);
-    QWidget host;
-    EditorDocument document(&host);
-    document.setDisplayLimits(limits);
-    Search::Editor *buttons = nullptr;
-    FindReplace find(document,
-                     [&](Search::State &, Search::Editor &editor) {
-                         buttons = &editor;
-                         return new QWidget;
-                     },
-                     {});
-    find.ShowFind();
-    find.dialog()->hide();
-    QVERIFY(buttons);
+    FindOnEditor editor(limits);
+    EditorDocument &document = editor.document;
+    Search::Editor &buttons = editor.buttons();
 
     const QStringList pieces = {QStringLiteral("a"),      QStringLiteral("A"),          QStringLiteral("\u00E9"),
                                 QStringLiteral("\u20AC"), QStringLiteral("\U0001F33B"), QStringLiteral("\r\n"),
                                 QStringLiteral("\u212A"), QStringLiteral("k"),          QStringLiteral("<P>"),
                                 QStringLiteral(" ")};
     QRandomGenerator random(20270102);
-    auto randomText = [&](int count) {
-        QString text;
-        for (int i = 0; i < count; ++i)
-            text += pieces[random.bounded(int(pieces.size()))];
-        return text;
-    };
     qsizetype breaks = 0;
     int replaced = 0;
     for (int round = 0; round < 60; ++round) {
-        TextEditor model;
-        model.m_text = randomText(int(random.bounded(1, 80)));
+        StringEditor model;
+        model.m_text = randomText(random, pieces, int(random.bounded(1, 80)));
         document.StartDocumentText(model.m_text);
         Search::State modelState;
         Search::State state;
@@ -296,11 +261,11 @@ void TestFindReplace::buttonsAgreeWithTheTextEditor()
             Search::Press press;
             press.findText = random.bounded(4) != 0 && !text.isEmpty()
                                  ? text.mid(random.bounded(int(text.size())), random.bounded(1, 5))
-                                 : randomText(int(random.bounded(2)));
+                                 : randomText(random, pieces, int(random.bounded(2)));
             if (QString::fromUtf8(press.findText.toUtf8()) != press.findText || press.findText.startsWith(u'\n') ||
                 press.findText.endsWith(u'\r'))
                 continue; // half a pair or half a line break
-            press.replacement = randomText(int(random.bounded(3)));
+            press.replacement = randomText(random, pieces, int(random.bounded(3)));
             press.cs = random.bounded(2) ? Qt::CaseSensitive : Qt::CaseInsensitive;
             if (random.bounded(5) == 0) {
                 // The user selects elsewhere.
@@ -332,7 +297,7 @@ void TestFindReplace::buttonsAgreeWithTheTextEditor()
                     continue; // half of a line break taken away, or a replacement put inside one
             }
             click(modelState, model, modelDialog, press);
-            click(state, *buttons, dialog, press);
+            click(state, buttons, dialog, press);
             replaced += button >= 2 ? 1 : 0;
             breaks += document.displayBreakCount();
             const QString context = QStringLiteral("round %1 step %2 button %3 find \"%4\" replacement \"%5\"")
