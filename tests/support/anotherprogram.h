@@ -19,6 +19,7 @@ enum class Writer {
     SameSizeLater, // the same number of bytes, a moment later
     Replaced,      // writes a new file and renames it over, size and time as before
     TimePutBack,   // rewrites it in place, same size, and puts its time back
+    Touched,       // gives it a new time and keeps every byte
     Deleted,
     MovedAway,
 };
@@ -49,6 +50,13 @@ inline void anotherProgram(Writer writer, const QString &path, const QByteArray 
     case Writer::TimePutBack: {
         QVERIFY(writeBytes(path, QByteArray(before.st_size, 'b')));
         const struct timespec times[2] = {before.st_atim, before.st_mtim};
+        QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+        break;
+    }
+    case Writer::Touched: {
+        struct timespec later = before.st_mtim;
+        later.tv_sec += 5;
+        const struct timespec times[2] = {before.st_atim, later};
         QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
         break;
     }
