@@ -302,16 +302,27 @@ namespace {
 
 qsizetype searchWith(const Finder &finder, qsizetype start, QStringView text, QStringView findText)
 {
-    start = std::max<qsizetype>(start, 1);
-    if (text.isEmpty() || start > text.size())
+    const std::optional<qsizetype> from = searchIndex(start, text.size());
+    if (!from)
         return 0;
-    if (findText.isEmpty())
-        return start;
-    const qsizetype index = finder.indexIn(text, start - 1);
+    if (findText.isEmpty()) {
+        const bool partsPair = *from > 0 && text[*from - 1].isHighSurrogate() && text[*from].isLowSurrogate();
+        const qsizetype at = partsPair ? *from + 1 : *from;
+        return at < text.size() ? at + 1 : 0;
+    }
+    const qsizetype index = finder.indexIn(text, *from);
     return index < 0 ? 0 : index + 1;
 }
 
 } // namespace
+
+std::optional<qsizetype> searchIndex(qsizetype start, qsizetype textLength)
+{
+    start = std::max<qsizetype>(start, 1);
+    if (textLength == 0 || start > textLength)
+        return std::nullopt;
+    return start - 1;
+}
 
 qsizetype search(qsizetype start, QStringView text, QStringView findText, Qt::CaseSensitivity cs)
 {
@@ -442,6 +453,25 @@ std::optional<TextEdit> replaceAllEdit(QStringView text, qsizetype selectionStar
     edit.text = std::move(result.text);
     edit.caret = result.caret;
     return edit;
+}
+
+qsizetype replaceAllSearchFrom(const Utf8ReplaceAll &in, qsizetype selectionStartUnits, qsizetype textBytes,
+                               QStringView replacement, qsizetype searchPos,
+                               const std::function<qsizetype(qsizetype)> &utf8Offset)
+{
+    const qsizetype selectionBytes = in.selectionEnd - in.selectionStart;
+    const qsizetype replacementBytes = QStringView(replacement).toUtf8().size();
+    const qsizetype firstUnits = in.textUnits - in.selectionUnits + replacement.size();
+    if (searchPos >= firstUnits)
+        return textBytes - selectionBytes + replacementBytes;
+    if (searchPos <= selectionStartUnits)
+        return utf8Offset(searchPos);
+    if (searchPos >= selectionStartUnits + replacement.size())
+        return utf8Offset(searchPos - replacement.size() + in.selectionUnits) - selectionBytes + replacementBytes;
+    qsizetype inside = searchPos - selectionStartUnits;
+    if (replacement[inside - 1].isHighSurrogate() && replacement[inside].isLowSurrogate())
+        ++inside; // between the halves of a pair: after it
+    return in.selectionStart + replacement.first(inside).toUtf8().size();
 }
 
 std::optional<Utf8Edit> replaceAllUtf8Edit(const Utf8ReplaceAll &in, const Finder &finder, QStringView replacement,

@@ -75,9 +75,16 @@ private:
 };
 
 // The first occurrence of findText that begins at start or later: 0 when text is
-// empty or start lies beyond its end, start itself when findText is empty.
-// A start below 1 counts as 1.
+// empty or start lies beyond its end, start itself when findText is empty
+// (between the halves of a surrogate pair, the character after the pair: an
+// edit there would part it). A start below 1 counts as 1.
 qsizetype search(qsizetype start, QStringView text, QStringView findText, Qt::CaseSensitivity cs);
+
+// Where search() from the 1-based start looks in a text of textLength UTF-16
+// units: the 0-based unit, or nothing when the text is empty or start lies
+// beyond its end (search() gives 0). For an engine that scans the text
+// elsewhere (the editor's UTF-8 bytes).
+std::optional<qsizetype> searchIndex(qsizetype start, qsizetype textLength);
 
 // One edit that turns the editor text into what Replace All leaves behind:
 // replace [start, end) of the old text with `text`; the caret then stands at
@@ -140,6 +147,16 @@ struct Utf8ReplaceAll
     qsizetype selectionUnits = 0;
     qsizetype findUnits = 0;
 };
+// Utf8ReplaceAll::searchFrom: the byte of the text with the selection
+// replaced at which the loop's first search starts, for the 0-based UTF-16
+// unit searchPos of that text (before the replacement, inside it or after
+// it). The selection is in.selectionStart/in.selectionEnd (bytes) and
+// selectionStartUnits/in.selectionUnits; textBytes is the old text's size in
+// bytes, and utf8Offset maps its UTF-16 units to its bytes. A unit between
+// the halves of a surrogate pair of the replacement counts as the one after it.
+qsizetype replaceAllSearchFrom(const Utf8ReplaceAll &in, qsizetype selectionStartUnits, qsizetype textBytes,
+                               QStringView replacement, qsizetype searchPos,
+                               const std::function<qsizetype(qsizetype)> &utf8Offset);
 std::optional<Utf8Edit> replaceAllUtf8Edit(const Utf8ReplaceAll &in, const Finder &finder, QStringView replacement,
                                            const std::function<bool(const ReplaceAllSize &)> &canHold);
 

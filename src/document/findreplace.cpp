@@ -54,13 +54,17 @@ qsizetype FindReplace::search(qsizetype start, QStringView findText, Qt::CaseSen
     const Search::Finder finder(findText, cs);
     if (!findText.isEmpty() && !finder.searchesUtf8())
         return Search::search(start, text(), findText, cs);
-    start = std::max<qsizetype>(start, 1);
     const qsizetype length = m_document.TextLength();
-    if (length == 0 || start > length)
+    const std::optional<qsizetype> from = Search::searchIndex(start, length);
+    if (!from)
         return 0;
-    if (findText.isEmpty())
-        return start;
-    const qsizetype at = finder.indexInUtf8(m_document.utf8Text(), m_document.utf8Offset(start - 1));
+    // Between the halves of a pair: the byte after the pair.
+    const qsizetype from8 = m_document.utf8Offset(*from);
+    if (findText.isEmpty()) {
+        const qsizetype at = m_document.indexOfUtf8Offset(from8);
+        return at < length ? at + 1 : 0;
+    }
+    const qsizetype at = finder.indexInUtf8(m_document.utf8Text(), from8);
     return at < 0 ? 0 : m_document.indexOfUtf8Offset(at) + 1;
 }
 
@@ -76,6 +80,12 @@ void FindReplace::replaceSelection(const QString &text) { m_document.ReplaceSele
 // one after it keeps its distance from the text behind it.
 void FindReplace::applyEdit(const Search::TextEdit &edit)
 {
+    if (edit.start == edit.end && edit.text.isEmpty()) {
+        // Every match replaced by itself: the text stays, the caret still goes
+        // after the last replacement.
+        m_document.SetSelectionStart(edit.caret);
+        return;
+    }
     forgetText();
     const qsizetype inside = edit.caret - edit.start;
     const qsizetype size = edit.text.size();
@@ -113,23 +123,9 @@ bool FindReplace::replaceAll(qsizetype searchPos, const Search::Press &press)
     in.textUnits = textUnits;
     in.selectionUnits = selEnd - selStart;
     in.findUnits = press.findText.size();
-    // Where the loop's first search starts, in the text with the selection
-    // replaced: before the replacement, inside it or after it.
     const qsizetype textBytes = m_document.byteLength();
-    const qsizetype firstUnits = textUnits - in.selectionUnits + replacement.size();
-    if (searchPos >= firstUnits) {
-        in.searchFrom = textBytes - (in.selectionEnd - in.selectionStart) + replacement8.size();
-    } else if (searchPos <= selStart) {
-        in.searchFrom = m_document.utf8Offset(searchPos);
-    } else if (searchPos >= selStart + replacement.size()) {
-        in.searchFrom = m_document.utf8Offset(searchPos - replacement.size() + in.selectionUnits) -
-                        (in.selectionEnd - in.selectionStart) + replacement8.size();
-    } else {
-        qsizetype inside = searchPos - selStart;
-        if (replacement[inside - 1].isHighSurrogate() && replacement[inside].isLowSurrogate())
-            ++inside; // between the halves of a pair: after it
-        in.searchFrom = in.selectionStart + QStringView(replacement).first(inside).toUtf8().size();
-    }
+    in.searchFrom = Search::replaceAllSearchFrom(in, selStart, textBytes, replacement, searchPos,
+                                                 [this](qsizetype index) { return m_document.utf8Offset(index); });
     // Taken last, and nothing asks the editor anything while it is in use, so
     // the view stays where the editor's bytes are.
     in.utf8 = m_document.utf8Text();
@@ -139,6 +135,10 @@ bool FindReplace::replaceAll(qsizetype searchPos, const Search::Press &press)
         });
     if (!edit)
         return false;
+    if (edit->start == edit->end && edit->text.isEmpty()) {
+        m_document.SetSelectionStart(m_document.indexOfUtf8Offset(edit->caret));
+        return true;
+    }
     const qsizetype start = m_document.indexOfUtf8Offset(edit->start);
     const qsizetype end = m_document.indexOfUtf8Offset(edit->end);
     forgetText();

@@ -1,4 +1,5 @@
 #include "core/findcommands.h"
+#include "support/stringeditor.h"
 
 #include <QRandomGenerator>
 #include <QStandardPaths>
@@ -10,34 +11,14 @@ using namespace Search;
 namespace {
 
 // An editor held in a string, logging what the buttons do to it and to the dialog.
-class FakeEditor : public Editor, public Dialog
+class FakeEditor : public StringEditor, public Dialog
 {
 public:
-    explicit FakeEditor(QString text = {})
-        : m_text(std::move(text))
-    { }
+    using StringEditor::StringEditor;
 
-    QStringView text() override { return m_text; }
-    qsizetype selectionStart() override { return m_selStart; }
-    qsizetype selectionLength() override { return m_selLength; }
-    void replaceSelection(const QString &text) override
-    {
-        m_text.replace(m_selStart, m_selLength, text);
-        m_selStart += text.size();
-        m_selLength = 0;
-        ++edits;
-    }
-    void applyEdit(const TextEdit &edit) override
-    {
-        m_text.replace(edit.start, edit.end - edit.start, edit.text);
-        m_selStart = edit.caret;
-        m_selLength = 0;
-        ++edits;
-    }
     void select(qsizetype start, qsizetype length) override
     {
-        m_selStart = start;
-        m_selLength = length;
+        StringEditor::select(start, length);
         log << QStringLiteral("select %1 %2").arg(start).arg(length);
     }
     void focusEditor() override { log << QStringLiteral("focus editor"); }
@@ -64,12 +45,8 @@ public:
     }
     QStringList takeLog() { return std::exchange(log, {}); }
 
-    QString m_text;
-    qsizetype m_selStart = 0;
-    qsizetype m_selLength = 0;
     bool replaceEnabled = false;
     qint64 maxUnits = kTooLarge - 1;
-    int edits = 0;
     QStringList log;
 };
 
@@ -129,6 +106,8 @@ private Q_SLOTS:
     void finderFoldsEachUnitAsQtCompares();
     void finderFindsTheSameInUtf8OnRandomTexts();
     void onePassInUtf8MatchesTheOnePass();
+    void utf8SearchStartsWhereTheLoopDoes_data();
+    void utf8SearchStartsWhereTheLoopDoes();
 };
 
 void TestSearch::searchFunction_data()
@@ -165,6 +144,10 @@ void TestSearch::searchFunction_data()
                                                            << "" << false << qsizetype(3);
     QTest::newRow("empty find text past the end") << qsizetype(4) << "abc"
                                                   << "" << true << qsizetype(0);
+    QTest::newRow("empty find text between the halves of a pair")
+        << qsizetype(2) << u"\U0001F33Bx"_qs << QString() << true << qsizetype(3);
+    QTest::newRow("empty find text between the halves of the last pair")
+        << qsizetype(3) << u"a\U0001F33B"_qs << QString() << true << qsizetype(0);
     QTest::newRow("empty text") << qsizetype(1) << ""
                                 << "a" << true << qsizetype(0);
     QTest::newRow("empty text, empty find text") << qsizetype(1) << ""
@@ -333,6 +316,9 @@ void TestSearch::replaceAllButton_data()
     QTest::newRow("empty replacement") << "a-a-a"
                                        << "a"
                                        << "" << false << "--";
+    // Never between the halves of a pair, which would part the character.
+    QTest::newRow("empty find text over a pair") << u"a\U0001F33Bb"_qs << ""
+                                                 << "-" << false << u"--a-\U0001F33B-b"_qs;
     QTest::newRow("longer find text") << "one two one one"
                                       << "one"
                                       << "1" << false << "1 two 1 1";
@@ -444,6 +430,8 @@ void TestSearch::onePassMatchesTheLoop_data()
                         << "aa" << true;
     QTest::newRow("empty find text") << "abc" << S(0) << S(0) << S(1) << ""
                                      << "X" << true;
+    QTest::newRow("empty find text over surrogate pairs") << u"\U0001F33Bx\U00010400"_qs << S(0) << S(0) << S(0) << ""
+                                                          << "-" << true;
     QTest::newRow("empty find and replacement") << "abc" << S(1) << S(0) << S(1) << ""
                                                 << "" << true;
     QTest::newRow("empty replacement") << "aXaXa" << S(0) << S(1) << S(1) << "a"
@@ -870,10 +858,11 @@ void TestSearch::onePassInUtf8MatchesTheOnePass()
         in.utf8 = utf8;
         in.selectionStart = bytesOf(text, selStart);
         in.selectionEnd = bytesOf(text, selEnd);
-        in.searchFrom = searchPos >= first.size() ? first.toUtf8().size() + 1 : bytesOf(first, searchPos);
         in.textUnits = text.size();
         in.selectionUnits = selEnd - selStart;
         in.findUnits = find.size();
+        in.searchFrom = replaceAllSearchFrom(in, selStart, utf8.size(), replacement, searchPos,
+                                             [&text, &bytesOf](qsizetype index) { return bytesOf(text, index); });
         const std::optional<Utf8Edit> edit = replaceAllUtf8Edit(in, finder, replacement, {});
         QVERIFY(edit);
         const QString context = QStringLiteral("text \"%1\" find \"%2\" replacement \"%3\" selection %4-%5 "
@@ -895,6 +884,69 @@ void TestSearch::onePassInUtf8MatchesTheOnePass()
         QVERIFY2(edit->caret == bytesOf(applied(text, expected), expected.caret), qPrintable(context));
     }
     QVERIFY(utf8Passes > 1000);
+}
+
+// Where Replace All's first search starts in the UTF-8 bytes of the text with
+// the selection replaced, for each place of SearchPos: before the selection,
+// inside the replacement (between the halves of a pair), after it, past the end.
+void TestSearch::utf8SearchStartsWhereTheLoopDoes_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qsizetype>("selectionStart");
+    QTest::addColumn<qsizetype>("selectionLength");
+    QTest::addColumn<QString>("replacement");
+    QTest::addColumn<qsizetype>("searchPos");
+    QTest::addColumn<qsizetype>("expected");
+
+    // "xéABü" with AB replaced: "xér𝐀sü", bytes x0 é1 r3 𝐀4 s8 ü9, 11 in all.
+    const QString text = u"xéABü"_qs;
+    const QString replacement = u"r𝐀s"_qs;
+    const struct
+    {
+        const char *name;
+        qsizetype searchPos;
+        qsizetype expected;
+    } places[] = {
+        {"at the start", 0, 0},
+        {"before a character of two bytes", 1, 1},
+        {"at the selection", 2, 3},
+        {"inside the replacement", 3, 4},
+        {"between the halves of a pair", 4, 8},
+        {"after the pair", 5, 8},
+        {"right after the replacement", 6, 9},
+        {"at the end", 7, 11},
+        {"past the end", 40, 11},
+    };
+    for (const auto &place : places)
+        QTest::newRow(place.name) << text << qsizetype(2) << qsizetype(2) << replacement << place.searchPos
+                                  << place.expected;
+    QTest::newRow("caret, nothing inserted")
+        << u"abc"_qs << qsizetype(1) << qsizetype(0) << QString() << qsizetype(2) << qsizetype(2);
+    QTest::newRow("selection removed, after it")
+        << u"aéXYb"_qs << qsizetype(2) << qsizetype(2) << QString() << qsizetype(2) << qsizetype(3);
+    QTest::newRow("selection removed, at the end")
+        << u"aéXYb"_qs << qsizetype(2) << qsizetype(2) << QString() << qsizetype(3) << qsizetype(4);
+    QTest::newRow("longer replacement, after it")
+        << u"a\r\nb"_qs << qsizetype(0) << qsizetype(1) << u"ÄÖÜ"_qs << qsizetype(5) << qsizetype(8);
+}
+
+void TestSearch::utf8SearchStartsWhereTheLoopDoes()
+{
+    QFETCH(QString, text);
+    QFETCH(qsizetype, selectionStart);
+    QFETCH(qsizetype, selectionLength);
+    QFETCH(QString, replacement);
+    QFETCH(qsizetype, searchPos);
+    QFETCH(qsizetype, expected);
+
+    auto utf8Offset = [&text](qsizetype index) { return text.first(index).toUtf8().size(); };
+    Utf8ReplaceAll in;
+    in.selectionStart = utf8Offset(selectionStart);
+    in.selectionEnd = utf8Offset(selectionStart + selectionLength);
+    in.textUnits = text.size();
+    in.selectionUnits = selectionLength;
+    QCOMPARE(replaceAllSearchFrom(in, selectionStart, text.toUtf8().size(), replacement, searchPos, utf8Offset),
+             expected);
 }
 
 QTEST_MAIN(TestSearch)

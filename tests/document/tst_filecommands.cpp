@@ -1,6 +1,8 @@
 #include "core/pagetemplates.h"
 #include "document/editordocument.h"
 #include "document/filecommands.h"
+#include "support/anotherprogram.h"
+#include "support/filebytes.h"
 #include "support/scriptedprompts.h"
 
 #include <QDir>
@@ -27,21 +29,6 @@ using Answer = UserPrompts::Answer;
 
 namespace {
 
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return "<missing>";
-    return file.readAll();
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
 // Overwrites the file in place with as many bytes and puts its modification
 // time back, so that a later write by the program would show in the file of
 // a page that was not edited (one that was edited would be asked about: the
@@ -56,59 +43,6 @@ void markUnnoticed(const QString &path)
     file.close();
     const struct timespec times[2] = {before.st_atim, before.st_mtim};
     QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
-}
-
-// What another program does to the page's file.
-enum class Writer {
-    None,
-    InPlace,       // rewrites it with other bytes
-    SameSizeLater, // the same number of bytes, a moment later
-    Replaced,      // writes a new file and renames it over, size and time as before
-    TimePutBack,   // rewrites it in place, same size, and puts its time back
-    Touched,       // gives it a new time and keeps every byte
-    Deleted,
-    MovedAway,
-};
-
-void anotherProgram(Writer writer, const QString &path, const QByteArray &theirs = "their page\r\n")
-{
-    struct stat before = {};
-    QCOMPARE(::stat(QFile::encodeName(path).constData(), &before), 0);
-    switch (writer) {
-    case Writer::None: break;
-    case Writer::InPlace: writeBytes(path, theirs); break;
-    case Writer::SameSizeLater: {
-        writeBytes(path, QByteArray(before.st_size, 't'));
-        struct timespec later = before.st_mtim;
-        later.tv_nsec = (later.tv_nsec + 1000) % 1'000'000'000;
-        const struct timespec times[2] = {before.st_atim, later};
-        QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
-        break;
-    }
-    case Writer::Replaced: {
-        const QString fresh = path + QStringLiteral(".new");
-        writeBytes(fresh, QByteArray(before.st_size, 'r'));
-        const struct timespec times[2] = {before.st_atim, before.st_mtim};
-        QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(fresh).constData(), times, 0), 0);
-        QCOMPARE(::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(path).constData()), 0);
-        break;
-    }
-    case Writer::TimePutBack: {
-        writeBytes(path, QByteArray(before.st_size, 'b'));
-        const struct timespec times[2] = {before.st_atim, before.st_mtim};
-        QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
-        break;
-    }
-    case Writer::Touched: {
-        struct timespec later = before.st_mtim;
-        later.tv_sec += 5;
-        const struct timespec times[2] = {before.st_atim, later};
-        QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
-        break;
-    }
-    case Writer::Deleted: QVERIFY(QFile::remove(path)); break;
-    case Writer::MovedAway: QVERIFY(QFile::rename(path, path + QStringLiteral(".moved"))); break;
-    }
 }
 
 enum class Command { New, Close, Exit, WindowClose, Open };
@@ -368,7 +302,7 @@ void TestFileCommands::saveFailuresAreReportedAndKeepSaved()
 void TestFileCommands::saveKeepsPermissionsAndLinks()
 {
     const QString target = path(QStringLiteral("page.html"));
-    writeBytes(target, "old\r\n");
+    QVERIFY(writeBytes(target, "old\r\n"));
     const QFile::Permissions odd =
         QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther | QFile::ExeOther;
     QVERIFY(QFile::setPermissions(target, odd));
@@ -468,7 +402,7 @@ void TestFileCommands::saveQuestion()
     const QString textBefore = m_document->GetDocumentText();
     const qint16 savedBefore = m_files->Saved;
     const QString opened = path(QStringLiteral("opened.html"));
-    writeBytes(opened, "opened page\r\n");
+    QVERIFY(writeBytes(opened, "opened page\r\n"));
     const QString saveTarget = path(QStringLiteral("new.html"));
 
     m_prompts.answers = answers;
@@ -536,7 +470,7 @@ void TestFileCommands::closeAsksOnceThenStartsNewPage()
 void TestFileCommands::openReplacesTextKeepsSavedAndPath()
 {
     const QString file = path(QStringLiteral("in.htm"));
-    writeBytes(file, "<p>hi</p>\r\n");
+    QVERIFY(writeBytes(file, "<p>hi</p>\r\n"));
     m_prompts.files = {file};
     m_files->OpenDocument();
     QCOMPARE(m_document->GetDocumentText(), QStringLiteral("<p>hi</p>"));
@@ -572,7 +506,7 @@ void TestFileCommands::openThenSave()
     // Saved True: Save writes straight back to the opened file.
     prepare(State::SavedClean);
     const QString file = path(QStringLiteral("other.html"));
-    writeBytes(file, "other\r\n");
+    QVERIFY(writeBytes(file, "other\r\n"));
     m_prompts.files = {file};
     m_files->OpenDocument();
     m_document->SetDocumentText(QStringLiteral("changed"));
@@ -634,7 +568,7 @@ void TestFileCommands::openFailures()
 void TestFileCommands::openEmptyFileGivesEmptyText()
 {
     const QString file = path(QStringLiteral("empty.html"));
-    writeBytes(file, QByteArray());
+    QVERIFY(writeBytes(file, QByteArray()));
     m_prompts.files = {file};
     m_files->OpenDocument();
     QVERIFY(m_prompts.shown.isEmpty());
@@ -669,7 +603,7 @@ void TestFileCommands::openContents()
     QFETCH(QByteArray, bytes);
     QFETCH(QString, text);
     const QString file = path(QStringLiteral("page.htm"));
-    writeBytes(file, bytes);
+    QVERIFY(writeBytes(file, bytes));
     m_prompts.files = {file};
     m_files->OpenDocument();
     QVERIFY(m_prompts.shown.isEmpty());
@@ -687,7 +621,7 @@ void TestFileCommands::openRandomBytes()
         byte = char(seed >> 24);
     }
     const QString file = path(QStringLiteral("random.bin"));
-    writeBytes(file, bytes);
+    QVERIFY(writeBytes(file, bytes));
     m_prompts.files = {file, file};
     m_files->OpenDocument();
     QVERIFY(m_prompts.shown.isEmpty());
@@ -715,7 +649,7 @@ void TestFileCommands::openLargePage()
         bytes += line;
     bytes += "the end";
     const QString file = path(QStringLiteral("large.html"));
-    writeBytes(file, bytes);
+    QVERIFY(writeBytes(file, bytes));
     m_prompts.files = {file};
     m_files->OpenDocument();
     QVERIFY(m_prompts.shown.isEmpty());
@@ -744,7 +678,7 @@ void TestFileCommands::savedAndReopenedPageDoesNotGrow()
 void TestFileCommands::pageKeepsItsEncoding()
 {
     const QString file = path(QStringLiteral("old.html"));
-    writeBytes(file, "<p>caf\xE9 \x80</p>\n");
+    QVERIFY(writeBytes(file, "<p>caf\xE9 \x80</p>\n"));
     m_prompts.files = {file, file};
     m_files->OpenDocument();
     QCOMPARE(m_document->GetDocumentText(), QStringLiteral("<p>caf\u00E9 \u20AC</p>"));
@@ -783,7 +717,7 @@ void TestFileCommands::untouchedPageKeepsItsBytes()
     QFETCH(QByteArray, bytes);
     QFETCH(QByteArray, encoding);
     const QString file = path(QStringLiteral("page.html"));
-    writeBytes(file, bytes);
+    QVERIFY(writeBytes(file, bytes));
     // Saved is False: Save runs Save As, onto the same name; then Save again without a dialog.
     m_prompts.files = {file, file};
     m_files->OpenDocument();
@@ -798,7 +732,7 @@ void TestFileCommands::untouchedPageKeepsItsBytes()
 void TestFileCommands::newPageIsUtf8Again()
 {
     const QString file = path(QStringLiteral("old.html"));
-    writeBytes(file, "\xE9");
+    QVERIFY(writeBytes(file, "\xE9"));
     m_prompts.files = {file};
     m_files->OpenDocument();
     m_prompts.answers = {Answer::No};
@@ -815,7 +749,7 @@ void TestFileCommands::newPageIsUtf8Again()
 void TestFileCommands::handedFileOpensAsOpenDoes()
 {
     const QString file = path(QStringLiteral("given.html"));
-    writeBytes(file, "<p>given</p>\r\n");
+    QVERIFY(writeBytes(file, "<p>given</p>\r\n"));
     // A name relative to the folder the program was started in.
     const QString startFolder = QDir::currentPath();
     QVERIFY(QDir::setCurrent(m_dir->path()));
@@ -859,7 +793,7 @@ void TestFileCommands::handedFileAsksAboutUnsavedEdits()
     QFETCH(bool, opened);
     QFETCH(int, saveDialogs);
     const QString file = path(QStringLiteral("given.html"));
-    writeBytes(file, "given\r\n");
+    QVERIFY(writeBytes(file, "given\r\n"));
     prepare(State::FreshEdited);
     const QString edited = m_document->GetDocumentText();
     m_prompts.answers = {answer};
@@ -879,7 +813,7 @@ void TestFileCommands::startDirectory()
     QCOMPARE(CommonDialog::startDirectory(path(QStringLiteral("gone")), home), home);
     QCOMPARE(CommonDialog::startDirectory(QString(), home), home);
     QCOMPARE(CommonDialog::startDirectory(QStringLiteral("relative"), home), home);
-    writeBytes(path(QStringLiteral("file")), "x");
+    QVERIFY(writeBytes(path(QStringLiteral("file")), "x"));
     QCOMPARE(CommonDialog::startDirectory(path(QStringLiteral("file")), home), home);
 }
 
@@ -897,7 +831,7 @@ void TestFileCommands::dialogsRememberTheirFolders()
     for (const char *folder : {"home", "pages", "site"})
         QVERIFY(QDir().mkpath(path(QString::fromLatin1(folder))));
     const QString opened = path(QStringLiteral("pages/in.html"));
-    writeBytes(opened, "in\r\n");
+    QVERIFY(writeBytes(opened, "in\r\n"));
 
     m_files = freshCommands();
     m_prompts.files = {opened, path(QStringLiteral("site/out.html"))};
@@ -1131,7 +1065,7 @@ void TestFileCommands::declinedOverwriteStopsTheCommand()
 void TestFileCommands::saveAsOntoThePageFileIsChecked()
 {
     const QString page = path(QStringLiteral("page.html"));
-    writeBytes(page, "opened\r\n");
+    QVERIFY(writeBytes(page, "opened\r\n"));
     m_prompts.files = {page};
     m_files->OpenDocument();
     QCOMPARE(m_files->Saved, kFalse);
@@ -1219,7 +1153,7 @@ void TestFileCommands::fileChangedOnDisk()
     // Opened, so the page file is one the program read (the fixture's start
     // page was never written anywhere).
     const QString target = path(QStringLiteral("page.html"));
-    writeBytes(target, "mine\r\n");
+    QVERIFY(writeBytes(target, "mine\r\n"));
     m_prompts.files = {target};
     m_files->OpenDocument();
     if (edited)
@@ -1267,11 +1201,7 @@ void TestFileCommands::fileChangedOnDisk()
 void TestFileCommands::fileChangedWhileAsking()
 {
     const QString target = path(QStringLiteral("page.html"));
-    writeBytes(target, "mine\r\n");
-    m_prompts.files = {target};
-    m_files->OpenDocument();
-    anotherProgram(Writer::InPlace, target);
-    m_prompts.clear();
+    openThenChangeOnDisk(*m_files, m_prompts, target);
     m_prompts.answers = {Answer::Yes};
     int nested = 0;
     m_prompts.whileShown = [&](const ScriptedPrompts::Shown &) {
@@ -1295,11 +1225,7 @@ void TestFileCommands::fileChangedWhileAsking()
 void TestFileCommands::questionThatRunsOutOfMemory()
 {
     const QString target = path(QStringLiteral("page.html"));
-    writeBytes(target, "mine\r\n");
-    m_prompts.files = {target};
-    m_files->OpenDocument();
-    anotherProgram(Writer::InPlace, target);
-    m_prompts.clear();
+    openThenChangeOnDisk(*m_files, m_prompts, target);
     m_prompts.whileShown = [](const ScriptedPrompts::Shown &) { throw std::bad_alloc(); };
     QVERIFY_THROWS_EXCEPTION(std::bad_alloc, m_files->checkFileOnDisk());
     m_prompts.clear();

@@ -1,9 +1,13 @@
 // Find and Find Again search the editor's own bytes: the answer is the text
-// search's, whatever the characters, the lines and the edits in between.
+// search's, whatever the characters, the lines and the edits in between, on
+// an editor that holds long lines broken into display lines and on one that
+// holds them whole.
 #include "document/editordocument.h"
 #include "document/findreplace.h"
 
+#include "core/displaybreaks.h"
 #include "core/findcommands.h"
+#include "support/stringeditor.h"
 
 #include <Qsci/qsciscintilla.h>
 
@@ -12,21 +16,75 @@
 #include <QTest>
 #include <QWidget>
 
+Q_DECLARE_METATYPE(DisplayBreaks::Limits)
+
+namespace {
+
+// A text of `count` pieces picked at random.
+QString randomText(QRandomGenerator &random, const QStringList &pieces, int count)
+{
+    QString text;
+    for (int i = 0; i < count; ++i)
+        text += pieces[random.bounded(int(pieces.size()))];
+    return text;
+}
+
+// The real editor with the find controller on it, holding long lines whole or
+// broken into display lines by `limits`.
+struct FindOnEditor
+{
+    explicit FindOnEditor(const DisplayBreaks::Limits &limits) { document.setDisplayLimits(limits); }
+
+    // The buttons' side of the controller, which is what its dialog is made with.
+    Search::Editor &buttons()
+    {
+        find.ShowFind();
+        find.dialog()->hide();
+        return *buttonsSide;
+    }
+
+    QWidget host;
+    EditorDocument &document = *new EditorDocument(&host);
+    Search::Editor *buttonsSide = nullptr;
+    FindReplace find{document,
+                     [this](Search::State &, Search::Editor &editor) {
+                         buttonsSide = &editor;
+                         return new QWidget;
+                     },
+                     {}};
+};
+
+} // namespace
+
 class TestFindReplace : public QObject
 {
     Q_OBJECT
 
 private Q_SLOTS:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void searchAgreesWithTheTextSearch_data() { displayLimits(); }
     void searchAgreesWithTheTextSearch();
+    void replaceAllAgreesWithTheTextReplaceAll_data() { displayLimits(); }
     void replaceAllAgreesWithTheTextReplaceAll();
+    void buttonsAgreeWithTheTextEditor_data() { displayLimits(); }
+    void buttonsAgreeWithTheTextEditor();
+
+private:
+    static void displayLimits()
+    {
+        QTest::addColumn<DisplayBreaks::Limits>("limits");
+        QTest::newRow("lines whole") << DisplayBreaks::Limits{};
+        // A break every few characters: matches, selections and edits meet them.
+        QTest::newRow("small display limit") << DisplayBreaks::Limits{6, 18};
+    }
 };
 
 void TestFindReplace::searchAgreesWithTheTextSearch()
 {
-    QWidget host;
-    EditorDocument document(&host);
-    FindReplace find(document, [](Search::State &, Search::Editor &) { return nullptr; }, {});
+    QFETCH(DisplayBreaks::Limits, limits);
+    FindOnEditor editor(limits);
+    EditorDocument &document = editor.document;
+    FindReplace &find = editor.find;
 
     // Characters of every UTF-8 length, pairs, line breaks, and letters whose
     // case partners differ in length (Kelvin sign, long s).
@@ -36,16 +94,12 @@ void TestFindReplace::searchAgreesWithTheTextSearch()
                                 QStringLiteral("s"),      QStringLiteral("\u017F"), QStringLiteral("<P>"),
                                 QStringLiteral("garden"), QStringLiteral("GARDEN"), QStringLiteral(" ")};
     QRandomGenerator random(20261222);
-    auto randomText = [&](int count) {
-        QString text;
-        for (int i = 0; i < count; ++i)
-            text += pieces[random.bounded(int(pieces.size()))];
-        return text;
-    };
     int found = 0;
+    qsizetype breaks = 0;
     for (int round = 0; round < 150; ++round) {
-        QString text = randomText(int(random.bounded(1, 120)));
+        QString text = randomText(random, pieces, int(random.bounded(1, 120)));
         document.StartDocumentText(text);
+        breaks += document.displayBreakCount();
         for (int edit = 0; edit < 2; ++edit) {
             for (int search = 0; search < 20; ++search) {
                 QString findText;
@@ -54,7 +108,7 @@ void TestFindReplace::searchAgreesWithTheTextSearch()
                     if (random.bounded(2))
                         findText = findText.toUpper();
                 } else {
-                    findText = randomText(int(random.bounded(0, 3)));
+                    findText = randomText(random, pieces, int(random.bounded(0, 3)));
                 }
                 const qsizetype start = random.bounded(-1, int(text.size()) + 3);
                 for (const Qt::CaseSensitivity cs : {Qt::CaseSensitive, Qt::CaseInsensitive}) {
@@ -66,13 +120,14 @@ void TestFindReplace::searchAgreesWithTheTextSearch()
             // An edit anywhere (between a CR and its LF too), as a Find Again
             // right after typing meets it.
             const qsizetype at = random.bounded(int(text.size()) + 1);
-            const QString inserted = randomText(2);
+            const QString inserted = randomText(random, pieces, 2);
             document.SetSelectionStart(at);
             document.ReplaceSelection(inserted);
             text = document.GetDocumentText();
         }
     }
     QVERIFY(found > 2000);
+    QCOMPARE(breaks > 0, limits.longest < DisplayBreaks::Limits{}.longest);
 }
 
 namespace {
@@ -108,51 +163,38 @@ qsizetype crLfIndex(const QString &text, qsizetype index)
 // selection, SearchPos and characters.
 void TestFindReplace::replaceAllAgreesWithTheTextReplaceAll()
 {
-    QWidget host;
-    EditorDocument document(&host);
-    Search::Editor *buttons = nullptr;
-    // The buttons' side of FindReplace is what its dialog is made with.
-    FindReplace find(document,
-                     [&](Search::State &, Search::Editor &editor) {
-                         buttons = &editor;
-                         return new QWidget;
-                     },
-                     {});
-    find.ShowFind();
-    find.dialog()->hide();
-    QVERIFY(buttons);
+    QFETCH(DisplayBreaks::Limits, limits);
+    FindOnEditor editor(limits);
+    EditorDocument &document = editor.document;
+    Search::Editor &buttons = editor.buttons();
 
     const QStringList pieces = {QStringLiteral("a"),      QStringLiteral("A"),      QStringLiteral("\u00E9"),
                                 QStringLiteral("\u00C9"), QStringLiteral("\u20AC"), QStringLiteral("\U0001F33B"),
                                 QStringLiteral("\r\n"),   QStringLiteral("\u212A"), QStringLiteral("k"),
                                 QStringLiteral("\u017F"), QStringLiteral("s"),      QStringLiteral(" ")};
     QRandomGenerator random(20261223);
-    auto randomText = [&](int count) {
-        QString text;
-        for (int i = 0; i < count; ++i)
-            text += pieces[random.bounded(int(pieces.size()))];
-        return text;
-    };
+    qsizetype breaks = 0;
     for (int round = 0; round < 300; ++round) {
-        const QString text = randomText(int(random.bounded(1, 60)));
+        const QString text = randomText(random, pieces, int(random.bounded(1, 60)));
         document.StartDocumentText(text);
+        breaks += document.displayBreakCount();
         const qsizetype selStart = random.bounded(int(text.size()) + 1);
         document.SetSelectionStart(selStart);
         document.SetSelectionLength(random.bounded(int(text.size() - selStart) + 1));
         Search::Press press;
-        press.findText =
-            random.bounded(3) != 0 ? text.mid(random.bounded(int(text.size())), random.bounded(1, 4)) : randomText(1);
+        press.findText = random.bounded(3) != 0 ? text.mid(random.bounded(int(text.size())), random.bounded(1, 4))
+                                                : randomText(random, pieces, 1);
         // Half a pair cannot be typed, and a page cannot hold what replacing it leaves.
         if (QString::fromUtf8(press.findText.toUtf8()) != press.findText)
             continue;
-        press.replacement = randomText(int(random.bounded(3)));
+        press.replacement = randomText(random, pieces, int(random.bounded(3)));
         press.cs = random.bounded(2) ? Qt::CaseSensitive : Qt::CaseInsensitive;
         Search::State state{qsizetype(random.bounded(int(text.size()) + 3))};
         const Search::TextEdit expected =
             Search::replaceAllEdit(text, document.SelectionStart(), document.SelectionLength(), state.SearchPos,
                                    press.findText, press.replacement, press.cs);
         QuietDialog dialog;
-        Search::ReplaceAllButton_Click(state, *buttons, dialog, press);
+        Search::ReplaceAllButton_Click(state, buttons, dialog, press);
         const QString context =
             QStringLiteral("text \"%1\" find \"%2\" replacement \"%3\"").arg(text, press.findText, press.replacement);
         // A find text may start or end between a CR and its LF: the editor
@@ -164,6 +206,121 @@ void TestFindReplace::replaceAllAgreesWithTheTextReplaceAll()
         document.Text1()->undo();
         QVERIFY2(document.GetDocumentText() == text, qPrintable(context));
     }
+    QCOMPARE(breaks > 0, limits.longest < DisplayBreaks::Limits{}.longest);
+}
+
+namespace {
+
+// Between a CR and its LF, or the halves of a pair: the editor keeps a
+// selection out of either, where the string editor does not.
+bool partsCharacter(QStringView text, qsizetype at)
+{
+    return at > 0 && at < text.size() &&
+           ((text[at - 1] == u'\r' && text[at] == u'\n') ||
+            (text[at - 1].isHighSurrogate() && text[at].isLowSurrogate()));
+}
+
+bool hasLoneLineBreak(QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if ((text[i] == u'\r' && (i + 1 == text.size() || text[i + 1] != u'\n')) ||
+            (text[i] == u'\n' && (i == 0 || text[i - 1] != u'\r')))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// Find, Find Again, Replace and Replace All pressed at random, with the user's
+// selection moved in between: the editor's page, selection, SearchPos and the
+// dialog's messages after every press are those of the same presses on the
+// string editor.
+void TestFindReplace::buttonsAgreeWithTheTextEditor()
+{
+    QFETCH(DisplayBreaks::Limits, limits);
+    FindOnEditor editor(limits);
+    EditorDocument &document = editor.document;
+    Search::Editor &buttons = editor.buttons();
+
+    const QStringList pieces = {QStringLiteral("a"),      QStringLiteral("A"),          QStringLiteral("\u00E9"),
+                                QStringLiteral("\u20AC"), QStringLiteral("\U0001F33B"), QStringLiteral("\r\n"),
+                                QStringLiteral("\u212A"), QStringLiteral("k"),          QStringLiteral("<P>"),
+                                QStringLiteral(" ")};
+    QRandomGenerator random(20270102);
+    qsizetype breaks = 0;
+    int replaced = 0;
+    for (int round = 0; round < 60; ++round) {
+        StringEditor model;
+        model.m_text = randomText(random, pieces, int(random.bounded(1, 80)));
+        document.StartDocumentText(model.m_text);
+        Search::State modelState;
+        Search::State state;
+        for (int step = 0; step < 30; ++step) {
+            const QString &text = model.m_text;
+            Search::Press press;
+            press.findText = random.bounded(4) != 0 && !text.isEmpty()
+                                 ? text.mid(random.bounded(int(text.size())), random.bounded(1, 5))
+                                 : randomText(random, pieces, int(random.bounded(2)));
+            if (QString::fromUtf8(press.findText.toUtf8()) != press.findText || press.findText.startsWith(u'\n') ||
+                press.findText.endsWith(u'\r'))
+                continue; // half a pair or half a line break
+            press.replacement = randomText(random, pieces, int(random.bounded(3)));
+            press.cs = random.bounded(2) ? Qt::CaseSensitive : Qt::CaseInsensitive;
+            if (random.bounded(5) == 0) {
+                // The user selects elsewhere.
+                const qsizetype start = random.bounded(int(text.size()) + 1);
+                const qsizetype end = start + random.bounded(int(text.size() - start) + 1);
+                if (partsCharacter(text, start) || partsCharacter(text, end))
+                    continue;
+                model.select(start, end - start);
+                document.SetSelectionStart(start);
+                document.SetSelectionLength(end - start);
+            }
+            QuietDialog modelDialog;
+            QuietDialog dialog;
+            const int button = int(random.bounded(4));
+            const auto click = button == 0   ? &Search::FindButton_Click
+                               : button == 1 ? &Search::FindNextButton_Click
+                               : button == 2 ? &Search::ReplaceButton_Click
+                                             : &Search::ReplaceAllButton_Click;
+            // What the presses replace must not part a line break either.
+            if (button >= 2 &&
+                (partsCharacter(text, model.m_selStart) || partsCharacter(text, model.m_selStart + model.m_selLength)))
+                continue;
+            if (button == 3) {
+                const Search::TextEdit edit =
+                    Search::replaceAllEdit(text, model.m_selStart, model.m_selLength, modelState.SearchPos,
+                                           press.findText, press.replacement, press.cs);
+                const QString after = QString(text).replace(edit.start, edit.end - edit.start, edit.text);
+                if (hasLoneLineBreak(after))
+                    continue; // half of a line break taken away, or a replacement put inside one
+            }
+            click(modelState, model, modelDialog, press);
+            click(state, buttons, dialog, press);
+            replaced += button >= 2 ? 1 : 0;
+            breaks += document.displayBreakCount();
+            const QString context = QStringLiteral("round %1 step %2 button %3 find \"%4\" replacement \"%5\"")
+                                        .arg(round)
+                                        .arg(step)
+                                        .arg(button)
+                                        .arg(press.findText, press.replacement);
+            QVERIFY2(document.GetDocumentText() == model.m_text,
+                     qPrintable(
+                         context +
+                         QStringLiteral(" editor \"%1\" model \"%2\"").arg(document.GetDocumentText(), model.m_text)));
+            QVERIFY2(document.SelectionStart() == model.m_selStart,
+                     qPrintable(context + QStringLiteral(" editor %1 model %2 in \"%3\"")
+                                              .arg(document.SelectionStart())
+                                              .arg(model.m_selStart)
+                                              .arg(model.m_text)));
+            QVERIFY2(document.SelectionLength() == model.m_selLength, qPrintable(context));
+            QVERIFY2(state.SearchPos == modelState.SearchPos, qPrintable(context));
+            QVERIFY2(dialog.messages == modelDialog.messages, qPrintable(context));
+        }
+    }
+    QVERIFY(replaced > 300);
+    QCOMPARE(breaks > 0, limits.longest < DisplayBreaks::Limits{}.longest);
 }
 
 QTEST_MAIN(TestFindReplace)

@@ -8,6 +8,7 @@
 #include "document/markupcommands.h"
 #include "document/pagechecker.h"
 #include "support/filebytes.h"
+#include "support/pagecheckfixture.h"
 #include "support/scriptedprompts.h"
 
 #include <Qsci/qsciscintilla.h>
@@ -25,20 +26,9 @@
 
 #include <csignal>
 
-using B = QsciScintillaBase;
-
 Q_DECLARE_METATYPE(PageCheckProcess::Failure)
 
 namespace {
-
-// The start-up page with `body` in place of its empty body lines.
-QString pageWith(const QString &body)
-{
-    QString page = PageTemplates::StartupPage();
-    const QString bodyTag = QStringLiteral("<BODY>\r\n");
-    page.insert(page.indexOf(bodyTag) + bodyTag.size(), body + QStringLiteral("\r\n"));
-    return page;
-}
 
 // What a tool tip's label shows of its text: rich text where Qt takes it for
 // that (as the label does), read back as the words the user sees.
@@ -54,51 +44,15 @@ QString shownText(const QString &toolTip)
 
 } // namespace
 
-class TstPageChecker : public QObject
+class TstPageChecker : public QObject, private PageCheckFixture
 {
     Q_OBJECT
 
 private Q_SLOTS:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
-    void init()
-    {
-        m_window = std::make_unique<QWidget>();
-        m_window->resize(900, 600);
-        m_document = new EditorDocument(m_window.get());
-        m_document->Text1()->setGeometry(0, 0, 900, 600);
-        m_checker = std::make_unique<PageChecker>(*m_document);
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-    }
-    void cleanup()
-    {
-        m_checker.reset();
-        m_window.reset();
-    }
+    void init() { QVERIFY(setUp()); }
+    void cleanup() { tearDown(); }
 
-    // The page as a user would open it, and the check that follows by itself.
-    void openAndWait(const QString &text)
-    {
-        QSignalSpy checked(m_checker.get(), &PageChecker::checked);
-        m_document->StartDocumentText(text);
-        QVERIFY(checked.wait(5000));
-    }
-
-    long send(unsigned int message, unsigned long wParam = 0, long lParam = 0)
-    {
-        return m_document->Text1()->SendScintilla(message, wParam, lParam);
-    }
-    bool underlined(qsizetype index)
-    {
-        return send(B::SCI_INDICATORVALUEAT, m_checker->indicator(), long(m_document->bytePosition(index))) != 0;
-    }
-    bool marked(long line) { return (send(B::SCI_MARKERGET, line) & (1 << m_checker->marker())) != 0; }
-    // The tool tip over the margin's note, on the first line.
-    QString noteToolTip()
-    {
-        QsciScintilla *editor = m_document->Text1();
-        return m_checker->toolTipAt(editor->marginWidth(0) + editor->marginWidth(PageChecker::kMarkerMargin) + 2, 2);
-    }
     // A stand-in for the helper program: a script that does `body`.
     QString standInHelper(const QString &name, const QByteArray &body)
     {
@@ -510,9 +464,6 @@ private Q_SLOTS:
 
 private:
     QTemporaryDir m_scripts;
-    std::unique_ptr<QWidget> m_window;
-    EditorDocument *m_document = nullptr;
-    std::unique_ptr<PageChecker> m_checker;
 };
 
 QTEST_MAIN(TstPageChecker)

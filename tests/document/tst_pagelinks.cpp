@@ -6,6 +6,7 @@
 #include "document/editordocument.h"
 #include "document/pagechecker.h"
 #include "support/filebytes.h"
+#include "support/pagecheckfixture.h"
 
 #include <Qsci/qsciscintilla.h>
 
@@ -18,17 +19,7 @@
 #include <QTextDocument>
 #include <QWidget>
 
-using B = QsciScintillaBase;
-
 namespace {
-
-QString pageWith(const QString &body)
-{
-    QString page = PageTemplates::StartupPage();
-    const QString bodyTag = QStringLiteral("<BODY>\r\n");
-    page.insert(page.indexOf(bodyTag) + bodyTag.size(), body + QStringLiteral("\r\n"));
-    return page;
-}
 
 QString plain(const QString &toolTip)
 {
@@ -39,7 +30,7 @@ QString plain(const QString &toolTip)
 
 } // namespace
 
-class TstPageLinks : public QObject
+class TstPageLinks : public QObject, private PageCheckFixture
 {
     Q_OBJECT
 
@@ -52,46 +43,16 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(m_site.filePath(QStringLiteral("img"))));
         QVERIFY(writeBytes(m_site.filePath(QStringLiteral("img/garden.jpg")), "x"));
         m_pageFile = m_site.filePath(QStringLiteral("page.html"));
-        m_window = std::make_unique<QWidget>();
-        m_window->resize(900, 600);
-        m_document = new EditorDocument(m_window.get());
-        m_document->Text1()->setGeometry(0, 0, 900, 600);
-        m_checker = std::make_unique<PageChecker>(*m_document);
+        QVERIFY(setUp());
         m_checker->setPageFileSource([this] { return m_pageFile; });
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     }
-    void cleanup()
-    {
-        m_checker.reset();
-        m_window.reset();
-    }
+    void cleanup() { tearDown(); }
 
-    void openAndWait(const QString &text)
-    {
-        QSignalSpy checked(m_checker.get(), &PageChecker::checked);
-        m_document->StartDocumentText(text);
-        QVERIFY(checked.wait(5000));
-    }
-    long send(unsigned int message, unsigned long wParam = 0, long lParam = 0)
-    {
-        return m_document->Text1()->SendScintilla(message, wParam, lParam);
-    }
-    bool underlined(qsizetype index)
-    {
-        return send(B::SCI_INDICATORVALUEAT, m_checker->indicator(), long(m_document->bytePosition(index))) != 0;
-    }
-    bool marked(long line) { return (send(B::SCI_MARKERGET, line) & (1 << m_checker->marker())) != 0; }
     QString toolTipOver(qsizetype index)
     {
         const long position = long(m_document->bytePosition(index));
         return m_checker->toolTipAt(int(send(B::SCI_POINTXFROMPOSITION, 0, position)) + 1,
                                     int(send(B::SCI_POINTYFROMPOSITION, 0, position)) + 2);
-    }
-    QString noteToolTip()
-    {
-        QsciScintilla *editor = m_document->Text1();
-        return m_checker->toolTipAt(editor->marginWidth(0) + editor->marginWidth(PageChecker::kMarkerMargin) + 2, 2);
     }
 
     // Among Tidy's problems, in text order: the underline, the marker, the
@@ -202,9 +163,6 @@ private Q_SLOTS:
 private:
     QTemporaryDir m_site;
     QString m_pageFile;
-    std::unique_ptr<QWidget> m_window;
-    EditorDocument *m_document = nullptr;
-    std::unique_ptr<PageChecker> m_checker;
 };
 
 QTEST_MAIN(TstPageLinks)

@@ -10,13 +10,6 @@
 #include <QTest>
 #include <QTimer>
 
-#if defined(__SANITIZE_ADDRESS__)
-// The browser engine is a prebuilt library: its own code mixes sized and unsized
-// deletes and keeps allocations until exit. Our code is still checked in full.
-extern "C" const char *__asan_default_options() { return "new_delete_type_mismatch=0"; }
-extern "C" const char *__lsan_default_suppressions() { return "leak:libQt6WebEngineCore\nleak:libudev\n"; }
-#endif
-
 namespace EngineTest {
 
 inline QtMessageHandler g_nextHandler = nullptr;

@@ -11,6 +11,7 @@
 #include "shell/commandtable.h"
 #include "shell/filepanel.h"
 #include "shell/frmcode.h"
+#include "support/mainwindowfixture.h"
 #include "support/scriptedprompts.h"
 
 #include <Qsci/qsciscintilla.h>
@@ -27,7 +28,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
-class TestFrmCode : public QObject
+class TestFrmCode : public QObject, private MainWindowFixture
 {
     Q_OBJECT
 
@@ -35,15 +36,10 @@ private Q_SLOTS:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
     void init()
     {
-        m_prompts = std::make_unique<ScriptedPrompts>();
-        m_window = std::make_unique<FrmCode>(*m_prompts);
-        m_window->Form_Load();
+        makeMainWindow();
+        loadMainWindow();
     }
-    void cleanup()
-    {
-        m_window.reset();
-        m_prompts.reset();
-    }
+    void cleanup() { dropMainWindow(); }
 
     void startState()
     {
@@ -410,8 +406,6 @@ private Q_SLOTS:
     }
 
 private:
-    std::unique_ptr<ScriptedPrompts> m_prompts;
-    std::unique_ptr<FrmCode> m_window;
 };
 
 QTEST_MAIN(TestFrmCode)

@@ -5,6 +5,7 @@
 #include "document/editordocument.h"
 #include "document/filecommands.h"
 #include "shell/frmcode.h"
+#include "support/mainwindowfixture.h"
 #include "support/scriptedprompts.h"
 
 #include <Qsci/qsciscintilla.h>
@@ -25,7 +26,7 @@
 
 using Answer = UserPrompts::Answer;
 
-class TestHandedFiles : public QObject
+class TestHandedFiles : public QObject, private MainWindowFixture
 {
     Q_OBJECT
 
@@ -35,15 +36,10 @@ private Q_SLOTS:
     {
         QVERIFY(m_dir.isValid());
         m_page = write(QStringLiteral("page.html"), "<P>from disk</P>\r\n");
-        m_prompts = std::make_unique<ScriptedPrompts>();
-        m_window = std::make_unique<FrmCode>(*m_prompts);
-        m_window->Form_Load();
+        makeMainWindow();
+        loadMainWindow();
     }
-    void cleanup()
-    {
-        m_window.reset();
-        m_prompts.reset();
-    }
+    void cleanup() { dropMainWindow(); }
 
     void goodFileOpens()
     {
@@ -201,8 +197,6 @@ private:
 
     QTemporaryDir m_dir;
     QString m_page;
-    std::unique_ptr<ScriptedPrompts> m_prompts;
-    std::unique_ptr<FrmCode> m_window;
 };
 
 QTEST_MAIN(TestHandedFiles)

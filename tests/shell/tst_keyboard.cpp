@@ -8,6 +8,7 @@
 #include "shell/filepanel.h"
 #include "shell/frmcode.h"
 #include "shell/frmfind.h"
+#include "support/mainwindowfixture.h"
 #include "support/scriptedprompts.h"
 
 #include <Qsci/qsciscintilla.h>
@@ -81,7 +82,7 @@ QString accessibleName(QObject *object)
 
 Q_DECLARE_METATYPE(Operation)
 
-class TestKeyboard : public QObject
+class TestKeyboard : public QObject, private MainWindowFixture
 {
     Q_OBJECT
 
@@ -89,14 +90,13 @@ private Q_SLOTS:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
     void init()
     {
-        m_prompts = std::make_unique<ScriptedPrompts>();
-        m_window = openWindow(*m_prompts);
-        QVERIFY(m_window);
+        makeMainWindow();
+        loadMainWindow();
+        QVERIFY(showMainWindowActive());
     }
     void cleanup()
     {
-        m_window.reset();
-        m_prompts.reset();
+        dropMainWindow();
         delete findDialog();
     }
 
@@ -221,7 +221,6 @@ private Q_SLOTS:
         QFETCH(Operation, operation);
         QFETCH(QKeySequence, key);
         QFETCH(bool, fromPanel);
-        m_window.reset();
         const Outcome byKey = outcome(operation, [&](FrmCode &window) {
             QWidget *target =
                 fromPanel ? static_cast<QWidget *>(window.filePanel().File1()) : window.document().Text1();
@@ -320,12 +319,10 @@ private Q_SLOTS:
         QTemporaryDir dir;
         auto store = std::make_shared<QSettings>(dir.filePath(QStringLiteral("kept.conf")), QSettings::IniFormat);
         store->setValue(QStringLiteral("Editor/Zoom"), 3);
-        m_window.reset();
-        m_window = std::make_unique<FrmCode>(*m_prompts, UserSettings(store));
-        m_window->Form_Load();
-        m_window->show();
-        m_window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        dropMainWindow();
+        makeMainWindow(UserSettings(store));
+        loadMainWindow();
+        QVERIFY(showMainWindowActive());
         EditorDocument &document = m_window->document();
         QsciScintilla *text1 = document.Text1();
         QCOMPARE(text1->SendScintilla(QsciScintillaBase::SCI_GETZOOM), 3);
@@ -398,27 +395,19 @@ private Q_SLOTS:
     }
 
 private:
-    static std::unique_ptr<FrmCode> openWindow(ScriptedPrompts &prompts)
-    {
-        auto window = std::make_unique<FrmCode>(prompts);
-        window->Form_Load();
-        window->show();
-        window->activateWindow();
-        if (!QTest::qWaitForWindowActive(window.get()))
-            return nullptr;
-        return window;
-    }
-
     // Runs one command by `run` on a fresh window whose page is unsaved and
     // holds a word to find, with Cancel and a cancelled dialog for answers.
     Outcome outcome(Operation operation, const std::function<void(FrmCode &)> &run)
     {
-        ScriptedPrompts prompts;
+        dropMainWindow();
+        makeMainWindow();
+        ScriptedPrompts &prompts = *m_prompts;
         prompts.answers = {Answer::Cancel};
         prompts.files = {std::nullopt};
-        std::unique_ptr<FrmCode> window = openWindow(prompts);
-        if (!window)
+        loadMainWindow();
+        if (!showMainWindowActive())
             return {};
+        FrmCode *window = m_window.get();
         EditorDocument &document = window->document();
         // Printing an empty page asks no printer.
         document.SetDocumentText(operation == Operation::PrintDocument ? QString() : QStringLiteral("one two one two"));
@@ -427,7 +416,7 @@ private:
             findDialog()->Text1()->setText(QStringLiteral("two"));
             findDialog()->hide();
             window->activateWindow();
-            if (!QTest::qWaitForWindowActive(window.get()))
+            if (!QTest::qWaitForWindowActive(window))
                 return {};
         }
         run(*window);
@@ -461,9 +450,6 @@ private:
         for (int i = 0; i < iface->childCount(); ++i)
             collectUnnamed(iface->child(i), unnamed);
     }
-
-    std::unique_ptr<ScriptedPrompts> m_prompts;
-    std::unique_ptr<FrmCode> m_window;
 };
 
 QTEST_MAIN(TestKeyboard)

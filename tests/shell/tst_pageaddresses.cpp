@@ -11,6 +11,7 @@
 #include "shell/filepanel.h"
 #include "shell/frmcode.h"
 #include "support/engineenvironment.h"
+#include "support/mainwindowfixture.h"
 #include "support/scriptedprompts.h"
 
 #include <Qsci/qsciscintilla.h>
@@ -113,7 +114,7 @@ const QList<Name> &names()
 
 } // namespace
 
-class TestPageAddresses : public QObject
+class TestPageAddresses : public QObject, private MainWindowFixture
 {
     Q_OBJECT
 
@@ -140,8 +141,6 @@ private:
     QStringList loadedInEngine(const QString &pagePath);
 
     std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<ScriptedPrompts> m_prompts;
-    std::unique_ptr<FrmCode> m_window;
 };
 
 void TestPageAddresses::initTestCase()
@@ -159,17 +158,15 @@ void TestPageAddresses::init()
     const QByteArray pics = QFile::encodeName(path(QStringLiteral("pics")));
     for (const Name &name : names())
         QVERIFY2(writeRaw(pics + '/' + name.bytes, kGif), name.bytes.constData());
-    m_prompts = std::make_unique<ScriptedPrompts>();
-    m_window = std::make_unique<FrmCode>(*m_prompts);
+    makeMainWindow();
     m_window->files().setHomeDirectory(m_dir->path());
-    m_window->Form_Load();
+    loadMainWindow();
     panel().setDirPath(path(QStringLiteral("pics")));
 }
 
 void TestPageAddresses::cleanup()
 {
-    m_window.reset();
-    m_prompts.reset();
+    dropMainWindow();
     // Qt's own removal passes over the names that are not UTF-8.
     const QByteArray pics = QFile::encodeName(path(QStringLiteral("pics")));
     for (const Name &name : names())

@@ -3,6 +3,7 @@
 #include "document/editordocument.h"
 #include "document/filecommands.h"
 #include "shell/frmcode.h"
+#include "support/mainwindowfixture.h"
 #include "support/scriptedprompts.h"
 
 #include <QFile>
@@ -10,7 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-class TestViewAsWebpage : public QObject
+class TestViewAsWebpage : public QObject, private MainWindowFixture
 {
     Q_OBJECT
 
@@ -19,18 +20,13 @@ private Q_SLOTS:
     void init()
     {
         m_shown.clear();
-        m_prompts = std::make_unique<ScriptedPrompts>();
-        m_window = std::make_unique<FrmCode>(*m_prompts);
+        makeMainWindow();
         m_window->setShowPreview([this](const QString &documentPath) { m_shown << documentPath; });
         m_saved.clear();
         m_window->setPageSaved([this](const QString &path) { m_saved << path; });
-        m_window->Form_Load();
+        loadMainWindow();
     }
-    void cleanup()
-    {
-        m_window.reset();
-        m_prompts.reset();
-    }
+    void cleanup() { dropMainWindow(); }
 
     void neverSavedAndCancelledOpensNothing()
     {
@@ -132,8 +128,6 @@ private Q_SLOTS:
     }
 
 private:
-    std::unique_ptr<ScriptedPrompts> m_prompts;
-    std::unique_ptr<FrmCode> m_window;
     QStringList m_shown;
     QStringList m_saved;
 };
