@@ -6,6 +6,7 @@
 #include <QFile>
 
 #include <memory>
+#include <new>
 #include <sys/stat.h>
 #include <xxhash.h>
 
@@ -56,14 +57,35 @@ QByteArray FileIdentity::contentHash(QByteArrayView bytes)
     return digestBytes(XXH3_128bits(bytes.data(), size_t(bytes.size())));
 }
 
+struct FileIdentity::ContentHasher::State
+{
+    XXH3_state_t *xxh = XXH3_createState();
+    ~State() { XXH3_freeState(xxh); }
+};
+
+FileIdentity::ContentHasher::ContentHasher()
+    : m_state(std::make_unique<State>())
+{
+    if (!m_state->xxh)
+        throw std::bad_alloc();
+    XXH3_128bits_reset(m_state->xxh);
+}
+
+FileIdentity::ContentHasher::~ContentHasher() = default;
+
+void FileIdentity::ContentHasher::addData(QByteArrayView piece)
+{
+    XXH3_128bits_update(m_state->xxh, piece.data(), size_t(piece.size()));
+}
+
+QByteArray FileIdentity::ContentHasher::result() const { return digestBytes(XXH3_128bits_digest(m_state->xxh)); }
+
 QByteArray FileIdentity::contentHashOfFile(const QString &path)
 {
     QFile file;
     if (!NativePath::openForReading(file, path))
         return {};
-    const std::unique_ptr<XXH3_state_t, decltype(&XXH3_freeState)> state(XXH3_createState(), &XXH3_freeState);
-    if (!state || XXH3_128bits_reset(state.get()) != XXH_OK)
-        return {};
+    ContentHasher hasher;
     // Pieces that stay in the cache; the whole file is never held.
     QByteArray piece(256 * 1024, Qt::Uninitialized);
     for (;;) {
@@ -72,9 +94,9 @@ QByteArray FileIdentity::contentHashOfFile(const QString &path)
             return {};
         if (read == 0)
             break;
-        XXH3_128bits_update(state.get(), piece.constData(), size_t(read));
+        hasher.addData(QByteArrayView(piece.constData(), read));
     }
-    return digestBytes(XXH3_128bits_digest(state.get()));
+    return hasher.result();
 }
 
 QByteArray FileIdentity::olderContentHash(QByteArrayView bytes)

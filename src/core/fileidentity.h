@@ -5,6 +5,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <memory>
+
 // What a file on disk was at one moment: enough to notice that another
 // program has written it since, whether in place or by replacing it.
 struct FileIdentity
@@ -30,6 +32,21 @@ struct FileIdentity
     // BLAKE2b-256 and 72 for SHA-256.
     static QByteArray contentHash(QByteArrayView bytes);
     static QByteArray contentHashOfFile(const QString &path);
+    // The same hash over bytes that come in pieces (a file read piece by piece).
+    class ContentHasher
+    {
+    public:
+        ContentHasher();
+        ~ContentHasher();
+        ContentHasher(const ContentHasher &) = delete;
+        ContentHasher &operator=(const ContentHasher &) = delete;
+        void addData(QByteArrayView piece);
+        QByteArray result() const;
+
+    private:
+        struct State;
+        std::unique_ptr<State> m_state;
+    };
     // The BLAKE2b-256 hash the recovery copies of an earlier version carry.
     static QByteArray olderContentHash(QByteArrayView bytes);
 
