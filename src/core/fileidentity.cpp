@@ -40,7 +40,7 @@ FileIdentity FileIdentity::ofHandle(int fd)
 
 QByteArray FileIdentity::contentHash(QByteArrayView bytes)
 {
-    return QCryptographicHash::hash(bytes, QCryptographicHash::Blake2b_256);
+    return QCryptographicHash::hash(bytes, kContentHashAlgorithm);
 }
 
 QByteArray FileIdentity::contentHashOfFile(const QString &path)
@@ -48,7 +48,7 @@ QByteArray FileIdentity::contentHashOfFile(const QString &path)
     QFile file;
     if (!NativePath::openForReading(file, path))
         return {};
-    QCryptographicHash hash(QCryptographicHash::Blake2b_256);
+    QCryptographicHash hash(kContentHashAlgorithm);
     if (!hash.addData(&file))
         return {};
     return hash.result();

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QCryptographicHash>
 #include <QString>
 #include <QtGlobal>
 
@@ -27,6 +28,8 @@ struct FileIdentity
     // be read. BLAKE2b rather than SHA-256: as strong, and here over twice as
     // fast (20 MB: 30 ms against 72), which Open and Save both wait for.
     static QByteArray contentHash(QByteArrayView bytes);
+    // The hash's algorithm, for bytes hashed piece by piece as they are read.
+    static constexpr QCryptographicHash::Algorithm kContentHashAlgorithm = QCryptographicHash::Blake2b_256;
     static QByteArray contentHashOfFile(const QString &path);
 
     // Whether both name the same file (device and inode), whatever its content.

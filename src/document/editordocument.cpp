@@ -546,48 +546,17 @@ bool EditorDocument::PendingText::addWhole(QByteArrayView utf8)
 std::unique_ptr<EditorDocument::PendingText> EditorDocument::beginText(qsizetype expectedBytes)
 {
     using B = QsciScintillaBase;
-    // Reserving room means zeroing it, here on this thread; past a few tens of
-    // megabytes the loader's own growth on the worker is the cheaper wait.
-    constexpr qsizetype kReserveAtMost = 32 * 1024 * 1024;
-    const auto reserve = static_cast<unsigned long>(std::clamp<qsizetype>(expectedBytes, 0, kReserveAtMost));
+    // Room for the whole text at once: a loader that grows holds its old and
+    // new buffers together, for the text and for its styles. Reserving zeroes
+    // the room, which is why the loader is made on the worker (it touches no
+    // state of the editor's).
+    const auto reserve = static_cast<unsigned long>(std::max<qsizetype>(expectedBytes, 0));
     // The component hands the loader back as the message's integer result.
     auto *loader = reinterpret_cast<ILoader *>( // NOLINT(performance-no-int-to-ptr)
         m_text1->SendScintilla(B::SCI_CREATELOADER, reserve, 0L));
     if (!loader)
         return nullptr;
-    std::unique_ptr<PendingText> text(new PendingText(loader, m_keeper.limits()));
-
-    // The settings a document keeps for itself go over to the new one. A
-    // document takes these only while it is shown: show the new one for a
-    // moment and put the page back as it was, unseen and unannounced.
-    const QSignalBlocker blocker(m_text1);
-    void *shown = m_text1->SendScintillaPtrResult(B::SCI_GETDOCPOINTER);
-    const long anchor = send(B::SCI_GETANCHOR);
-    const long caret = send(B::SCI_GETCURRENTPOS);
-    const long firstLine = send(B::SCI_GETFIRSTVISIBLELINE);
-    const long xOffset = send(B::SCI_GETXOFFSET);
-    const long tabWidth = send(B::SCI_GETTABWIDTH);
-    const long indent = send(B::SCI_GETINDENT);
-    const long useTabs = send(B::SCI_GETUSETABS);
-    const long tabIndents = send(B::SCI_GETTABINDENTS);
-    const long backspaceUnindents = send(B::SCI_GETBACKSPACEUNINDENTS);
-    const long readOnly = send(B::SCI_GETREADONLY);
-    m_text1->SendScintilla(B::SCI_ADDREFDOCUMENT, 0UL, shown);
-    m_text1->SendScintilla(B::SCI_SETDOCPOINTER, 0UL, loader->ConvertToDocument());
-    send(B::SCI_SETCODEPAGE, B::SC_CP_UTF8);
-    send(B::SCI_SETEOLMODE, B::SC_EOL_CRLF);
-    send(B::SCI_SETTABWIDTH, tabWidth);
-    send(B::SCI_SETINDENT, indent);
-    send(B::SCI_SETUSETABS, useTabs);
-    send(B::SCI_SETTABINDENTS, tabIndents);
-    send(B::SCI_SETBACKSPACEUNINDENTS, backspaceUnindents);
-    send(B::SCI_SETREADONLY, readOnly);
-    m_text1->SendScintilla(B::SCI_SETDOCPOINTER, 0UL, shown);
-    m_text1->SendScintilla(B::SCI_RELEASEDOCUMENT, 0UL, shown);
-    send(B::SCI_SETSEL, anchor, caret);
-    send(B::SCI_SETFIRSTVISIBLELINE, firstLine);
-    send(B::SCI_SETXOFFSET, xOffset);
-    return text;
+    return std::unique_ptr<PendingText>(new PendingText(loader, m_keeper.limits()));
 }
 
 void EditorDocument::startText(std::unique_ptr<PendingText> text)
@@ -600,9 +569,25 @@ void EditorDocument::startText(std::unique_ptr<PendingText> text)
     const qsizetype longestLine = text->m_longestLine;
     std::vector<qsizetype> breaks = std::move(text->m_breaks);
     text.reset();
+    // The settings a document keeps for itself go over to the new one, which
+    // takes them only while it is shown.
+    const long tabWidth = send(B::SCI_GETTABWIDTH);
+    const long indent = send(B::SCI_GETINDENT);
+    const long useTabs = send(B::SCI_GETUSETABS);
+    const long tabIndents = send(B::SCI_GETTABINDENTS);
+    const long backspaceUnindents = send(B::SCI_GETBACKSPACEUNINDENTS);
+    const long readOnly = send(B::SCI_GETREADONLY);
     // The editor takes a reference of its own; the loader's goes.
     m_text1->SendScintilla(B::SCI_SETDOCPOINTER, 0UL, loader->ConvertToDocument());
     loader->Release();
+    send(B::SCI_SETCODEPAGE, B::SC_CP_UTF8);
+    send(B::SCI_SETEOLMODE, B::SC_EOL_CRLF);
+    send(B::SCI_SETTABWIDTH, tabWidth);
+    send(B::SCI_SETINDENT, indent);
+    send(B::SCI_SETUSETABS, useTabs);
+    send(B::SCI_SETTABINDENTS, tabIndents);
+    send(B::SCI_SETBACKSPACEUNINDENTS, backspaceUnindents);
+    send(B::SCI_SETREADONLY, readOnly);
     m_positions.reset();
     send(B::SCI_SETUNDOCOLLECTION, 1);
     send(B::SCI_EMPTYUNDOBUFFER);

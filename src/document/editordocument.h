@@ -106,7 +106,9 @@ public:
         qsizetype m_lineBytes = 0;
         qsizetype m_added = 0;
     };
-    // Null when the editor cannot make one.
+    // Null when the editor cannot make one. With room for `expectedBytes`
+    // bytes (more only grows it); it may be called on the thread that fills
+    // the text, as it touches nothing the editor shows.
     std::unique_ptr<PendingText> beginText(qsizetype expectedBytes);
     void startText(std::unique_ptr<PendingText> text);
 
