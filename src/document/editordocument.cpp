@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <future>
 #include <utility>
 
 EditorDocument::EditorDocument(QWidget *parent)
@@ -540,6 +541,7 @@ bool EditorDocument::PendingText::addWhole(QByteArrayView utf8)
         at = lf + 1;
     }
     m_added += added.size();
+    m_count.add(added);
     return m_loader->AddData(added.data(), added.size()) == 0;
 }
 
@@ -568,6 +570,7 @@ void EditorDocument::startText(std::unique_ptr<PendingText> text)
     const qsizetype longestLineStart = text->m_longestLineStart;
     const qsizetype longestLine = text->m_longestLine;
     std::vector<qsizetype> breaks = std::move(text->m_breaks);
+    Utf16Positions::Count count = std::move(text->m_count);
     text.reset();
     // The settings a document keeps for itself go over to the new one, which
     // takes them only while it is shown.
@@ -577,9 +580,19 @@ void EditorDocument::startText(std::unique_ptr<PendingText> text)
     const long tabIndents = send(B::SCI_GETTABINDENTS);
     const long backspaceUnindents = send(B::SCI_GETBACKSPACEUNINDENTS);
     const long readOnly = send(B::SCI_GETREADONLY);
-    // The editor takes a reference of its own; the loader's goes.
+    // The editor takes a reference of its own; the loader's goes. The old
+    // page's document goes on a thread of its own: giving a gigabyte back
+    // takes a fifth of a second.
+    void *old = m_text1->SendScintillaPtrResult(B::SCI_GETDOCPOINTER);
+    m_text1->SendScintilla(B::SCI_ADDREFDOCUMENT, 0UL, old);
     m_text1->SendScintilla(B::SCI_SETDOCPOINTER, 0UL, loader->ConvertToDocument());
     loader->Release();
+    m_positions.reset(std::move(count));
+    if (m_oldDocumentGone.valid())
+        m_oldDocumentGone.wait();
+    // Releasing a document touches no state of the editor's.
+    m_oldDocumentGone = std::async(
+        std::launch::async, [editor = m_text1, old] { editor->SendScintilla(B::SCI_RELEASEDOCUMENT, 0UL, old); });
     send(B::SCI_SETCODEPAGE, B::SC_CP_UTF8);
     send(B::SCI_SETEOLMODE, B::SC_EOL_CRLF);
     send(B::SCI_SETTABWIDTH, tabWidth);
@@ -588,7 +601,6 @@ void EditorDocument::startText(std::unique_ptr<PendingText> text)
     send(B::SCI_SETTABINDENTS, tabIndents);
     send(B::SCI_SETBACKSPACEUNINDENTS, backspaceUnindents);
     send(B::SCI_SETREADONLY, readOnly);
-    m_positions.reset();
     send(B::SCI_SETUNDOCOLLECTION, 1);
     send(B::SCI_EMPTYUNDOBUFFER);
     m_keeper.reset(std::move(breaks));

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -105,6 +106,8 @@ public:
         qsizetype m_longestLine = 0;
         qsizetype m_lineBytes = 0;
         qsizetype m_added = 0;
+        // The UTF-16 count of what was added, taken on the thread that adds.
+        Utf16Positions::Count m_count;
     };
     // Null when the editor cannot make one. With room for `expectedBytes`
     // bytes (more only grows it); it may be called on the thread that fills
@@ -222,6 +225,8 @@ private:
     // The last insertion while it is not reported yet (position and length
     // in the editor's buffer; -1 for none).
     std::pair<qsizetype, qsizetype> m_unreported{-1, 0};
+    // The document of the page before the last one started, while it is being freed.
+    std::future<void> m_oldDocumentGone;
     // The text without breaks, while it has any: utf8Text() views it.
     mutable QByteArray m_plainText;
     mutable std::optional<quint64> m_plainTextCount;
