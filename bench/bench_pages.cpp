@@ -895,7 +895,8 @@ int runMemory(const QString &path)
     }
     files.OpenDocument();
     painted(document.Text1());
-    row("peak memory after open (MB)", peakRssMb());
+    // A page the memory left cannot hold is refused with a message: shown here.
+    row("peak memory after open (MB)", peakRssMb(), -1, prompts.lastMessage.toUtf8().constData());
     {
         QElapsedTimer rest;
         rest.start();
