@@ -1710,7 +1710,7 @@ void printMethod(const Options &options, bool byArgument)
         "its last block when that came later; [n] is the longest a ping waited for its answer: how long the\n"
         "window was blocked. A keystroke counts to its first repaint (median of 5). Memory from /proc: VmRSS at\n"
         "rest, VmHWM (the peak) after the step. Each run starts each program afresh (empty home, no session\n"
-        "bus); the programs take turns. The page is opened %s. Quillmere's spelling check is %s.\n"
+        "bus); the programs take turns. The page is opened %s.\nQuillmere's spelling check is %s.\n"
         "\"> %d s\": stopped there, which ends the run; \"ignored\": the key changed nothing on the screen while\n"
         "the window kept answering (a program that made the page read-only); \"–\": not a step of that program.\n",
         kQuietMs, 4,

@@ -331,28 +331,33 @@ QByteArrayView EditorDocument::utf8Text() const
     return m_plainText;
 }
 
-QByteArray EditorDocument::utf8Copy() const
+QByteArray EditorDocument::utf8Copy() const { return utf8Copy(0, send(QsciScintillaBase::SCI_GETLENGTH)); }
+
+QByteArray EditorDocument::utf8Copy(qsizetype start, qsizetype end) const
 {
     using B = QsciScintillaBase;
     // The two pieces on either side of the editing gap, each read where it lies.
     const long length = send(B::SCI_GETLENGTH);
-    const long gap = std::clamp(send(B::SCI_GETGAPPOSITION), 0L, length);
+    start = std::clamp<qsizetype>(start, 0, length);
+    end = std::clamp<qsizetype>(end, start, length);
+    const qsizetype gap = std::clamp<qsizetype>(send(B::SCI_GETGAPPOSITION), start, end);
     QByteArray copy;
-    copy.reserve(length);
+    copy.reserve(end - start);
     m_keeper.settle();
-    auto append = [&](long start, long size) {
+    auto append = [&](qsizetype from, qsizetype size) {
         // NOLINTNEXTLINE(performance-no-int-to-ptr)
-        const QByteArrayView piece(reinterpret_cast<const char *>(send(B::SCI_GETRANGEPOINTER, start, size)), size);
+        const QByteArrayView piece(reinterpret_cast<const char *>(send(B::SCI_GETRANGEPOINTER, long(from), long(size))),
+                                   size);
         // Without the display breaks, as utf8Text.
         if (m_keeper.breaks().isEmpty())
             copy.append(piece);
         else
-            copy.append(m_keeper.breaks().stripped(piece, start));
+            copy.append(m_keeper.breaks().stripped(piece, from));
     };
-    if (gap > 0)
-        append(0, gap);
-    if (length > gap)
-        append(gap, length - gap);
+    if (gap > start)
+        append(start, gap - start);
+    if (end > gap)
+        append(gap, end - gap);
     return copy;
 }
 

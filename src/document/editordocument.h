@@ -121,6 +121,9 @@ public:
     // A copy of the same bytes, taken without making the editor's buffer one
     // piece: the next keystroke does not pay for moving megabytes.
     QByteArray utf8Copy() const;
+    // The same for the editor's bytes [start, end) alone (byte positions in
+    // its buffer, display breaks counted; the copy holds none).
+    QByteArray utf8Copy(qsizetype start, qsizetype end) const;
     // Whether the text has changed since it was started or the save point was
     // set, or was started as unsaved edits.
     bool IsModified() const;
