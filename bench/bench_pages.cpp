@@ -895,7 +895,15 @@ int runMemory(const QString &path)
     }
     files.OpenDocument();
     painted(document.Text1());
-    row("peak memory after open (MB)", peakRssMb());
+    // A page the memory left cannot hold is refused with a message: shown here.
+    row("peak memory after open (MB)", peakRssMb(), -1, prompts.lastMessage.toUtf8().constData());
+    {
+        QElapsedTimer rest;
+        rest.start();
+        while (rest.elapsed() < 1000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        row("  memory at rest after open (VmRSS, MB)", rssMb());
+    }
     find.ShowFind();
     qobject_cast<FrmFind *>(find.dialog())->Text1()->setText(QString::fromUtf16(PageGenerator::kNeedle));
     qobject_cast<FrmFind *>(find.dialog())->FindButton()->click();
@@ -918,6 +926,101 @@ int runMemory(const QString &path)
     qobject_cast<FrmFind *>(find.dialog())->ReplaceAllButton()->click();
     painted(document.Text1());
     row("  ... then Replace All, undo kept (MB)", peakRssMb());
+    document.Text1()->undo();
+    painted(document.Text1());
+    row("  ... then its Undo (MB)", peakRssMb());
+    find.closeDialog();
+    return 0;
+}
+
+// ---------------------------------------------------------------- the scale table
+
+// The figures of the scale table on one page, lean enough for a page of a
+// gigabyte: no copy of the text outside the program, no floors.
+int runScale(const QString &path, int runs)
+{
+    Windows windows(false);
+    EditorDocument &document = *windows.document;
+    QsciScintilla *editor = document.Text1();
+    BenchPrompts prompts;
+    prompts.openPath = path;
+    FileCommands files(document, prompts);
+    FindReplace find(document, FrmFind::creator(prompts), [&windows] { windows.main.activateWindow(); });
+    auto open = [&] {
+        files.OpenDocument();
+        painted(editor);
+    };
+
+    step("open (painted, idle)");
+    row("open (painted, idle)", medianOf(runs, [&] {
+            QElapsedTimer timer;
+            timer.start();
+            open();
+            return msSince(timer);
+        }));
+    step("longest UI-thread block during open");
+    const qsizetype length = document.TextLength();
+    row("longest UI-thread block during open", medianOf(runs, [&] {
+            return longestBlock([&] { files.OpenDocument(); }, [&] { return document.TextLength() == length; });
+        }));
+    step("first jump to the end (Ctrl+End, painted)");
+    row("first jump to the end (Ctrl+End, painted)", medianOf(runs, [&] {
+            open();
+            QElapsedTimer timer;
+            timer.start();
+            QTest::keyClick(editor, Qt::Key_End, Qt::ControlModifier);
+            painted(editor);
+            return msSince(timer);
+        }));
+    step("keystroke at the end (applied, painted)");
+    editor->setFocus();
+    row("keystroke at the end (applied, painted)", medianOf(std::max(runs, 7), [&] {
+            QElapsedTimer timer;
+            timer.start();
+            QTest::keyClick(editor, Qt::Key_X);
+            editor->repaint();
+            const double ms = msSince(timer);
+            settle();
+            return ms;
+        }));
+
+    find.ShowFind();
+    auto *dialog = qobject_cast<FrmFind *>(find.dialog());
+    auto press = [&](QPushButton *button) {
+        find.ShowFind();
+        QElapsedTimer timer;
+        timer.start();
+        button->click();
+        painted(editor);
+        return msSince(timer);
+    };
+    step("Find Again, first press after an edit");
+    dialog->Check1()->setChecked(true);
+    dialog->Text1()->setText(QString::fromUtf16(PageGenerator::kNeedle));
+    row("Find Again, first press after an edit", medianOf(runs, [&] {
+            press(dialog->FindButton());
+            document.SetSelectionStart(document.SelectionStart() + document.SelectionLength() + 2);
+            document.ReplaceSelection(QStringLiteral("x"));
+            const double ms = press(dialog->FindNextButton());
+            editor->undo();
+            painted(editor);
+            return ms;
+        }));
+    step("Replace All (painted)");
+    dialog->Text1()->setText(QString::fromUtf16(PageGenerator::kWord));
+    dialog->Text2()->setText(QStringLiteral("lawn"));
+    std::vector<double> undos;
+    row("Replace All (painted)", medianOf(std::min(runs, 3), [&] {
+            press(dialog->FindButton());
+            const double ms = press(dialog->ReplaceAllButton());
+            QElapsedTimer timer;
+            timer.start();
+            editor->undo();
+            painted(editor);
+            undos.push_back(msSince(timer));
+            return ms;
+        }));
+    row("  its Undo (painted)", median(undos));
     find.closeDialog();
     return 0;
 }
@@ -1193,6 +1296,60 @@ void printRow(const Row &r)
         std::printf("  %-46s %10.1f %10s %8s  %s\n", what.constData(), r.real, "", "", r.note.toUtf8().constData());
 }
 
+// The scale table: the figures of every page size side by side, each with
+// its cost per MB of page, so a cost that grows faster than the page shows
+// as a per-MB figure that grows.
+struct ScaleTable
+{
+    QStringList order;
+    std::map<QString, std::map<int, double>> values;
+
+    void add(const Row &r, int mb)
+    {
+        static const QStringList kept = {
+            QStringLiteral("open (painted, idle)"),
+            QStringLiteral("longest UI-thread block during open"),
+            QStringLiteral("first jump to the end (Ctrl+End, painted)"),
+            QStringLiteral("keystroke at the end (applied, painted)"),
+            QStringLiteral("Find Again, first press after an edit"),
+            QStringLiteral("Replace All (painted)"),
+            QStringLiteral("  its Undo (painted)"),
+            QStringLiteral("peak memory after open (MB)"),
+            QStringLiteral("  memory at rest after open (VmRSS, MB)"),
+            QStringLiteral("  ... then Replace All, undo kept (MB)"),
+            QStringLiteral("  ... then its Undo (MB)"),
+        };
+        if (r.real < 0 || !kept.contains(r.what))
+            return;
+        if (!order.contains(r.what))
+            order.append(r.what);
+        values[r.what][mb] = r.real;
+    }
+
+    void print(const QList<int> &sizes) const
+    {
+        std::printf("\nScale: each figure (ms, or MB of memory) and [per MB of page]\n  %-44s", "");
+        for (const int mb : sizes)
+            std::printf(" %19s", QByteArray::number(mb).append(" MB").constData());
+        std::printf("\n");
+        for (const QString &what : order) {
+            std::printf("  %-44s", what.trimmed().toUtf8().constData());
+            for (const int mb : sizes) {
+                const auto found = values.at(what).find(mb);
+                if (found == values.at(what).end()) {
+                    std::printf(" %19s", "-");
+                    continue;
+                }
+                const QByteArray cell = QByteArray::number(found->second, 'f', found->second < 100 ? 1 : 0) + " [" +
+                                        QByteArray::number(found->second / mb, 'f', 3) + "]";
+                std::printf(" %19s", cell.constData());
+            }
+            std::printf("\n");
+        }
+        std::fflush(stdout);
+    }
+};
+
 int runAll(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
@@ -1217,7 +1374,9 @@ int runAll(int argc, char **argv)
     else if (sizesAt < 0 && readerAt < 0 && !onlyStartup)
         longLines = {QStringLiteral("0.5"), QStringLiteral("5"), QStringLiteral("50")};
 
-    QTemporaryDir dir;
+    // Big pages are written to /tmp (the disk), not to a runtime folder in memory.
+    QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/bench_pages-XXXXXX"));
+    ScaleTable scale;
     std::printf("Quillmere on large pages: milliseconds (medians), the program next to its floor\n");
     std::printf("  %-46s %10s %10s %8s\n", "", "Quillmere", "floor", "ratio");
     for (const int mb : sizes) {
@@ -1225,17 +1384,29 @@ int runAll(int argc, char **argv)
         // Written by a child, so this process stays small for the ones it starts.
         if (QProcess::execute(self, {QStringLiteral("--write-page"), QString::number(mb), path}) != 0)
             return 1;
-        const int runs = mb >= 100 ? 3 : mb >= 20 ? 5 : 9;
-        std::printf("\n%d MB page (%lld bytes, CR LF lines, some non-ASCII), %d runs each\n", mb,
-                    qlonglong(QFileInfo(path).size()), runs);
+        const int runs = mb >= 500 ? 1 : mb >= 100 ? 3 : mb >= 20 ? 5 : 9;
+        std::printf("\n%d MB page (%lld bytes, CR LF lines, some non-ASCII), %d run%s each\n", mb,
+                    qlonglong(QFileInfo(path).size()), runs, runs == 1 ? "" : "s");
         std::fflush(stdout);
-        for (const Row &r : runChild(self, {QStringLiteral("--times"), path, QString::number(runs)}, dir.path()))
-            printRow(r);
-        for (const Row &r : runChild(self, {QStringLiteral("--memory"), path}, dir.path()))
-            printRow(r);
+        // The whole table with its floors up to 100 MB; past that only the
+        // scale table's figures, as the floors hold the page as a QString.
+        if (mb < 500) {
+            for (const Row &r : runChild(self, {QStringLiteral("--times"), path, QString::number(runs)}, dir.path()))
+                printRow(r);
+        }
+        for (const QStringList &child : {QStringList{QStringLiteral("--scale"), path, QString::number(runs)},
+                                         QStringList{QStringLiteral("--memory"), path}}) {
+            for (const Row &r : runChild(self, child, dir.path())) {
+                if (mb >= 500 || child.first() == QLatin1String("--memory"))
+                    printRow(r);
+                scale.add(r, mb);
+            }
+        }
         std::fflush(stdout);
         QFile::remove(path);
     }
+    if (!sizes.isEmpty())
+        scale.print(sizes);
     for (const QString &mb : longLines) {
         const QString path = dir.filePath(QStringLiteral("line-%1.html").arg(mb));
         if (QProcess::execute(self, {QStringLiteral("--write-long-line"), mb, path}) != 0)
@@ -1319,14 +1490,17 @@ int main(int argc, char **argv)
     if (args.value(0) == QLatin1String("--write-page") || args.value(0) == QLatin1String("--write-long-line")) {
         const auto bytes = qsizetype(args.value(1).toDouble() * 1'000'000);
         QFile file(args.value(2));
-        const QString text = args.value(0) == QLatin1String("--write-page") ? PageGenerator::page(bytes)
-                                                                            : PageGenerator::longLine(bytes);
-        return file.open(QIODevice::WriteOnly) && file.write(text.toUtf8()) > 0 ? 0 : 1;
+        if (!file.open(QIODevice::WriteOnly))
+            return 1;
+        if (args.value(0) == QLatin1String("--write-page"))
+            return PageGenerator::writePage(bytes, file) ? 0 : 1;
+        return file.write(PageGenerator::longLine(bytes).toUtf8()) > 0 ? 0 : 1;
     }
     if (args.value(0) == QLatin1String("--empty-window"))
         return runEmptyWindow(argc, argv);
     if (args.value(0) == QLatin1String("--times") || args.value(0) == QLatin1String("--memory") ||
-        args.value(0) == QLatin1String("--long-line") || args.value(0) == QLatin1String("--typing-read-back")) {
+        args.value(0) == QLatin1String("--scale") || args.value(0) == QLatin1String("--long-line") ||
+        args.value(0) == QLatin1String("--typing-read-back")) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
         if (args.value(0) == QLatin1String("--typing-read-back"))
@@ -1336,6 +1510,8 @@ int main(int argc, char **argv)
         QStandardPaths::setTestModeEnabled(true);
         if (args.value(0) == QLatin1String("--times"))
             return runTimes(args.value(1), std::max(1, args.value(2).toInt()));
+        if (args.value(0) == QLatin1String("--scale"))
+            return runScale(args.value(1), std::max(1, args.value(2).toInt()));
         if (args.value(0) == QLatin1String("--typing-read-back"))
             return runScreenReaderTyping(args.value(1), std::max(1, args.value(2).toInt()));
         if (args.value(0) == QLatin1String("--long-line"))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
 
 #include <array>
@@ -21,8 +22,9 @@ inline constexpr char16_t kWord[] = u"garden";
 inline constexpr char16_t kNeedle[] = u"zephyrine";
 inline constexpr qsizetype kWordEvery = 100;
 
-// About `bytes` bytes once written as UTF-8 (give or take one line).
-inline QString page(qsizetype bytes)
+// About `bytes` bytes once written as UTF-8 (give or take one line), handed
+// to `add` piece by piece.
+template<typename Add> void generate(qsizetype bytes, Add &&addPiece)
 {
     static const std::array<const char16_t *, 32> words = {u"the",
                                                            u"quick",
@@ -67,11 +69,9 @@ inline QString page(qsizetype bytes)
         return (seed >> 8) % range;
     };
 
-    QString text;
-    text.reserve(bytes + bytes / 8 + 256);
     qsizetype utf8Bytes = 0;
     auto add = [&](QStringView piece) {
-        text += piece;
+        addPiece(piece);
         for (const QChar c : piece)
             utf8Bytes += c.unicode() < 0x80 ? 1 : c.isSurrogate() ? 2 : c.unicode() < 0x800 ? 2 : 3;
     };
@@ -107,7 +107,30 @@ inline QString page(qsizetype bytes)
         add(u"\r\n");
     }
     add(u"<P>And the zephyrine at the end.</P>\r\n</BODY>\r\n</HTML>");
+}
+
+inline QString page(qsizetype bytes)
+{
+    QString text;
+    text.reserve(bytes + bytes / 8 + 256);
+    generate(bytes, [&text](QStringView piece) { text += piece; });
     return text;
+}
+
+// The same page written to `file` as UTF-8 in pieces, for pages too large to
+// build in memory; false when the write failed.
+inline bool writePage(qsizetype bytes, QIODevice &file)
+{
+    QByteArray buffer;
+    bool written = true;
+    generate(bytes, [&](QStringView piece) {
+        buffer += piece.toUtf8();
+        if (buffer.size() > 8 * 1024 * 1024) {
+            written = written && file.write(buffer) == buffer.size();
+            buffer.clear();
+        }
+    });
+    return written && file.write(buffer) == buffer.size();
 }
 
 // The same mark-up minified: about `bytes` bytes on one line, no line break at all.

@@ -16,6 +16,8 @@
 //   --pages 20,line0.5,line5,line50     pages: MB of ordinary lines, or "line" MB of one line
 //   --programs quillmere,featherpad,kwrite
 //   --timeout S                         longest wait for one step (default 60 s)
+//   --spelling on|off                   Quillmere's spelling check as it types (default off, as
+//                                       the other two have none on as they are set up afresh)
 //   --open-by dialog|argument           how a page is opened (default: on the command line once
 //                                       `quillmere --help` mentions FILE, else through the dialog)
 //   --smoke                             one quick run on a 1 MB page, Quillmere only
@@ -921,6 +923,10 @@ struct Options
     int timeoutMs = 60'000;
     std::string openBy; // "dialog", "argument", or empty: decided by `quillmere --help`
     bool smoke = false;
+    // Quillmere's spelling check as it types; off by default, as the other
+    // two editors check no spelling as they are set up afresh, and its
+    // underlines come a moment after a scroll, as a repaint of their own.
+    bool spelling = false;
     fs::path binDir;
     fs::path work;
     std::string display;
@@ -1253,6 +1259,9 @@ struct Editor
     int noticeMs = 0;                     // how long its passing notices stay (after an open, a Replace All)
     bool titleNamesPage = false;          // its window title shows the page's name once the page is there
     std::vector<const char *> openAnswer; // the keys that go on when it asks before opening a large page
+    // Its settings file under XDG_CONFIG_HOME and what it holds, written before it starts (none when empty).
+    std::string settingsFile;
+    std::string settings;
     // The steps that go through each program's own find and replace controls.
     std::function<void(Session &, Figures &)> findAgainAfterEdit;
     std::function<void(Session &, Figures &)> replaceAllAndUndo;
@@ -1301,7 +1310,7 @@ Figure openThroughDialog(Session &session, const Editor &editor, const fs::path 
     return session.waitOpened(watch, signs, known);
 }
 
-Editor quillmere(const fs::path &binDir, bool takesFile)
+Editor quillmere(const fs::path &binDir, bool takesFile, bool spelling)
 {
     Editor editor;
     editor.key = "quillmere";
@@ -1309,6 +1318,10 @@ Editor quillmere(const fs::path &binDir, bool takesFile)
     editor.command = (binDir / "quillmere").string();
     editor.openKeys = {"alt+f", "o"};
     editor.takesFile = takesFile;
+    if (!spelling) {
+        editor.settingsFile = "quillmere/quillmere.conf";
+        editor.settings = "[Editor]\nSpelling=false\n";
+    }
 
     // Edit > Find/Replace; the first time it makes the dialog, afterwards it shows it as it was left.
     auto showFind = [](Session &session, Window &dialog) {
@@ -1559,6 +1572,11 @@ Figures runOnce(XProbe &probe, const Options &options, const Editor &editor, con
     Figures figures;
     const fs::path home = options.work / (editor.key + "-" + page.key + "-" + std::to_string(run));
     Session session(probe, options, home);
+    if (!editor.settingsFile.empty()) {
+        const fs::path file = home / "config" / editor.settingsFile;
+        fs::create_directories(file.parent_path());
+        std::ofstream(file) << editor.settings;
+    }
     runSteps(session, figures, probe, options, editor, page, byArgument, home);
     for (const auto &[key, figure] : figures)
         if (figure.state == Figure::Failed || figure.state == Figure::TimedOut) {
@@ -1692,12 +1710,13 @@ void printMethod(const Options &options, bool byArgument)
         "its last block when that came later; [n] is the longest a ping waited for its answer: how long the\n"
         "window was blocked. A keystroke counts to its first repaint (median of 5). Memory from /proc: VmRSS at\n"
         "rest, VmHWM (the peak) after the step. Each run starts each program afresh (empty home, no session\n"
-        "bus); the programs take turns. The page is opened %s.\n"
+        "bus); the programs take turns. The page is opened %s.\nQuillmere's spelling check is %s.\n"
         "\"> %d s\": stopped there, which ends the run; \"ignored\": the key changed nothing on the screen while\n"
         "the window kept answering (a program that made the page read-only); \"–\": not a step of that program.\n",
         kQuietMs, 4,
         byArgument ? "by naming it on the command line (open = start with the page until idle)"
                    : "through each program's own Open dialog, the path typed (open = from the Enter)",
+        options.spelling ? "on" : "off (--spelling on turns it on), as the others check no spelling as set up afresh",
         options.timeoutMs / 1000);
 }
 
@@ -1748,7 +1767,7 @@ int usage()
 {
     std::fprintf(stderr, "usage: outside_bench [--runs N] [--pages 20,line0.5,line5,line50] "
                          "[--programs quillmere,featherpad,kwrite] [--timeout S] [--open-by dialog|argument] "
-                         "[--smoke] [--trace]\n");
+                         "[--spelling on|off] [--smoke] [--trace]\n");
     return 2;
 }
 
@@ -1775,6 +1794,8 @@ int main(int argc, char **argv)
             options.timeoutMs = std::max(1, std::atoi(args[++i].c_str())) * 1000;
         else if (arg == "--open-by" && hasValue)
             options.openBy = args[++i];
+        else if (arg == "--spelling" && hasValue)
+            options.spelling = args[++i] == "on";
         else
             return usage();
     }
@@ -1807,7 +1828,7 @@ int main(int argc, char **argv)
 
     std::vector<Editor> editors;
     for (const std::string &key : options.programs) {
-        Editor editor = key == "quillmere"    ? quillmere(options.binDir, quillmereTakesFile)
+        Editor editor = key == "quillmere"    ? quillmere(options.binDir, quillmereTakesFile, options.spelling)
                         : key == "featherpad" ? featherPad()
                         : key == "kwrite"     ? kwrite()
                                               : Editor{};

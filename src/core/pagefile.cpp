@@ -2,6 +2,7 @@
 
 #include "core/characterescapes.h"
 #include "core/charsetprescan.h"
+#include "core/editorbytesstream.h"
 #include "core/encodinglabels.h"
 
 #include <QHash>
@@ -382,11 +383,11 @@ Candidate candidate(Kind kind, bool bom = false) { return {kind, nameOf(kind), b
 // page most code units are ASCII, one byte of them zero, and line breaks are
 // 0D 00 / 0A 00 (little-endian). Text in an 8-bit encoding or UTF-8 has no
 // NUL bytes to speak of.
-std::optional<Kind> utf16ByNuls(QByteArrayView bytes)
+std::optional<Kind> utf16ByNuls(QByteArrayView head, qint64 size)
 {
-    if (bytes.size() < 2 || bytes.size() % 2 != 0)
+    if (size < 2 || size % 2 != 0)
         return std::nullopt;
-    const QByteArrayView sample = bytes.first(std::min<qsizetype>(bytes.size(), 64 * 1024));
+    const QByteArrayView sample = head.first(std::min<qsizetype>(head.size(), kUtf8HeadBytes));
     if (!sample.contains('\0'))
         return std::nullopt;
     // Units with the zero byte second (LE) or first (BE), units that are all
@@ -456,7 +457,7 @@ QList<Candidate> candidatesFor(const QByteArray &bytes)
     } else if (bytes.startsWith("\xFF\xFE")) {
         list << candidate(Kind::Utf16LE, true);
     }
-    if (const std::optional<Kind> utf16 = utf16ByNuls(bytes))
+    if (const std::optional<Kind> utf16 = utf16ByNuls(bytes, bytes.size()))
         list << candidate(*utf16);
     const QByteArray declared = declaredEncoding(bytes);
     if (!declared.isEmpty()) {
@@ -482,30 +483,6 @@ Decoded finish(QString text, Format format)
 }
 
 // CR and LF in UTF-8 bytes: how many of each and how many CR LF pairs.
-struct ByteBreaks
-{
-    qsizetype crs = 0;
-    qsizetype lfs = 0;
-    qsizetype pairs = 0;
-};
-
-ByteBreaks countByteBreaks(QByteArrayView bytes)
-{
-    ByteBreaks count;
-    if (bytes.isEmpty())
-        return count; // and memchr must not see the null data of an empty array
-    const char *begin = bytes.data();
-    const char *end = begin + bytes.size();
-    for (const char *cr = begin; (cr = static_cast<const char *>(std::memchr(cr, '\r', size_t(end - cr)))); ++cr) {
-        ++count.crs;
-        if (cr + 1 != end && cr[1] == '\n')
-            ++count.pairs;
-    }
-    for (const char *lf = begin; (lf = static_cast<const char *>(std::memchr(lf, '\n', size_t(end - lf)))); ++lf)
-        ++count.lfs;
-    return count;
-}
-
 } // namespace
 
 bool isUtf8(const Format &format) { return kindOf(format.encoding) == Kind::Utf8; }
@@ -599,45 +576,39 @@ bool isValidUtf8(QByteArrayView bytes)
     return true;
 }
 
+bool startsAsUtf8(QByteArrayView head, qint64 size)
+{
+    if (head.startsWith("\xEF\xBB\xBF"))
+        return true;
+    // Without a mark, UTF-16 and a declared charset come before UTF-8.
+    if (utf16ByNuls(head, size))
+        return false;
+    const QByteArray declared = EncodingLabels::converterName(CharsetPrescan::prescan(head));
+    return declared.isEmpty() || kindOf(declared) == Kind::Utf8;
+}
+
 std::optional<EditorBytes> asEditorBytes(QByteArray &bytes)
 {
-    const bool bom = bytes.startsWith("\xEF\xBB\xBF");
-    const QByteArrayView body = QByteArrayView(bytes).sliced(bom ? 3 : 0);
-    // Without a mark, UTF-16 and a declared charset come before UTF-8.
-    if (!bom) {
-        if (utf16ByNuls(bytes))
-            return std::nullopt;
-        const QByteArray declared = EncodingLabels::converterName(CharsetPrescan::prescan(bytes));
-        if (!declared.isEmpty() && kindOf(declared) != Kind::Utf8)
-            return std::nullopt;
-    }
-    const ByteBreaks breaks = countByteBreaks(body);
-    const bool crLf = breaks.crs == breaks.pairs && breaks.lfs == breaks.pairs;
-    const bool lf = breaks.crs == 0 && breaks.lfs > 0;
-    if ((!crLf && !lf) || !isValidUtf8(body))
+    EditorBytesStream stream;
+    stream.check(bytes);
+    const std::optional<Format> format = stream.format();
+    if (!format)
         return std::nullopt;
-
     EditorBytes result;
-    result.format = Format{"UTF-8", bom, crLf ? LineBreaks::CrLf : LineBreaks::Lf};
-    if (crLf) {
+    result.format = *format;
+    if (format->lineBreaks == LineBreaks::CrLf) {
+        // The bytes are the editor's already: taken over, not copied.
         result.utf8 = std::move(bytes);
         bytes = QByteArray();
-        if (bom)
+        if (format->bom)
             result.utf8.remove(0, 3);
-    } else {
-        // Each LF gets its CR, in one pass into a buffer of the final size.
-        QByteArray converted(body.size() + breaks.lfs, Qt::Uninitialized);
-        char *out = converted.data();
-        for (const char c : body) {
-            if (c == '\n')
-                *out++ = '\r';
-            *out++ = c;
-        }
-        result.utf8 = std::move(converted);
-        bytes = QByteArray();
+        if (result.utf8.endsWith("\r\n"))
+            result.utf8.chop(2);
+        return result;
     }
-    if (result.utf8.endsWith("\r\n"))
-        result.utf8.chop(2);
+    result.utf8 = stream.convert(bytes);
+    result.utf8.append(stream.finish());
+    bytes = QByteArray();
     return result;
 }
 

@@ -75,6 +75,15 @@ struct EditorBytes
     Format format;
 };
 std::optional<EditorBytes> asEditorBytes(QByteArray &bytes);
+// The same for a file read in pieces: EditorBytesStream.
+
+// How much of a file's start startsAsUtf8 looks at.
+inline constexpr qsizetype kUtf8HeadBytes = 64 * 1024;
+// What asEditorBytes asks of a file's start: whether a file of `size` bytes
+// beginning with `head` (its first kUtf8HeadBytes, or all of it) is read as
+// UTF-8 where its bytes are valid UTF-8 (a UTF-8 mark, or no UTF-16 without a
+// mark and no other charset declared).
+bool startsAsUtf8(QByteArrayView head, qint64 size);
 
 // Whether the bytes are well-formed UTF-8 (no overlong forms, no surrogates,
 // nothing above U+10FFFF), as the decoder judges them.

@@ -71,6 +71,35 @@ void Utf16Positions::reset()
     m_pending = {};
 }
 
+Utf16Positions::Count::Count()
+    : m_marks(1, Mark{0, 0})
+{ }
+
+void Utf16Positions::Count::add(QByteArrayView utf8)
+{
+    // Marks where a recount would put them: every kEvery bytes from the start.
+    while (!utf8.isEmpty()) {
+        const qsizetype toMark = kEvery - m_bytes % kEvery;
+        const qsizetype length = std::min(toMark, utf8.size());
+        m_units += countUnits(utf8.first(length));
+        m_bytes += length;
+        utf8 = utf8.sliced(length);
+        if (length == toMark)
+            m_marks.push_back({m_bytes, m_units});
+    }
+}
+
+void Utf16Positions::reset(Count count)
+{
+    // A recount puts no mark at the very end.
+    if (count.m_marks.size() > 1 && count.m_marks.back().position == count.m_bytes)
+        count.m_marks.pop_back();
+    m_marks = std::move(count.m_marks);
+    m_bytes = count.m_bytes;
+    m_units = count.m_units;
+    m_pending = {};
+}
+
 void Utf16Positions::aboutToInsert(qsizetype position, qsizetype bytes)
 {
     settle();

@@ -28,6 +28,32 @@ public:
 
     // A new text: counted afresh when next asked.
     void reset();
+
+private:
+    struct Mark
+    {
+        qsizetype position; // bytes before the mark
+        qsizetype units;    // UTF-16 code units before it
+    };
+
+public:
+    // A text's count taken as the text is built, piece by piece, away from
+    // the thread that asks: a new text of a gigabyte is then not counted on
+    // its first lookup.
+    class Count
+    {
+    public:
+        Count();
+        void add(QByteArrayView utf8);
+
+    private:
+        friend class Utf16Positions;
+        std::vector<Mark> m_marks;
+        qsizetype m_bytes = 0;
+        qsizetype m_units = 0;
+    };
+    // A new text that `count` counted whole.
+    void reset(Count count);
     // `bytes` bytes about to go in at `position`.
     void aboutToInsert(qsizetype position, qsizetype bytes);
     // `bytes` bytes at `position` about to go; they are still there.
@@ -45,11 +71,6 @@ public:
     static qsizetype countUnits(QByteArrayView utf8);
 
 private:
-    struct Mark
-    {
-        qsizetype position; // bytes before the mark
-        qsizetype units;    // UTF-16 code units before it
-    };
     struct Pending
     {
         qsizetype position = -1;

@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <future>
 #include <utility>
 
 EditorDocument::EditorDocument(QWidget *parent)
@@ -179,6 +180,8 @@ qsizetype EditorDocument::byteLength() const { return m_text.byteLength(); }
 QByteArrayView EditorDocument::utf8Text() const { return m_text.utf8Text(); }
 
 QByteArray EditorDocument::utf8Copy() const { return m_text.utf8Copy(); }
+
+QByteArray EditorDocument::utf8Copy(qsizetype start, qsizetype end) const { return m_text.utf8Copy(start, end); }
 
 QString EditorDocument::GetDocumentText() const
 {
@@ -366,54 +369,24 @@ bool EditorDocument::PendingText::addWhole(QByteArrayView utf8)
         at = lf + 1;
     }
     m_added += added.size();
+    m_count.add(added);
     return m_loader->AddData(added.data(), added.size()) == 0;
 }
 
 std::unique_ptr<EditorDocument::PendingText> EditorDocument::beginText(qsizetype expectedBytes)
 {
     using B = QsciScintillaBase;
-    // Reserving room means zeroing it, here on this thread; past a few tens of
-    // megabytes the loader's own growth on the worker is the cheaper wait.
-    constexpr qsizetype kReserveAtMost = 32 * 1024 * 1024;
-    const auto reserve = static_cast<unsigned long>(std::clamp<qsizetype>(expectedBytes, 0, kReserveAtMost));
+    // Room for the whole text at once: a loader that grows holds its old and
+    // new buffers together, for the text and for its styles. Reserving zeroes
+    // the room, which is why the loader is made on the worker (it touches no
+    // state of the editor's).
+    const auto reserve = static_cast<unsigned long>(std::max<qsizetype>(expectedBytes, 0));
     // The component hands the loader back as the message's integer result.
     auto *loader = reinterpret_cast<ILoader *>( // NOLINT(performance-no-int-to-ptr)
         m_text1->SendScintilla(B::SCI_CREATELOADER, reserve, 0L));
     if (!loader)
         return nullptr;
-    std::unique_ptr<PendingText> text(new PendingText(loader, m_keeper.limits()));
-
-    // The settings a document keeps for itself go over to the new one. A
-    // document takes these only while it is shown: show the new one for a
-    // moment and put the page back as it was, unseen and unannounced.
-    const QSignalBlocker blocker(m_text1);
-    void *shown = m_text1->SendScintillaPtrResult(B::SCI_GETDOCPOINTER);
-    const long anchor = send(B::SCI_GETANCHOR);
-    const long caret = send(B::SCI_GETCURRENTPOS);
-    const long firstLine = send(B::SCI_GETFIRSTVISIBLELINE);
-    const long xOffset = send(B::SCI_GETXOFFSET);
-    const long tabWidth = send(B::SCI_GETTABWIDTH);
-    const long indent = send(B::SCI_GETINDENT);
-    const long useTabs = send(B::SCI_GETUSETABS);
-    const long tabIndents = send(B::SCI_GETTABINDENTS);
-    const long backspaceUnindents = send(B::SCI_GETBACKSPACEUNINDENTS);
-    const long readOnly = send(B::SCI_GETREADONLY);
-    m_text1->SendScintilla(B::SCI_ADDREFDOCUMENT, 0UL, shown);
-    m_text1->SendScintilla(B::SCI_SETDOCPOINTER, 0UL, loader->ConvertToDocument());
-    send(B::SCI_SETCODEPAGE, B::SC_CP_UTF8);
-    send(B::SCI_SETEOLMODE, B::SC_EOL_CRLF);
-    send(B::SCI_SETTABWIDTH, tabWidth);
-    send(B::SCI_SETINDENT, indent);
-    send(B::SCI_SETUSETABS, useTabs);
-    send(B::SCI_SETTABINDENTS, tabIndents);
-    send(B::SCI_SETBACKSPACEUNINDENTS, backspaceUnindents);
-    send(B::SCI_SETREADONLY, readOnly);
-    m_text1->SendScintilla(B::SCI_SETDOCPOINTER, 0UL, shown);
-    m_text1->SendScintilla(B::SCI_RELEASEDOCUMENT, 0UL, shown);
-    send(B::SCI_SETSEL, anchor, caret);
-    send(B::SCI_SETFIRSTVISIBLELINE, firstLine);
-    send(B::SCI_SETXOFFSET, xOffset);
-    return text;
+    return std::unique_ptr<PendingText>(new PendingText(loader, m_keeper.limits()));
 }
 
 void EditorDocument::startText(std::unique_ptr<PendingText> text)
@@ -425,11 +398,37 @@ void EditorDocument::startText(std::unique_ptr<PendingText> text)
     const qsizetype longestLineStart = text->m_longestLineStart;
     const qsizetype longestLine = text->m_longestLine;
     std::vector<qsizetype> breaks = std::move(text->m_breaks);
+    Utf16Positions::Count count = std::move(text->m_count);
     text.reset();
-    // The editor takes a reference of its own; the loader's goes.
+    // The settings a document keeps for itself go over to the new one, which
+    // takes them only while it is shown.
+    const long tabWidth = send(B::SCI_GETTABWIDTH);
+    const long indent = send(B::SCI_GETINDENT);
+    const long useTabs = send(B::SCI_GETUSETABS);
+    const long tabIndents = send(B::SCI_GETTABINDENTS);
+    const long backspaceUnindents = send(B::SCI_GETBACKSPACEUNINDENTS);
+    const long readOnly = send(B::SCI_GETREADONLY);
+    // The editor takes a reference of its own; the loader's goes. The old
+    // page's document goes on a thread of its own: giving a gigabyte back
+    // takes a fifth of a second.
+    void *old = m_text1->SendScintillaPtrResult(B::SCI_GETDOCPOINTER);
+    m_text1->SendScintilla(B::SCI_ADDREFDOCUMENT, 0UL, old);
     m_text1->SendScintilla(B::SCI_SETDOCPOINTER, 0UL, loader->ConvertToDocument());
     loader->Release();
-    m_text.reset();
+    m_text.reset(std::move(count));
+    if (m_oldDocumentGone.valid())
+        m_oldDocumentGone.wait();
+    // Releasing a document touches no state of the editor's.
+    m_oldDocumentGone = std::async(
+        std::launch::async, [editor = m_text1, old] { editor->SendScintilla(B::SCI_RELEASEDOCUMENT, 0UL, old); });
+    send(B::SCI_SETCODEPAGE, B::SC_CP_UTF8);
+    send(B::SCI_SETEOLMODE, B::SC_EOL_CRLF);
+    send(B::SCI_SETTABWIDTH, tabWidth);
+    send(B::SCI_SETINDENT, indent);
+    send(B::SCI_SETUSETABS, useTabs);
+    send(B::SCI_SETTABINDENTS, tabIndents);
+    send(B::SCI_SETBACKSPACEUNINDENTS, backspaceUnindents);
+    send(B::SCI_SETREADONLY, readOnly);
     send(B::SCI_SETUNDOCOLLECTION, 1);
     send(B::SCI_EMPTYUNDOBUFFER);
     m_undoSteps.forget();

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -107,8 +108,12 @@ public:
         qsizetype m_longestLine = 0;
         qsizetype m_lineBytes = 0;
         qsizetype m_added = 0;
+        // The UTF-16 count of what was added, taken on the thread that adds.
+        Utf16Positions::Count m_count;
     };
-    // Null when the editor cannot make one.
+    // Null when the editor cannot make one. With room for `expectedBytes`
+    // bytes (more only grows it); it may be called on the thread that fills
+    // the text, as it touches nothing the editor shows.
     std::unique_ptr<PendingText> beginText(qsizetype expectedBytes);
     void startText(std::unique_ptr<PendingText> text);
 
@@ -117,6 +122,9 @@ public:
     QByteArrayView utf8Text() const;
     // A copy of the same bytes that leaves the editor's buffer as it is.
     QByteArray utf8Copy() const;
+    // The same for the editor's bytes [start, end) alone (byte positions in
+    // its buffer, display breaks counted; the copy holds none).
+    QByteArray utf8Copy(qsizetype start, qsizetype end) const;
     // Whether the text has changed since it was started or the save point was
     // set, or was started as unsaved edits.
     bool IsModified() const;
@@ -203,4 +211,6 @@ private:
     // The last insertion while it is not reported yet (position and length
     // in the editor's buffer; -1 for none).
     std::pair<qsizetype, qsizetype> m_unreported{-1, 0};
+    // The document of the page before the last one started, while it is being freed.
+    std::future<void> m_oldDocumentGone;
 };

@@ -280,6 +280,8 @@ bool FileCommands::openDialogFile(const QString &saveTarget)
     // A load given up is as a cancelled dialog: the page stays as it was, no message.
     if (outcome == PageLoader::Outcome::Failed)
         m_prompts.showDetailedMessage(openError() + NativePath::shown(chosen), loader().failure());
+    else if (outcome == PageLoader::Outcome::Refused)
+        m_prompts.showMessage(loader().failure());
     return false;
 }
 
@@ -291,22 +293,16 @@ PageLoader::Outcome FileCommands::readIntoEditor(const QString &path)
     // made. identity is what the file was before the read, so a write during
     // the read shows as a change.
     FileIdentity identity;
-    PageFile::Format format;
-    QByteArray hash;
-    const PageLoader::Outcome outcome = loader().load(
-        path, [&identity](QFile &file) { identity = FileIdentity::ofHandle(file.handle()); },
-        [&format, &hash](QByteArray &bytes) {
-            // Hashed here on the worker, as they were read: not read again.
-            hash = FileIdentity::contentHash(bytes);
-            return RecoveryStore::editorText(bytes, &format);
-        });
+    const PageLoader::Outcome outcome =
+        loader().load(path, [&identity](QFile &file) { identity = FileIdentity::ofHandle(file.handle()); });
     if (outcome == PageLoader::Outcome::Loaded) {
         m_pageFile = path;
         m_pageFileIdentity = identity;
         forgetFileCheck();
-        m_pageFileCheck = {hash, true};
+        // Hashed on the worker as they were read: not read again.
+        m_pageFileCheck = {loader().contentHash(), true};
         m_changeAskedAbout = {};
-        m_format = format;
+        m_format = loader().format();
     }
     return outcome;
 }
@@ -341,8 +337,11 @@ void FileCommands::checkFileOnDisk()
         m_prompts.showMessage(changedWhileEdited(path));
     } else if (m_prompts.message(reloadQuestion(path), QString(), UserPrompts::Buttons::YesNo) ==
                UserPrompts::Answer::Yes) {
-        if (readIntoEditor(path) == PageLoader::Outcome::Failed)
+        const PageLoader::Outcome outcome = readIntoEditor(path);
+        if (outcome == PageLoader::Outcome::Failed)
             m_prompts.showDetailedMessage(openError() + path, loader().failure());
+        else if (outcome == PageLoader::Outcome::Refused)
+            m_prompts.showMessage(loader().failure());
     }
 }
 

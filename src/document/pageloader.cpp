@@ -1,6 +1,9 @@
 #include "document/pageloader.h"
 
+#include "core/editorbytesstream.h"
+#include "core/fileidentity.h"
 #include "core/nativepath.h"
+#include "core/systemmemory.h"
 #include "document/editordocument.h"
 #include "document/loadprogress.h"
 #include "document/typeahead.h"
@@ -9,6 +12,7 @@
 #include <QScopedValueRollback>
 #include <Qsci/qsciscintilla.h>
 
+#include <QCryptographicHash>
 #include <QEventLoop>
 #include <QFile>
 #include <QGuiApplication>
@@ -28,6 +32,7 @@ namespace {
 
 // The detail of a load that ran out of memory.
 QString notEnoughMemory() { return QStringLiteral("not enough memory for the page"); }
+QString changedWhileRead() { return QStringLiteral("the file was changed by another program while it was read"); }
 
 // Pieces of this size keep the worker's checks for Cancel and its progress
 // frequent without costing anything measurable.
@@ -38,12 +43,16 @@ struct Job
 {
     QString path;
     PageLoader::Opened opened;
-    PageLoader::Convert convert;
-    EditorDocument::PendingText *text = nullptr;
+    EditorDocument *document = nullptr;
+    std::function<qint64()> memoryAvailable;
+    std::unique_ptr<EditorDocument::PendingText> text;
     std::atomic<bool> cancel = false;
-    std::atomic<int> permille = 0; // reading is the first tenth, building the text the rest
+    // Telling how the bytes are read is the first tenth, building the text the rest.
+    std::atomic<int> permille = 0;
     PageLoader::Outcome outcome = PageLoader::Outcome::Failed;
     QString failure;
+    PageFile::Format format;
+    QByteArray hash;
 
     void run()
     {
@@ -51,9 +60,66 @@ struct Job
         try {
             read();
         } catch (const std::bad_alloc &) {
+            text.reset();
             outcome = PageLoader::Outcome::Failed;
             failure = notEnoughMemory();
         }
+        if (outcome != PageLoader::Outcome::Loaded)
+            text.reset();
+    }
+
+    bool cancelled()
+    {
+        if (cancel)
+            outcome = PageLoader::Outcome::Cancelled;
+        return cancel;
+    }
+
+    // Reads the file from its start piece by piece into `buffer`, handing each
+    // to `take` (false from it stops); false when the read failed or was
+    // cancelled. Progress goes from `from` to `to` permille.
+    bool readPieces(QFile &file, QByteArray &buffer, qint64 size, int from, int to,
+                    const std::function<bool(QByteArrayView)> &take)
+    {
+        if (!file.seek(0)) {
+            failure = file.errorString();
+            return false;
+        }
+        qint64 done = 0;
+        for (;;) {
+            if (cancelled())
+                return false;
+            const qint64 got = file.read(buffer.data(), buffer.size());
+            if (got < 0) {
+                failure = file.errorString();
+                return false;
+            }
+            if (got == 0)
+                return true;
+            done += got;
+            if (!take(QByteArrayView(buffer).first(qsizetype(got))))
+                return false;
+            permille = from + int((to - from) * std::min(done, size) / std::max<qint64>(size, 1));
+        }
+    }
+
+    bool add(QByteArrayView utf8)
+    {
+        if (text->add(utf8))
+            return true;
+        failure = notEnoughMemory();
+        return false;
+    }
+
+    bool enoughMemoryFor(qint64 size, bool decoded)
+    {
+        const qint64 needed = PageLoader::memoryToOpen(size, decoded);
+        const qint64 available = memoryAvailable();
+        if (needed <= available)
+            return true;
+        outcome = PageLoader::Outcome::Refused;
+        failure = PageLoader::tooLargeMessage(path, size, needed, available);
+        return false;
     }
 
     void read()
@@ -72,47 +138,82 @@ struct Job
         }
         if (opened)
             opened(file);
-        const qint64 size = std::max<qint64>(file.size(), 1);
-        QByteArray bytes;
-        bytes.reserve(qsizetype(file.size()));
-        for (;;) {
-            if (cancel) {
-                outcome = PageLoader::Outcome::Cancelled;
-                return;
-            }
-            const qsizetype at = bytes.size();
-            bytes.resize(at + kPiece);
-            const qint64 got = file.read(bytes.data() + at, kPiece);
-            if (got < 0) {
-                failure = file.errorString();
-                return;
-            }
-            bytes.resize(at + qsizetype(got));
-            if (got == 0)
-                break;
-            permille = int(std::min<qint64>(100, 100 * bytes.size() / size));
-        }
-        if (file.error() != QFileDevice::NoError) {
-            failure = file.errorString();
-            return;
-        }
-        file.close();
+        struct stat before = {};
+        ::fstat(descriptor, &before);
+        const qint64 size = before.st_size;
+        QByteArray buffer(qsizetype(std::clamp<qint64>(size, 1, kPiece)), Qt::Uninitialized);
 
-        const QByteArray utf8 = convert(bytes);
-        bytes = QByteArray();
-        const qsizetype total = std::max<qsizetype>(utf8.size(), 1);
-        for (qsizetype at = 0; at < utf8.size(); at += kPiece) {
-            if (cancel) {
-                outcome = PageLoader::Outcome::Cancelled;
-                return;
-            }
-            if (!text->add(QByteArrayView(utf8).sliced(at, std::min(kPiece, utf8.size() - at)))) {
+        // How the bytes are read.
+        EditorBytesStream stream;
+        if (!readPieces(file, buffer, size, 0, 100, [&](QByteArrayView piece) {
+                stream.check(piece);
+                return true;
+            }))
+            return;
+        FileIdentity::ContentHasher hasher;
+        if (const std::optional<PageFile::Format> found = stream.format()) {
+            // As they are: straight into the editor's document, piece by piece.
+            format = *found;
+            text = document->beginText(editorBytesOf(size, stream));
+            if (!text) {
                 failure = notEnoughMemory();
                 return;
             }
-            permille = int(100 + 900 * (at + kPiece < total ? at + kPiece : total) / total);
+            if (!readPieces(file, buffer, size, 100, 1000, [&](QByteArrayView piece) {
+                    hasher.addData(piece);
+                    return add(stream.convert(piece));
+                }))
+                return;
+            if (!add(stream.finish()))
+                return;
+        } else {
+            // Decoded: the file's bytes whole, then the text they make.
+            if (!enoughMemoryFor(size, true))
+                return;
+            QByteArray bytes;
+            bytes.reserve(qsizetype(size));
+            if (!readPieces(file, buffer, size, 100, 200, [&](QByteArrayView piece) {
+                    bytes.append(piece);
+                    return true;
+                }))
+                return;
+            buffer = QByteArray();
+            hasher.addData(bytes);
+            PageFile::Decoded decoded = PageFile::decode(bytes);
+            bytes = QByteArray();
+            format = decoded.format;
+            const QByteArray utf8 = decoded.text.toUtf8();
+            decoded.text = QString();
+            text = document->beginText(utf8.size() + utf8.size() / 512);
+            if (!text) {
+                failure = notEnoughMemory();
+                return;
+            }
+            const qsizetype total = std::max<qsizetype>(utf8.size(), 1);
+            for (qsizetype at = 0; at < utf8.size(); at += kPiece) {
+                if (cancelled() || !add(QByteArrayView(utf8).sliced(at, std::min(kPiece, utf8.size() - at))))
+                    return;
+                permille = int(200 + 800 * std::min(at + kPiece, total) / total);
+            }
         }
+        // A file written while it was read could have been read half old,
+        // half new, and its pieces judged on what the first pass saw.
+        struct stat after = {};
+        ::fstat(descriptor, &after);
+        if (after.st_size != before.st_size || after.st_mtim.tv_sec != before.st_mtim.tv_sec ||
+            after.st_mtim.tv_nsec != before.st_mtim.tv_nsec) {
+            failure = changedWhileRead();
+            return;
+        }
+        hash = hasher.result();
         outcome = PageLoader::Outcome::Loaded;
+    }
+
+    // The editor's bytes the file makes, with room for display breaks.
+    static qsizetype editorBytesOf(qint64 size, const EditorBytesStream &stream)
+    {
+        const qint64 bytes = size + stream.addedCarriageReturns();
+        return qsizetype(bytes + bytes / 512 + 1024);
     }
 };
 
@@ -122,13 +223,14 @@ PageLoader::PageLoader(EditorDocument &document)
     : QObject(&document)
     , m_document(document)
     , m_typeAhead(new TypeAhead(this))
+    , m_memoryAvailable(&SystemMemory::available)
 { }
 
 PageLoader::~PageLoader() = default;
 
 LoadProgress *PageLoader::progress() const { return m_progress.data(); }
 
-PageLoader::Outcome PageLoader::load(const QString &path, const Opened &opened, const Convert &convert)
+PageLoader::Outcome PageLoader::load(const QString &path, const Opened &opened)
 {
     struct stat info = {};
     const bool exists = ::stat(NativePath::toBytes(path).constData(), &info) == 0;
@@ -140,21 +242,21 @@ PageLoader::Outcome PageLoader::load(const QString &path, const Opened &opened, 
                                             : QStringLiteral("%1 is not a regular file").arg(shown);
         return Outcome::Failed;
     }
-    std::unique_ptr<EditorDocument::PendingText> text = m_document.beginText(qsizetype(info.st_size));
-    if (!text) {
-        m_failure = notEnoughMemory();
-        return Outcome::Failed;
+    Job job;
+    job.path = path;
+    job.opened = opened;
+    job.document = &m_document;
+    job.memoryAvailable = m_memoryAvailable;
+    // Before anything is read: the least a page of this size takes.
+    if (!job.enoughMemoryFor(info.st_size, false)) {
+        m_failure = job.failure;
+        return Outcome::Refused;
     }
     if (!m_progress) {
         m_progress = new LoadProgress(m_document.Text1());
         m_progress->hide();
     }
 
-    Job job;
-    job.path = path;
-    job.opened = opened;
-    job.convert = convert;
-    job.text = text.get();
     // However the load ends (taking the text in throws when memory runs
     // out), the keys held meanwhile are let go and the loader is free again.
     m_typeAhead->hold(m_progress);
@@ -200,8 +302,27 @@ PageLoader::Outcome PageLoader::load(const QString &path, const Opened &opened, 
     }
 
     const Outcome outcome = job.cancel ? Outcome::Cancelled : job.outcome;
-    m_failure = outcome == Outcome::Failed ? job.failure : QString();
-    if (outcome == Outcome::Loaded)
-        m_document.startText(std::move(text));
+    m_failure = outcome == Outcome::Failed || outcome == Outcome::Refused ? job.failure : QString();
+    if (outcome == Outcome::Loaded) {
+        m_format = job.format;
+        m_contentHash = job.hash;
+        m_document.startText(std::move(job.text));
+    }
     return outcome;
+}
+
+qint64 PageLoader::memoryToOpen(qint64 fileBytes, bool decoded)
+{
+    // As it is: the editor's text and a style byte each, its line index and
+    // room for display breaks. Decoded: the file's bytes and the decoded text
+    // (UTF-16, and its UTF-8) at once, then the UTF-8 beside the editor's.
+    return decoded ? fileBytes * 5 : fileBytes * 2 + fileBytes / 5;
+}
+
+QString PageLoader::tooLargeMessage(const QString &path, qint64 fileBytes, qint64 needed, qint64 available)
+{
+    const auto mb = [](qint64 bytes) { return QString::number(std::max<qint64>((bytes + 500'000) / 1'000'000, 1)); };
+    return QStringLiteral("The file %1 is too large to open: it is %2 MB, which takes about %3 MB of memory, and "
+                          "only %4 MB is free. Your page is as it was.")
+        .arg(NativePath::shown(path), mb(fileBytes), mb(needed), mb(available));
 }

@@ -36,11 +36,13 @@ struct SpellChecker::Result
 class SpellingWorker : public QObject
 {
 public:
-    SpellChecker::Result check(const QByteArray &text, qsizetype from, qsizetype to, MarkupColouring::LineState state,
-                               const SpellChecker::NamesFor &namesFor)
+    // The words of `stretch`, which starts at `offset` in the page; the
+    // page's language from its `head`.
+    SpellChecker::Result check(const QByteArray &head, const QByteArray &stretch, qsizetype offset,
+                               MarkupColouring::LineState state, const SpellChecker::NamesFor &namesFor)
     {
         SpellChecker::Result result;
-        result.names = namesFor(SpellingWords::pageLanguage(text));
+        result.names = namesFor(SpellingWords::pageLanguage(head));
         if (!m_dictionary.use(result.names))
             return result;
         if (m_dictionary.name() != m_known.name) {
@@ -48,14 +50,13 @@ public:
             m_known.name = m_dictionary.name();
         }
         result.language = m_dictionary.name();
-        const QByteArrayView stretch = QByteArrayView(text).sliced(from, to - from);
         for (const SpellingWords::Word &word : SpellingWords::readerWords(stretch, state)) {
-            const QByteArray bytes = stretch.sliced(word.start, word.end - word.start).toByteArray();
+            const QByteArray bytes = QByteArrayView(stretch).sliced(word.start, word.end - word.start).toByteArray();
             auto known = m_known.words.constFind(bytes);
             if (known == m_known.words.cend())
                 known = m_known.words.insert(bytes, m_dictionary.isKnown(bytes));
             if (!*known)
-                result.misspelt.push_back({from + word.start, from + word.end});
+                result.misspelt.push_back({offset + word.start, offset + word.end});
         }
         return result;
     }
@@ -215,14 +216,9 @@ void SpellChecker::startCheck()
         return;
     }
     const quint64 generation = m_document.textChangeCount();
-    if (m_copy.isNull() || m_copyCount != generation) {
-        // The copy leaves the editor's buffer as it is, so the next keystroke
-        // does not pay for making it one piece.
-        m_copy = m_document.utf8Copy();
-        m_copyCount = generation;
-    }
-    qsizetype from = 0;
-    qsizetype to = m_copy.size();
+    QByteArray head;
+    QByteArray stretch;
+    qsizetype offset = 0;
     MarkupColouring::LineState state = MarkupColouring::kStartOfPage;
     if (m_document.isLargeText()) {
         const long firstVisible = send(B::SCI_GETFIRSTVISIBLELINE);
@@ -237,23 +233,26 @@ void SpellChecker::startCheck()
         // that far; plain text otherwise.
         if (startLine > 0 && send(B::SCI_GETENDSTYLED) >= startByte)
             state = int(send(B::SCI_GETLINESTATE, startLine - 1));
-        from = m_document.utf8Offset(m_document.indexOfBytePosition(startByte));
-        to = std::max(from, m_document.utf8Offset(m_document.indexOfBytePosition(endByte)));
+        // Only the stretch is copied, and the page's start for its language:
+        // a copy of the whole page would hold up the window and double its
+        // memory. A copy leaves the editor's buffer as it is, so the next
+        // keystroke does not pay for making it one piece.
+        stretch = m_document.utf8Copy(startByte, endByte);
+        head = m_document.utf8Copy(0, SpellingWords::kLanguageBytes);
+        offset = m_document.utf8Offset(m_document.indexOfBytePosition(startByte));
     } else {
-        // A small page is not kept between checks.
-        m_copyCount = 0;
+        stretch = m_document.utf8Copy();
+        head = stretch;
     }
     m_running = true;
     QMetaObject::invokeMethod(
-        m_worker, [worker = m_worker, self = this, text = m_copy, from, to, state, generation, names = m_names] {
-            Result result = worker->check(text, from, to, state, names);
+        m_worker, [worker = m_worker, self = this, head, stretch, offset, state, generation, names = m_names] {
+            Result result = worker->check(head, stretch, offset, state, names);
             result.generation = generation;
             // The checker outlives the check (it waits for the thread); a result
             // still queued when it goes is dropped with it.
             QMetaObject::invokeMethod(self, [self, result = std::move(result)] { self->showResult(result); });
         });
-    if (!m_document.isLargeText())
-        m_copy = QByteArray();
 }
 
 void SpellChecker::showResult(const Result &result)

@@ -103,8 +103,4 @@ private:
     QString m_note;
     int m_noteMarker = -1;
     int m_noteWidth = 0;
-    // The last copy of a large page, kept while the text is the same, so a
-    // scroll does not copy it again.
-    QByteArray m_copy;
-    quint64 m_copyCount = 0;
 };

@@ -5,6 +5,7 @@
 #include <Qsci/qsciscintillabase.h>
 
 #include <algorithm>
+#include <utility>
 
 using B = QsciScintillaBase;
 
@@ -24,6 +25,12 @@ long TextPositions::send(unsigned int message, unsigned long wParam, long lParam
 void TextPositions::reset()
 {
     m_positions.reset();
+    changed();
+}
+
+void TextPositions::reset(Utf16Positions::Count count)
+{
+    m_positions.reset(std::move(count));
     changed();
 }
 
@@ -107,25 +114,29 @@ QByteArrayView TextPositions::utf8Text() const
     return m_plainText;
 }
 
-QByteArray TextPositions::utf8Copy() const
+QByteArray TextPositions::utf8Copy() const { return utf8Copy(0, send(B::SCI_GETLENGTH)); }
+
+QByteArray TextPositions::utf8Copy(qsizetype start, qsizetype end) const
 {
     // The two pieces on either side of the editing gap, each read where it lies.
     const long length = send(B::SCI_GETLENGTH);
-    const long gap = std::clamp(send(B::SCI_GETGAPPOSITION), 0L, length);
+    start = std::clamp<qsizetype>(start, 0, length);
+    end = std::clamp<qsizetype>(end, start, length);
+    const qsizetype gap = std::clamp<qsizetype>(send(B::SCI_GETGAPPOSITION), start, end);
     QByteArray copy;
-    copy.reserve(length);
+    copy.reserve(end - start);
     m_keeper.settle();
-    auto append = [&](long start, long size) {
-        const QByteArrayView piece(rangePointer(start, size), size);
+    auto append = [&](qsizetype from, qsizetype size) {
+        const QByteArrayView piece(rangePointer(from, size), size);
         // Without the display breaks, as utf8Text.
         if (m_keeper.breaks().isEmpty())
             copy.append(piece);
         else
-            copy.append(m_keeper.breaks().stripped(piece, start));
+            copy.append(m_keeper.breaks().stripped(piece, from));
     };
-    if (gap > 0)
-        append(0, gap);
-    if (length > gap)
-        append(gap, length - gap);
+    if (gap > start)
+        append(start, gap - start);
+    if (end > gap)
+        append(gap, end - gap);
     return copy;
 }

@@ -21,8 +21,10 @@ public:
     void aboutToInsert(qsizetype position, qsizetype length) { m_positions.aboutToInsert(position, length); }
     void aboutToRemove(qsizetype position, qsizetype length) { m_positions.aboutToRemove(position, length); }
     void changed() { m_plainText = QByteArray(), m_plainTextValid = false; }
-    // The editor holds another document.
+    // The editor holds another document (whose UTF-16 count was taken as it
+    // was built).
     void reset();
+    void reset(Utf16Positions::Count count);
 
     // UTF-16 index of the text <-> byte position in the editor's buffer. A
     // text position where a display break stands is the start of the display
@@ -43,6 +45,9 @@ public:
     // A copy of the same bytes, taken without making the editor's buffer one
     // piece: the next keystroke does not pay for moving megabytes.
     QByteArray utf8Copy() const;
+    // The same for the editor's bytes [start, end) alone (byte positions in
+    // its buffer, display breaks counted; the copy holds none).
+    QByteArray utf8Copy(qsizetype start, qsizetype end) const;
     // The editor's own bytes [start, end), display breaks and all.
     QByteArray editorBytes(qsizetype start, qsizetype end) const;
     // The text's bytes of the editor's [start, end), without the breaks.

@@ -1,3 +1,4 @@
+#include "core/editorbytesstream.h"
 #include "core/pagefile.h"
 
 #include <QRandomGenerator>
@@ -90,6 +91,8 @@ private Q_SLOTS:
     void lateDeclaration();
     void editorBytesAgreeWithDecode_data();
     void editorBytesAgreeWithDecode();
+    void editorBytesInPieces_data() { editorBytesAgreeWithDecode_data(); }
+    void editorBytesInPieces();
     void utf8CheckAgreesWithTheDecoder();
 };
 
@@ -553,6 +556,31 @@ void TestPageFile::editorBytesAgreeWithDecode()
     QCOMPARE(PageFile::encodeUtf8Text(quick->utf8, quick->format), PageFile::encode(general.text, general.format));
 }
 
+// Read in pieces of any size, a file comes to the same judgement and the same
+// editor bytes as read whole: characters, CR LF pairs, the mark and the final
+// break cut anywhere.
+void TestPageFile::editorBytesInPieces()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, fast);
+    QByteArray input = bytes;
+    const std::optional<PageFile::EditorBytes> whole = PageFile::asEditorBytes(input);
+    for (const qsizetype piece : {1, 2, 3, 5}) {
+        EditorBytesStream stream;
+        for (qsizetype at = 0; at < bytes.size(); at += piece)
+            stream.check(QByteArrayView(bytes).sliced(at, std::min(piece, bytes.size() - at)));
+        QCOMPARE(stream.format().has_value(), fast);
+        if (!fast)
+            continue;
+        QCOMPARE(*stream.format(), whole->format);
+        QByteArray converted;
+        for (qsizetype at = 0; at < bytes.size(); at += piece)
+            converted += stream.convert(QByteArrayView(bytes).sliced(at, std::min(piece, bytes.size() - at)));
+        converted += stream.finish();
+        QCOMPARE(converted, whole->utf8);
+    }
+}
+
 void TestPageFile::utf8CheckAgreesWithTheDecoder()
 {
     // Random bytes biased towards the lead and continuation bytes where the
@@ -569,6 +597,14 @@ void TestPageFile::utf8CheckAgreesWithTheDecoder()
         QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
         const QString decoded = decoder.decode(bytes); // the conversion runs here
         QVERIFY2(PageFile::isValidUtf8(bytes) == !decoder.hasError(), bytes.toHex(' ').constData());
+        // Cut into pieces anywhere, the same judgement.
+        EditorBytesStream stream;
+        const int cut = random.bounded(int(bytes.size()) + 1);
+        stream.check(QByteArrayView(bytes).first(cut));
+        stream.check(QByteArrayView(bytes).sliced(cut));
+        QByteArray copy = bytes;
+        QVERIFY2(stream.format().has_value() == PageFile::asEditorBytes(copy).has_value(),
+                 bytes.toHex(' ').constData());
     }
 }
 

@@ -110,6 +110,35 @@ private Q_SLOTS:
         verifyAll(f, random);
     }
 
+    // A count taken as the text was built, in pieces cut anywhere (inside a
+    // character too), answers as a recount does, also across the exact end
+    // of a stretch, and edits after it are followed.
+    void countTakenWhileBuilding_data()
+    {
+        QTest::addColumn<int>("pieces");
+        QTest::newRow("a text of many stretches") << 20000;
+        QTest::newRow("one stretch exactly") << -4096;
+        QTest::newRow("empty") << 0;
+    }
+    void countTakenWhileBuilding()
+    {
+        QFETCH(int, pieces);
+        QRandomGenerator random(23);
+        Fixture f;
+        f.text = pieces < 0 ? QByteArray(-pieces, 'a') : randomText(random, pieces);
+        Utf16Positions::Count count;
+        for (qsizetype at = 0; at < f.text.size();) {
+            const qsizetype length = std::min<qsizetype>(random.bounded(1, 9000), f.text.size() - at);
+            count.add(QByteArrayView(f.text).sliced(at, length));
+            at += length;
+        }
+        f.positions.reset(std::move(count));
+        verifyAll(f, random);
+        f.insert(boundaries(f.text).value(1), randomText(random, 5000));
+        f.remove(0, boundaries(f.text).value(3000));
+        verifyAll(f, random);
+    }
+
     // Typing one character after another in one place, then deleting them.
     void followsTypingInOnePlace()
     {

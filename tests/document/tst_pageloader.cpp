@@ -2,6 +2,7 @@
 // the page, its positions and its undo are as a plain Open leaves them, what
 // the user types meanwhile lands in order, and Esc, Cancel or closing the
 // window give the load up without touching the page.
+#include "core/fileidentity.h"
 #include "document/editordocument.h"
 #include "document/filecommands.h"
 #include "document/loadprogress.h"
@@ -42,6 +43,10 @@ private Q_SLOTS:
     void cancelButtonGivesTheLoadUp();
     void closingTheWindowGivesTheLoadUpAndThenCloses();
     void failedReadKeepsThePage();
+    void pageReadInPiecesKeepsItsBytes_data();
+    void pageReadInPiecesKeepsItsBytes();
+    void pageTooLargeForTheMemoryIsRefused_data();
+    void pageTooLargeForTheMemoryIsRefused();
 
 private:
     QString writePage(const QByteArray &bytes);
@@ -268,6 +273,94 @@ void TestPageLoader::failedReadKeepsThePage()
     open(file);
     QCOMPARE(m_prompts.texts(), QStringList{FileCommands::openError() + file});
     QCOMPARE(text(), QStringLiteral("old page"));
+}
+
+// Many pieces of every kind of page: read as it is (CR LF, LF, a mark) or
+// decoded; saved untouched, each gives back the bytes it was read from, and the
+// hash of the bytes read is the file's.
+void TestPageLoader::pageReadInPiecesKeepsItsBytes_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QByteArray>("start");
+    QTest::addColumn<QString>("expectedLine");
+    QTest::newRow("UTF-8, CR LF") << QByteArray("<P>caf\xC3\xA9 \xF0\x9F\x8C\xBB</P>\r\n") << QByteArray()
+                                  << QStringLiteral("<P>caf\u00E9 \U0001F33B</P>\r\n");
+    QTest::newRow("UTF-8, LF, marked") << QByteArray("<P>\xE2\x82\xAC and more text</P>\n")
+                                       << QByteArray("\xEF\xBB\xBF")
+                                       << QStringLiteral("<P>\u20AC and more text</P>\r\n");
+    QTest::newRow("Windows-1252") << QByteArray("<P>caf\xE9 cr\xE8me br\xFB"
+                                                "l\xE9"
+                                                "e</P>\r\n")
+                                  << QByteArray() << QStringLiteral("<P>caf\u00E9 cr\u00E8me br\u00FBl\u00E9e</P>\r\n");
+}
+
+void TestPageLoader::pageReadInPiecesKeepsItsBytes()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(QByteArray, start);
+    QFETCH(QString, expectedLine);
+    // Over two of the loader's pieces, with lines cut at the pieces' ends.
+    const int lines = int(9 * 1024 * 1024 / line.size()) + 1;
+    const QByteArray bytes = start + line.repeated(lines);
+    const QString file = writePage(bytes);
+    open(file);
+    QVERIFY(m_prompts.shown.isEmpty());
+    QString expected = expectedLine.repeated(lines);
+    expected.chop(2);
+    QCOMPARE(m_document->TextLength(), expected.size());
+    QVERIFY(text() == expected);
+    QCOMPARE(m_files->pageFileHash(), FileIdentity::contentHash(bytes));
+
+    const QString saved = m_dir->filePath(QStringLiteral("saved.html"));
+    m_prompts.files = {saved};
+    m_files->SaveDocumentAs();
+    QFile back(saved);
+    QVERIFY(back.open(QIODevice::ReadOnly));
+    QVERIFY(back.readAll() == bytes);
+}
+
+// A page the memory left cannot hold is refused before it is read, with a
+// message that names its size and the memory; one that must be decoded needs
+// more than one read as it is.
+void TestPageLoader::pageTooLargeForTheMemoryIsRefused_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<qint64>("available");
+    QTest::addColumn<bool>("opens");
+    const QByteArray utf8 = "<P>caf\xC3\xA9</P>\r\n";
+    const QByteArray latin = "<P>caf\xE9</P>\r\n";
+    constexpr qint64 kMb = 1'000'000;
+    QTest::newRow("UTF-8, room for it") << utf8 << 5 * kMb << true;
+    QTest::newRow("UTF-8, too little") << utf8 << 4 * kMb << false;
+    QTest::newRow("decoded, room for it") << latin << 11 * kMb << true;
+    QTest::newRow("decoded, room only as it is") << latin << 5 * kMb << false;
+}
+
+void TestPageLoader::pageTooLargeForTheMemoryIsRefused()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(qint64, available);
+    QFETCH(bool, opens);
+    const QByteArray bytes = line.repeated(int(2'000'000 / line.size()) + 1);
+    const QString file = writePage(bytes);
+    m_files->loader().setMemoryAvailable([available] { return available; });
+    open(file);
+    if (opens) {
+        QVERIFY(m_prompts.shown.isEmpty());
+        QCOMPARE(m_document->TextLength(),
+                 (line.contains("\xC3") ? QString::fromUtf8(bytes) : QString::fromLatin1(bytes)).size() - 2);
+        return;
+    }
+    QCOMPARE(m_prompts.shown.size(), 1);
+    const QString message = m_prompts.shown.first().text;
+    QVERIFY2(message.contains(file) && message.contains(QLatin1String(" 2 MB")) &&
+                 message.contains(QStringLiteral(" %1 MB").arg(available / 1'000'000)),
+             qPrintable(message));
+    QCOMPARE(text(), QStringLiteral("old page"));
+    // Refused, the file is not the page Save writes to: Save asks for a name.
+    m_prompts.files = {std::nullopt};
+    m_files->SaveDocument();
+    QCOMPARE(m_prompts.dialogs.size(), 2);
 }
 
 QTEST_MAIN(TestPageLoader)
