@@ -64,9 +64,18 @@ void appendRecord(QByteArray &out, const Edit &edit)
 QByteArray recordsOf(const std::vector<Edit> &edits)
 {
     QByteArray out;
+    out.reserve(recordsSize(edits));
     for (const Edit &edit : edits)
         appendRecord(out, edit);
     return out;
+}
+
+qint64 recordsSize(const std::vector<Edit> &edits)
+{
+    qint64 size = 0;
+    for (const Edit &edit : edits)
+        size += kFrame + kNumbers + edit.inserted.size();
+    return size;
 }
 
 Records readRecords(QByteArrayView bytes)

@@ -27,6 +27,8 @@ struct Edit
 // The record of one edit, appended to out.
 void appendRecord(QByteArray &out, const Edit &edit);
 QByteArray recordsOf(const std::vector<Edit> &edits);
+// How many bytes recordsOf(edits) makes, without making them.
+qint64 recordsSize(const std::vector<Edit> &edits);
 
 struct Records
 {

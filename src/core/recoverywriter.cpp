@@ -70,12 +70,16 @@ void RecoveryWriter::queue(Job job)
     m_wake.notify_all();
 }
 
-void RecoveryWriter::start(RecoveryStore::Page page, RecoveryStore::Base base, QByteArray text, QByteArray records)
+void RecoveryWriter::start(RecoveryStore::Page page, RecoveryStore::Base base, QByteArray text,
+                           std::vector<RecoveryJournal::Edit> edits)
 {
-    queue(Job{Kind::Start, std::move(page), std::move(base), std::move(text), std::move(records)});
+    queue(Job{Kind::Start, std::move(page), std::move(base), std::move(text), std::move(edits)});
 }
 
-void RecoveryWriter::append(QByteArray records) { queue(Job{Kind::Append, {}, {}, {}, std::move(records)}); }
+void RecoveryWriter::append(std::vector<RecoveryJournal::Edit> edits)
+{
+    queue(Job{Kind::Append, {}, {}, {}, std::move(edits)});
+}
 
 void RecoveryWriter::remove() { queue(Job{}); }
 
@@ -199,10 +203,10 @@ bool RecoveryWriter::carryOut(const Job &job)
         QFile::remove(m_file);
         m_broken = false;
         return true;
-    case Kind::Start: return writeWhole(job.page, job.base, job.text, job.records);
+    case Kind::Start: return writeWhole(job.page, job.base, job.text, RecoveryJournal::recordsOf(job.edits));
     case Kind::Append:
         // After a failure the copy is not what these records follow.
-        return !m_broken && appendRecords(job.records);
+        return !m_broken && appendRecords(RecoveryJournal::recordsOf(job.edits));
     }
     return false;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/recoveryjournal.h"
 #include "core/recoverystore.h"
 
 #include <QByteArray>
@@ -12,6 +13,7 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 // Writes, extends and removes one recovery copy on a thread of its own, so
 // the editor never waits for the disk. Every file it makes is the user's
@@ -37,9 +39,11 @@ public:
     QString file() const { return m_file; }
 
     // Queued. The base's hash is worked out here, on the writer's thread,
-    // when the base is the text given.
-    void start(RecoveryStore::Page page, RecoveryStore::Base base, QByteArray text, QByteArray records);
-    void append(QByteArray records);
+    // when the base is the text given, and so are the edits' records (their
+    // checksums cost a pass over the bytes, a gigabyte after a large Replace All).
+    void start(RecoveryStore::Page page, RecoveryStore::Base base, QByteArray text,
+               std::vector<RecoveryJournal::Edit> edits);
+    void append(std::vector<RecoveryJournal::Edit> edits);
     void remove();
 
     // The same at once, on the calling thread, once the work in hand is done;
@@ -70,7 +74,7 @@ private:
         RecoveryStore::Page page;
         RecoveryStore::Base base;
         QByteArray text;
-        QByteArray records;
+        std::vector<RecoveryJournal::Edit> edits;
     };
 
     void queue(Job job);

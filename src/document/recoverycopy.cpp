@@ -7,6 +7,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -130,11 +131,9 @@ void RecoveryCopy::takeCopy()
         startCopy(m_describe());
         return;
     }
-    QByteArray records = RecoveryJournal::recordsOf(m_pending);
-    m_journalBytes += records.size();
-    m_pending.clear();
+    m_journalBytes += RecoveryJournal::recordsSize(m_pending);
     m_pendingBytes = 0;
-    m_writer.append(std::move(records));
+    m_writer.append(std::exchange(m_pending, {}));
 }
 
 void RecoveryCopy::startCopy(const RecoveryStore::Page &page)
@@ -146,9 +145,8 @@ void RecoveryCopy::startCopy(const RecoveryStore::Page &page)
         m_base = {true, page.fileHash, page.file.size, m_document.byteLength() - RecoveryJournal::growth(m_pending)};
         m_basePath = page.path;
         m_baseFile = page.file;
-        QByteArray records = RecoveryJournal::recordsOf(m_pending);
-        m_journalBytes = records.size();
-        m_writer.start(page, m_base, {}, std::move(records));
+        m_journalBytes = RecoveryJournal::recordsSize(m_pending);
+        m_writer.start(page, m_base, {}, std::exchange(m_pending, {}));
         m_baseWatch.start();
     } else {
         m_baseWatch.stop();

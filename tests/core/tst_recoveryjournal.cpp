@@ -189,6 +189,7 @@ void TestRecoveryJournal::copyRead_data()
     const QByteArray whole = RecoveryStore::copyOf({}, base);
     const Edits edits{{3, 4, "new"}, {base.size() - 1, 0, "end"}};
     const QByteArray journal = RecoveryJournal::recordsOf(edits);
+    QCOMPARE(RecoveryJournal::recordsSize(edits), journal.size());
     QTest::newRow("no journal") << whole << true << base;
     QTest::newRow("every record applied") << whole + journal << true << QByteArray("<P>new</P>\r\nend");
     QTest::newRow("the last record cut off") << whole + journal.chopped(2) << true << QByteArray("<P>new</P>\r\n");
