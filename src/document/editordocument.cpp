@@ -6,8 +6,8 @@
 #include "document/largepagetuning.h"
 #include "document/linenumbermargin.h"
 #include "document/markuplexer.h"
+#include "document/pagebuilder.h"
 #include "document/pageeditor.h"
-#include "document/scintillaloader.h"
 #include "document/sourceediting.h"
 #include "document/undogroup.h"
 
@@ -23,7 +23,6 @@
 #include <QSignalBlocker>
 
 #include <algorithm>
-#include <cstring>
 #include <future>
 #include <utility>
 
@@ -305,152 +304,25 @@ void EditorDocument::StartDocumentUtf8(const QByteArray &utf8)
     noteModification();
 }
 
-EditorDocument::PendingText::~PendingText()
+std::unique_ptr<PageBuilder> EditorDocument::beginText(qsizetype expectedBytes)
 {
-    if (m_loader)
-        m_loader->Release();
+    return PageBuilder::begin(m_text1, expectedBytes, m_keeper.limits());
 }
 
-bool EditorDocument::PendingText::add(QByteArrayView utf8)
-{
-    // A character cut at the end of a piece waits for the rest of it, so the
-    // breaks are planned on whole characters.
-    QByteArray joined;
-    if (!m_cut.isEmpty()) {
-        joined = m_cut;
-        joined.append(utf8);
-        m_cut.clear();
-        utf8 = joined;
-    }
-    qsizetype lead = utf8.size();
-    while (lead > 0 && lead > utf8.size() - 4 && (static_cast<unsigned char>(utf8[lead - 1]) & 0xC0) == 0x80)
-        --lead;
-    if (lead > 0) {
-        const auto first = static_cast<unsigned char>(utf8[lead - 1]);
-        const qsizetype length = first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : first >= 0xC0 ? 2 : 1;
-        if (lead - 1 + length > utf8.size()) {
-            m_cut = utf8.sliced(lead - 1).toByteArray();
-            utf8 = utf8.first(lead - 1);
-        }
-    }
-    return addWhole(utf8);
-}
-
-bool EditorDocument::PendingText::addWhole(QByteArrayView utf8)
-{
-    // Long lines are broken as the text comes in, piece by piece, each piece
-    // as if its line went on after it: only the end of a line that runs past a
-    // piece may grow to the limit before its next break.
-    const std::vector<qsizetype> offsets = DisplayBreaks::plan(utf8, m_run, 0, m_limits);
-    for (size_t i = 0; i < offsets.size(); ++i)
-        m_breaks.push_back(m_added + offsets[i] + qsizetype(i));
-    qsizetype lineStart = offsets.empty() ? -1 : offsets.back();
-    for (qsizetype at = utf8.size(); at > std::max<qsizetype>(lineStart, 0); --at) {
-        if (utf8[at - 1] == '\r' || utf8[at - 1] == '\n') {
-            lineStart = at;
-            break;
-        }
-    }
-    m_run = lineStart < 0 ? m_run + utf8.size() : utf8.size() - lineStart;
-    const QByteArray broken = offsets.empty() ? QByteArray() : DisplayBreaks::withBreaks(utf8, offsets);
-    const QByteArrayView added = offsets.empty() ? utf8 : QByteArrayView(broken);
-
-    // The longest display line, for the horizontal range.
-    for (const char *at = added.data(), *end = at + added.size(); at < end;) {
-        const auto *lf = static_cast<const char *>(std::memchr(at, '\n', size_t(end - at)));
-        m_lineBytes += (lf ? lf : end) - at;
-        if (m_lineBytes > m_longestLine) {
-            m_longestLine = m_lineBytes;
-            m_longestLineStart = m_added + ((lf ? lf : end) - added.data()) - m_lineBytes;
-        }
-        if (!lf)
-            break;
-        m_lineBytes = 0;
-        at = lf + 1;
-    }
-    m_added += added.size();
-    m_count.add(added);
-    return m_loader->AddData(added.data(), added.size()) == 0;
-}
-
-std::unique_ptr<EditorDocument::PendingText> EditorDocument::beginText(qsizetype expectedBytes)
+void EditorDocument::startText(std::unique_ptr<PageBuilder> text)
 {
     using B = QsciScintillaBase;
-    // Room for the whole text at once: a loader that grows holds its old and
-    // new buffers together, for the text and for its styles. Reserving zeroes
-    // the room, which is why the loader is made on the worker (it touches no
-    // state of the editor's).
-    const auto reserve = static_cast<unsigned long>(std::max<qsizetype>(expectedBytes, 0));
-    // The component hands the loader back as the message's integer result.
-    auto *loader = reinterpret_cast<ILoader *>( // NOLINT(performance-no-int-to-ptr)
-        m_text1->SendScintilla(B::SCI_CREATELOADER, reserve, 0L));
-    if (!loader)
-        return nullptr;
-    return std::unique_ptr<PendingText>(new PendingText(loader, m_keeper.limits()));
-}
-
-void EditorDocument::startText(std::unique_ptr<PendingText> text)
-{
-    using B = QsciScintillaBase;
-    if (!text->m_cut.isEmpty())
-        text->addWhole(std::exchange(text->m_cut, QByteArray()));
-    ILoader *loader = std::exchange(text->m_loader, nullptr);
-    const qsizetype longestLineStart = text->m_longestLineStart;
-    const qsizetype longestLine = text->m_longestLine;
-    std::vector<qsizetype> breaks = std::move(text->m_breaks);
-    Utf16Positions::Count count = std::move(text->m_count);
+    PageBuilder::Shown shown = text->showIn(m_text1, m_oldDocumentGone);
     text.reset();
-    // The settings a document keeps for itself go over to the new one, which
-    // takes them only while it is shown.
-    const long tabWidth = send(B::SCI_GETTABWIDTH);
-    const long indent = send(B::SCI_GETINDENT);
-    const long useTabs = send(B::SCI_GETUSETABS);
-    const long tabIndents = send(B::SCI_GETTABINDENTS);
-    const long backspaceUnindents = send(B::SCI_GETBACKSPACEUNINDENTS);
-    const long readOnly = send(B::SCI_GETREADONLY);
-    // The editor takes a reference of its own; the loader's goes. The old
-    // page's document goes on a thread of its own: giving a gigabyte back
-    // takes a fifth of a second.
-    void *old = m_text1->SendScintillaPtrResult(B::SCI_GETDOCPOINTER);
-    m_text1->SendScintilla(B::SCI_ADDREFDOCUMENT, 0UL, old);
-    m_text1->SendScintilla(B::SCI_SETDOCPOINTER, 0UL, loader->ConvertToDocument());
-    loader->Release();
-    m_text.reset(std::move(count));
-    if (m_oldDocumentGone.valid())
-        m_oldDocumentGone.wait();
-    // Releasing a document touches no state of the editor's.
-    m_oldDocumentGone = std::async(
-        std::launch::async, [editor = m_text1, old] { editor->SendScintilla(B::SCI_RELEASEDOCUMENT, 0UL, old); });
-    send(B::SCI_SETCODEPAGE, B::SC_CP_UTF8);
-    send(B::SCI_SETEOLMODE, B::SC_EOL_CRLF);
-    send(B::SCI_SETTABWIDTH, tabWidth);
-    send(B::SCI_SETINDENT, indent);
-    send(B::SCI_SETUSETABS, useTabs);
-    send(B::SCI_SETTABINDENTS, tabIndents);
-    send(B::SCI_SETBACKSPACEUNINDENTS, backspaceUnindents);
-    send(B::SCI_SETREADONLY, readOnly);
+    m_text.reset(std::move(shown.count));
     send(B::SCI_SETUNDOCOLLECTION, 1);
     send(B::SCI_EMPTYUNDOBUFFER);
     m_undoSteps.forget();
-    m_keeper.reset(std::move(breaks));
+    m_keeper.reset(std::move(shown.breaks));
     m_unreported = {-1, 0};
     m_tuning->attachLexer();
     m_tuning->textSizeIs(send(B::SCI_GETLENGTH));
-    // The horizontal range starts at about the longest line's width: the
-    // editor only widens it to lines it has shown, and does so 50 ms after a
-    // paint with a redraw of its own, which the first paint and a jump far
-    // down would wait for. A line longer than a screenful is estimated.
-    constexpr qsizetype kMeasureAtMost = 4096;
-    qsizetype width = longestLine * m_text1->SendScintilla(B::SCI_TEXTWIDTH, B::STYLE_DEFAULT, "n");
-    if (longestLine <= kMeasureAtMost) {
-        // The component answers with its buffer's address as the message's result.
-        const long address = send(B::SCI_GETRANGEPOINTER, long(longestLineStart), long(longestLine));
-        const auto *start = reinterpret_cast<const char *>(address); // NOLINT(performance-no-int-to-ptr)
-        const QByteArray line(start, longestLine);
-        width =
-            std::max<qsizetype>(width, m_text1->SendScintilla(B::SCI_TEXTWIDTH, B::STYLE_DEFAULT, line.constData()));
-    }
-    send(B::SCI_SETSCROLLWIDTH, long(std::clamp<qsizetype>(width + width / 16 + 8, 1, 1 << 30)));
+    PageBuilder::fitScrollWidth(m_text1, shown);
     ++m_textChangeCount;
     m_markedUnsaved = false;
     send(B::SCI_SETSAVEPOINT);

@@ -3,6 +3,7 @@
 #include "core/displaybreaks.h"
 #include "document/displaybreakkeeper.h"
 #include "document/largepagetuning.h"
+#include "document/pagebuilder.h"
 #include "document/textpositions.h"
 #include "document/undosteps.h"
 
@@ -21,7 +22,6 @@ class LineNumberMargin;
 class PageEditor;
 class QsciScintilla;
 class QWidget;
-class ILoader;
 
 // The one page being edited. Wraps the editor widget Text1 and offers the
 // operations every command works through. Positions and lengths are 0-based
@@ -72,50 +72,13 @@ public:
     // UTF-8 with CR LF line breaks only).
     void StartDocumentUtf8(const QByteArray &utf8);
     // A text built away from the user-interface thread, for pages too large
-    // to take in at once: beginText makes it here, add() fills it on any one
-    // thread, and startText shows it as StartDocumentUtf8 would, swapping the
-    // editor's whole document in one short step. Dropped unshown, it frees
-    // everything it took.
-    class PendingText
-    {
-    public:
-        ~PendingText();
-        PendingText(const PendingText &) = delete;
-        PendingText &operator=(const PendingText &) = delete;
-        // Appends valid UTF-8 with CR LF line breaks, long lines broken for
-        // display; false when the editor could not take it (out of memory).
-        bool add(QByteArrayView utf8);
-
-    private:
-        friend class EditorDocument;
-        PendingText(ILoader *loader, const DisplayBreaks::Limits &limits)
-            : m_loader(loader)
-            , m_limits(limits)
-        { }
-        bool addWhole(QByteArrayView utf8);
-
-        ILoader *m_loader;
-        DisplayBreaks::Limits m_limits;
-        // The bytes of a character the last piece cut off.
-        QByteArray m_cut;
-        // The display line the text ends in so far (since a line break or a
-        // display break), and the breaks put in.
-        qsizetype m_run = 0;
-        std::vector<qsizetype> m_breaks;
-        // The longest display line so far (its start and length in bytes),
-        // and the length of the last one so far.
-        qsizetype m_longestLineStart = 0;
-        qsizetype m_longestLine = 0;
-        qsizetype m_lineBytes = 0;
-        qsizetype m_added = 0;
-        // The UTF-16 count of what was added, taken on the thread that adds.
-        Utf16Positions::Count m_count;
-    };
+    // to take in at once (PageBuilder): beginText makes it (on any thread),
+    // and startText shows it as StartDocumentUtf8 would.
     // Null when the editor cannot make one. With room for `expectedBytes`
     // bytes (more only grows it); it may be called on the thread that fills
     // the text, as it touches nothing the editor shows.
-    std::unique_ptr<PendingText> beginText(qsizetype expectedBytes);
-    void startText(std::unique_ptr<PendingText> text);
+    std::unique_ptr<PageBuilder> beginText(qsizetype expectedBytes);
+    void startText(std::unique_ptr<PageBuilder> text);
 
     // The whole text in UTF-8, without a copy where it has no display
     // breaks; valid until the next change (TextPositions).

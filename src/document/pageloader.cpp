@@ -45,7 +45,7 @@ struct Job
     PageLoader::Opened opened;
     EditorDocument *document = nullptr;
     std::function<qint64()> memoryAvailable;
-    std::unique_ptr<EditorDocument::PendingText> text;
+    std::unique_ptr<PageBuilder> text;
     std::atomic<bool> cancel = false;
     // Telling how the bytes are read is the first tenth, building the text the rest.
     std::atomic<int> permille = 0;

@@ -138,7 +138,7 @@ private Q_SLOTS:
         QFETCH(int, piece);
         const QString page = longLinePage() + QStringLiteral("<P>short</P>\r\n").repeated(20) + longLinePage(90, 4);
         const QByteArray bytes = page.toUtf8();
-        std::unique_ptr<EditorDocument::PendingText> text = m_broken->document->beginText(bytes.size());
+        std::unique_ptr<PageBuilder> text = m_broken->document->beginText(bytes.size());
         QVERIFY(text);
         for (qsizetype at = 0; at < bytes.size(); at += piece)
             QVERIFY(text->add(QByteArrayView(bytes).sliced(at, std::min<qsizetype>(piece, bytes.size() - at))));
