@@ -293,14 +293,14 @@ void PageEditor::inputMethodEvent(QInputMethodEvent *event)
     m_document.breakKeeper().keepSelectionOutOfLineBreaks();
     const QString commit = event->commitString();
     const bool lines = commit.contains(u'\r') || commit.contains(u'\n');
-    // What the caret's display line holds once the commit took the selection's place.
-    const long caretLine = SendScintilla(B::SCI_LINEFROMPOSITION, SendScintilla(B::SCI_GETCURRENTPOS));
-    const long lineStart = SendScintilla(B::SCI_POSITIONFROMLINE, caretLine);
-    const long lineEnd = SendScintilla(B::SCI_GETLINEENDPOSITION, caretLine);
-    const long selectedOnTheLine = std::max(0L, std::min(lineEnd, SendScintilla(B::SCI_GETSELECTIONEND)) -
-                                                    std::max(lineStart, SendScintilla(B::SCI_GETSELECTIONSTART)));
-    const bool overflows =
-        lineEnd - lineStart - selectedOnTheLine + commit.toUtf8().size() > m_document.breakKeeper().limits().longest;
+    // The display line the commit makes of the selection's lines, in their place.
+    const long selectionStart = SendScintilla(B::SCI_GETSELECTIONSTART);
+    const long selectionEnd = SendScintilla(B::SCI_GETSELECTIONEND);
+    const long lineStart =
+        SendScintilla(B::SCI_POSITIONFROMLINE, SendScintilla(B::SCI_LINEFROMPOSITION, selectionStart));
+    const long lineEnd = SendScintilla(B::SCI_GETLINEENDPOSITION, SendScintilla(B::SCI_LINEFROMPOSITION, selectionEnd));
+    const bool overflows = lineEnd - lineStart - (selectionEnd - selectionStart) + commit.toUtf8().size() >
+                           m_document.breakKeeper().limits().longest;
     if (!lines && !overflows) {
         QsciScintilla::inputMethodEvent(event);
         return;

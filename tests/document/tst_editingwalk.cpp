@@ -381,7 +381,7 @@ private Q_SLOTS:
                     broken.document->indexOfBytePosition(brokenText1->SendScintilla(B::SCI_GETLINEENDPOSITION, line));
                 // The model types what is committed character by character
                 // into its long line: a few hundred characters at the most.
-                const int commits = which % 4 == 0 ? 1 : std::clamp(int(2000 / limitLongest), 1, 40);
+                const int commits = which % 4 == 0 ? 1 : std::clamp(int(500 / limitLongest), 1, 40);
                 const QString committed = which % 4 == 0 ? dropped.simplified().left(200) : text.simplified();
                 name = QStringLiteral("input method commits \"%1\" %2 times at %3")
                            .arg(committed.left(20))
