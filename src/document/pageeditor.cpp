@@ -299,8 +299,9 @@ void PageEditor::inputMethodEvent(QInputMethodEvent *event)
     const long lineStart =
         SendScintilla(B::SCI_POSITIONFROMLINE, SendScintilla(B::SCI_LINEFROMPOSITION, selectionStart));
     const long lineEnd = SendScintilla(B::SCI_GETLINEENDPOSITION, SendScintilla(B::SCI_LINEFROMPOSITION, selectionEnd));
-    const bool overflows = lineEnd - lineStart - (selectionEnd - selectionStart) + commit.toUtf8().size() >
-                           m_document.breakKeeper().limits().longest;
+    const bool overflows =
+        !commit.isEmpty() && lineEnd - lineStart - (selectionEnd - selectionStart) + commit.toUtf8().size() >
+                                 m_document.breakKeeper().limits().longest;
     if (!lines && !overflows) {
         QsciScintilla::inputMethodEvent(event);
         return;
