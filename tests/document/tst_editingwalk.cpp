@@ -3,8 +3,10 @@
 // the same page without breaks (the model): after each step both show the
 // same text, selection, clipboard and undo state, neither breaks the rule
 // that its lone LFs are exactly its display breaks, and both save the same
-// bytes. The seed is printed when a step fails; QUILLMERE_WALK_SEED and
-// QUILLMERE_WALK_STEPS run another walk.
+// bytes. A step on display lines (a rectangle's rows there) has no
+// counterpart in the model: the editor with breaks is checked on its own, and
+// the model takes its text. The seed is printed when a step fails;
+// QUILLMERE_WALK_SEED and QUILLMERE_WALK_STEPS run another walk.
 #include "core/findcommands.h"
 #include "document/filecommands.h"
 #include "document/markupcommands.h"
@@ -420,8 +422,8 @@ private Q_SLOTS:
             const qsizetype breaksBefore = broken.document->displayBreakCount();
             const long longestBefore = longestDisplayLine(broken);
             for (FindEditor *e : {&broken, &plain}) {
-                // The model follows the one with breaks afterwards (below),
-                // and laying rectangles out on its long line takes minutes.
+                // The model takes the text of the one with breaks afterwards
+                // (below): no need to lay rectangles out on its long line.
                 if (onDisplayLines && e == &plain)
                     continue;
                 e->text1()->setFocus();
