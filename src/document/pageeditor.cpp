@@ -119,13 +119,14 @@ void PageEditor::keyPressEvent(QKeyEvent *event)
         m_document.breakKeeper().typeAtTheLimit([&] { QsciScintilla::keyPressEvent(event); });
         return;
     }
+    // A paste may bring a long line to a page that has no breaks yet.
+    if (command == B::SCI_PASTE) {
+        pasteFrom(QClipboard::Clipboard);
+        return;
+    }
     const DisplayBreaks &breaks = m_document.breakKeeper().breaks();
     if (breaks.isEmpty()) {
         QsciScintilla::keyPressEvent(event);
-        return;
-    }
-    if (command == B::SCI_PASTE) {
-        pasteFrom(QClipboard::Clipboard);
         return;
     }
     if (goesHomeOrEnd(command)) {
@@ -254,6 +255,14 @@ void PageEditor::pasteRectangle(const QByteArray &rows)
 {
     const EditorBracket group = undoGroup(this);
     const long first = SendScintilla(B::SCI_LINEFROMPOSITION, SendScintilla(B::SCI_GETSELECTIONSTART));
+    // Rows past the last line go on lines the component adds at the end, a
+    // CR and then an LF; added here first, in one piece, the text never
+    // holds a CR alone.
+    const long missing = first + long(rows.count('\r')) - (SendScintilla(B::SCI_GETLINECOUNT) - 1);
+    if (missing > 0) {
+        const QByteArray lineEnds = QByteArray("\r\n").repeated(missing);
+        SendScintilla(B::SCI_APPENDTEXT, static_cast<unsigned long>(lineEnds.size()), lineEnds.constData());
+    }
     QsciScintilla::paste();
     const long last = std::min(first + long(rows.count('\n')), SendScintilla(B::SCI_GETLINECOUNT) - 1);
     // From the bottom up, so the lines above keep their numbers.
