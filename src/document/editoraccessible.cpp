@@ -35,6 +35,7 @@ EditorAccessible::EditorAccessible(PageEditor *editor, EditorDocument &document)
     }
     QObject::connect(editor, &QsciScintillaBase::SCN_UPDATEUI, &m_receiver, [this] { announce(); });
     m_caret = cursorPosition();
+    m_toldLength = characterCount();
     selection(0, &m_selection.start, &m_selection.end);
     m_documentPointer = m_editor->SendScintillaPtrResult(B::SCI_GETDOCPOINTER);
 }
@@ -375,6 +376,19 @@ void EditorAccessible::announceLater()
 
 void EditorAccessible::notify(QAccessibleEvent &event) { EditorAccessibility::notify(&event); }
 
+// The whole text gave way to another: the reader drops what it was told and
+// takes the new text, and hears where the caret is even if it stands where it
+// stood. The old text went with its document; what the reader needs of it is
+// its length, which stands in spaces, as Qt's own text editors tell a removal.
+void EditorAccessible::announceNewText()
+{
+    const QString inserted = text(0, -1);
+    QAccessibleTextUpdateEvent event(this, 0, QString(std::max(m_toldLength, 0), u' '), inserted);
+    notify(event);
+    m_toldLength = int(inserted.size());
+    m_caret = -1;
+}
+
 void EditorAccessible::announce()
 {
     if (!EditorAccessibility::assistiveTechnologyActive() || !m_documentAlive || !m_edits) {
@@ -387,11 +401,13 @@ void EditorAccessible::announce()
     if (void *shown = m_editor->SendScintillaPtrResult(B::SCI_GETDOCPOINTER); shown != m_documentPointer) {
         m_documentPointer = shown;
         m_edits->clear();
+        announceNewText();
     }
     std::vector<AccessibleEdits::Edit> edits = m_edits->take();
     for (size_t i = 0; i < edits.size(); ++i) {
         AccessibleEdits::Edit &edit = edits[i];
         if (!edit.removed.isEmpty()) {
+            m_toldLength -= int(edit.removed.size());
             QAccessibleTextRemoveEvent event(this, edit.position, edit.removed);
             notify(event);
             continue;
@@ -403,6 +419,7 @@ void EditorAccessible::announce()
             edit.inserted += edits[i + 1].inserted;
             ++i;
         }
+        m_toldLength += int(edit.inserted.size());
         QAccessibleTextInsertEvent event(this, edit.position, edit.inserted);
         notify(event);
     }

@@ -17,7 +17,8 @@ class PageEditor;
 // are no characters and no line ends, a CR LF ends a line. Each change of the
 // text is announced with the page's offsets, found through the document's
 // position mapping as the component announces it (see AccessibleEdits), so a
-// keystroke costs a few lookups whatever the page's size.
+// keystroke costs a few lookups whatever the page's size; a text swapped in
+// whole (a page the loader read on a worker) is announced as one update.
 class EditorAccessible : public QAccessibleWidget,
                          public QAccessibleTextInterface,
                          public QAccessibleEditableTextInterface
@@ -79,6 +80,7 @@ private:
     // the selection where they moved.
     void announce();
     void announceLater();
+    void announceNewText();
     void notify(QAccessibleEvent &event);
 
     PageEditor *m_editor;
@@ -90,6 +92,8 @@ private:
     QObject m_receiver;
     bool m_announceQueued = false;
     int m_caret = -1;
+    // The length of the text as the reader was told it.
+    int m_toldLength = 0;
     Span m_selection;
     void *m_documentPointer = nullptr;
 };

@@ -5,6 +5,7 @@
 #include "document/editordocument.h"
 #include "document/linenumbermargin.h"
 #include "document/spellchecker.h"
+#include "document/undogroup.h"
 
 #include <Qsci/qscicommand.h>
 #include <Qsci/qscicommandset.h>
@@ -126,13 +127,14 @@ void PageEditor::keyPressEvent(QKeyEvent *event)
         command == B::SCI_UNDO ? undo() : redo();
         return;
     }
+    // A paste may bring a long line to a page that has no breaks yet.
+    if (command == B::SCI_PASTE) {
+        pasteFrom(QClipboard::Clipboard);
+        return;
+    }
     const DisplayBreaks &breaks = m_document.breakKeeper().breaks();
     if (breaks.isEmpty()) {
         QsciScintilla::keyPressEvent(event);
-        return;
-    }
-    if (command == B::SCI_PASTE) {
-        pasteFrom(QClipboard::Clipboard);
         return;
     }
     if (goesHomeOrEnd(command)) {
@@ -248,10 +250,32 @@ void PageEditor::pasteFrom(QClipboard::Mode mode)
     const QByteArray text = fromMimeData(source, rectangular);
     if (rectangular) {
         if (mode == QClipboard::Clipboard)
-            QsciScintilla::paste();
+            pasteRectangle(text);
         return;
     }
     m_document.ReplaceSelection(QString::fromUtf8(text));
+}
+
+// The component puts a rectangle's rows into the display lines from the
+// top of the selection down, and adds lines past the end; each display line
+// a row made too long is broken, in the same undo step.
+void PageEditor::pasteRectangle(const QByteArray &rows)
+{
+    const EditorBracket group = undoGroup(this);
+    const long first = SendScintilla(B::SCI_LINEFROMPOSITION, SendScintilla(B::SCI_GETSELECTIONSTART));
+    // Rows past the last line go on lines the component adds at the end, a
+    // CR and then an LF; added here first, in one piece, the text never
+    // holds a CR alone.
+    const long missing = first + long(rows.count('\r')) - (SendScintilla(B::SCI_GETLINECOUNT) - 1);
+    if (missing > 0) {
+        const QByteArray lineEnds = QByteArray("\r\n").repeated(missing);
+        SendScintilla(B::SCI_APPENDTEXT, static_cast<unsigned long>(lineEnds.size()), lineEnds.constData());
+    }
+    QsciScintilla::paste();
+    const long last = std::min(first + long(rows.count('\n')), SendScintilla(B::SCI_GETLINECOUNT) - 1);
+    // From the bottom up, so the lines above keep their numbers.
+    for (long line = last; line >= first; --line)
+        m_document.breakKeeper().rebreakLineAt(SendScintilla(B::SCI_POSITIONFROMLINE, line));
 }
 
 void PageEditor::paste() { pasteFrom(QClipboard::Clipboard); }
@@ -289,16 +313,34 @@ void PageEditor::inputMethodEvent(QInputMethodEvent *event)
     // pasted text does (the component would type it character by character).
     m_document.breakKeeper().keepSelectionOutOfLineBreaks();
     const QString commit = event->commitString();
-    if (!commit.contains(u'\r') && !commit.contains(u'\n')) {
+    const bool lines = commit.contains(u'\r') || commit.contains(u'\n');
+    // The display line the commit makes of the selection's lines, in their place.
+    const long selectionStart = SendScintilla(B::SCI_GETSELECTIONSTART);
+    const long selectionEnd = SendScintilla(B::SCI_GETSELECTIONEND);
+    const long lineStart =
+        SendScintilla(B::SCI_POSITIONFROMLINE, SendScintilla(B::SCI_LINEFROMPOSITION, selectionStart));
+    const long lineEnd = SendScintilla(B::SCI_GETLINEENDPOSITION, SendScintilla(B::SCI_LINEFROMPOSITION, selectionEnd));
+    const bool overflows =
+        !commit.isEmpty() && lineEnd - lineStart - (selectionEnd - selectionStart) + commit.toUtf8().size() >
+                                 m_document.breakKeeper().limits().longest;
+    if (!lines && !overflows) {
         QsciScintilla::inputMethodEvent(event);
         return;
     }
-    // Lines committed at once go in as one edit, their breaks made CR LF,
-    // after what the method was composing is let go.
     QInputMethodEvent done(QString(), event->attributes());
-    done.setCommitString(QString(), event->replacementStart(), event->replacementLength());
-    QsciScintilla::inputMethodEvent(&done);
-    m_document.ReplaceSelection(commit);
+    if (lines) {
+        // Lines committed at once go in as one edit, their breaks made CR LF,
+        // after what the method was composing is let go.
+        done.setCommitString(QString(), event->replacementStart(), event->replacementLength());
+        QsciScintilla::inputMethodEvent(&done);
+        m_document.ReplaceSelection(commit);
+    } else {
+        // What it commits into a display line at its limit is broken as a
+        // drop is, in the same undo step; a composition that goes on comes
+        // after the breaks, which its own undoing would otherwise take away.
+        done.setCommitString(commit, event->replacementStart(), event->replacementLength());
+        m_document.breakKeeper().breakWhatItInserts([&] { QsciScintilla::inputMethodEvent(&done); });
+    }
     if (!event->preeditString().isEmpty()) {
         QInputMethodEvent composing(event->preeditString(), event->attributes());
         QsciScintilla::inputMethodEvent(&composing);
@@ -316,6 +358,19 @@ void PageEditor::contextMenuEvent(QContextMenuEvent *event)
 void PageEditor::dropEvent(QDropEvent *event)
 {
     // A drop goes in whole, then what it made too long is broken, all in
-    // one undo step.
-    m_document.breakKeeper().breakWhatItInserts([&] { QsciScintilla::dropEvent(event); });
+    // one undo step. The component selects what it dropped; a break put in
+    // leaves only a caret, so the selection is made again.
+    qsizetype start = -1;
+    qsizetype length = 0;
+    m_document.breakKeeper().breakWhatItInserts([&] {
+        QsciScintilla::dropEvent(event);
+        if (event->isAccepted()) {
+            start = m_document.SelectionStart();
+            length = m_document.SelectionLength();
+        }
+    });
+    if (start >= 0) {
+        m_document.SetSelectionStart(start);
+        m_document.SetSelectionLength(length);
+    }
 }

@@ -40,6 +40,7 @@ protected:
 
 private:
     void pasteFrom(QClipboard::Mode mode);
+    void pasteRectangle(const QByteArray &rows);
     void homeOrEnd(QKeyEvent *event, int command, const DisplayBreaks &breaks);
 
     EditorDocument &m_document;

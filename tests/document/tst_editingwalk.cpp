@@ -3,8 +3,10 @@
 // the same page without breaks (the model): after each step both show the
 // same text, selection, clipboard and undo state, neither breaks the rule
 // that its lone LFs are exactly its display breaks, and both save the same
-// bytes. The seed is printed when a step fails; QUILLMERE_WALK_SEED and
-// QUILLMERE_WALK_STEPS run another walk.
+// bytes. A step on display lines (a rectangle's rows there) has no
+// counterpart in the model: the editor with breaks is checked on its own, and
+// the model takes its text. The seed is printed when a step fails;
+// QUILLMERE_WALK_SEED and QUILLMERE_WALK_STEPS run another walk.
 #include "core/findcommands.h"
 #include "document/filecommands.h"
 #include "document/markupcommands.h"
@@ -16,6 +18,7 @@
 #include <QClipboard>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -97,6 +100,63 @@ bool onWholeLines(const FindEditor &editor)
             return false;
     }
     return true;
+}
+
+// Whether display lines `first` to `last` of the editor with breaks, and
+// the one on either side, are whole lines of the page: a rectangle's rows
+// are display lines, so only there do the two editors agree on them.
+bool wholeLines(const FindEditor &editor, long first, long last)
+{
+    QsciScintilla *text1 = editor.text1();
+    const long lines = text1->SendScintilla(B::SCI_GETLINECOUNT);
+    const long from = text1->SendScintilla(B::SCI_POSITIONFROMLINE, std::max(0L, first - 1));
+    const long to = last + 2 < lines ? text1->SendScintilla(B::SCI_POSITIONFROMLINE, last + 2)
+                                     : text1->SendScintilla(B::SCI_GETLENGTH);
+    return editor.document->breakKeeper().breaks().countIn(from, to) == 0;
+}
+
+// The longest display line of the editor, in bytes.
+long longestDisplayLine(const FindEditor &editor)
+{
+    QsciScintilla *text1 = editor.text1();
+    long longest = 0;
+    for (long line = 0, lines = text1->SendScintilla(B::SCI_GETLINECOUNT); line < lines; ++line)
+        longest = std::max(longest, text1->SendScintilla(B::SCI_GETLINEENDPOSITION, line) -
+                                        text1->SendScintilla(B::SCI_POSITIONFROMLINE, line));
+    return longest;
+}
+
+// A rectangle from the caret: `rows` display lines down, `columns` to the
+// right, with the keys that select one.
+void selectRectangle(FindEditor &editor, int rows, int columns)
+{
+    // Its columns are where the caret is on the screen: both editors show
+    // the start of the lines, as the model's long line scrolls it elsewhere.
+    editor.text1()->SendScintilla(B::SCI_SETXOFFSET, 0);
+    editor.text1()->SendScintilla(B::SCI_CHOOSECARETX);
+    for (int i = 0; i < rows; ++i)
+        QTest::keyClick(editor.text1(), Qt::Key_Down, Qt::AltModifier | Qt::ShiftModifier);
+    for (int i = 0; i < columns; ++i)
+        QTest::keyClick(editor.text1(), Qt::Key_Right, Qt::AltModifier | Qt::ShiftModifier);
+}
+
+// What another program drops at text offset `at`: the pointer on that
+// character, a drag that enters, moves and drops there.
+void dropText(FindEditor &editor, qsizetype at, const QString &text)
+{
+    QsciScintilla *text1 = editor.text1();
+    const long position = long(editor.document->bytePosition(at));
+    text1->SendScintilla(B::SCI_SCROLLRANGE, position, position);
+    const QPoint point(int(text1->SendScintilla(B::SCI_POINTXFROMPOSITION, 0, position)) + 1,
+                       int(text1->SendScintilla(B::SCI_POINTYFROMPOSITION, 0, position)) + 2);
+    QMimeData data;
+    data.setText(text);
+    QDragEnterEvent enter(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(text1->viewport(), &enter);
+    QDragMoveEvent move(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(text1->viewport(), &move);
+    QDropEvent drop(QPointF(point), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(text1->viewport(), &drop);
 }
 
 struct Key
@@ -189,14 +249,27 @@ private Q_SLOTS:
         for (int step = 0; step < steps; ++step) {
             // One step, drawn once, run on both editors with the same numbers.
             const qsizetype length = plain.document->TextLength();
-            const int kind = random.bounded(100);
+            const int kind = random.bounded(116);
             const qsizetype start = random.bounded(int(length) + 1);
             const qsizetype span = random.bounded(int(std::min<qsizetype>(length - start, 60)) + 1);
             const QString text = randomPieces(random, random.bounded(1, 5), true);
             const Key &key = kKeys[random.bounded(int(kKeys.size()))];
             const QString findText = plain.document->GetDocumentText().mid(start, random.bounded(1, 5));
             const int which = random.bounded(8);
+            const int rows = random.bounded(4);
+            const int columns = random.bounded(1, 8);
+            const qsizetype otherStart = random.bounded(int(length) + 1);
+            // Much longer than a display line may grow, from a program that
+            // ends its lines with LF or CR LF.
+            QString dropped = randomPieces(random, int(limitLongest / 6) * random.bounded(2, 7), true);
+            if (which % 2)
+                dropped.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
             QString name;
+            // The two editors' display lines differ: where a step works on
+            // display lines (a rectangle's rows) they cannot agree. The one
+            // with breaks is then checked on its own: its rule, its display
+            // lines within their limit, and one Undo and one Redo of the step.
+            bool onDisplayLines = false;
             std::function<void(FindEditor &)> run;
             if (kind < 15) {
                 name = QStringLiteral("select %1+%2").arg(start).arg(span);
@@ -252,10 +325,80 @@ private Q_SLOTS:
                 const bool back = which % 2;
                 name = back ? QStringLiteral("undo") : QStringLiteral("redo");
                 run = [&, back](FindEditor &e) { back ? e.text1()->undo() : e.text1()->redo(); };
-            } else {
+            } else if (kind < 100) {
                 name = QStringLiteral("new text");
                 const QString fresh = startPage(random, longLine / 2);
                 run = [&, fresh](FindEditor &e) { e.document->SetDocumentText(fresh); };
+            } else if (kind < 108 && limitLongest > 1000) {
+                // The component lays each line a rectangle's row goes into out
+                // again for every row, which on display lines of some 15 KB
+                // takes seconds: rectangles are walked with the small limits.
+                continue;
+            } else if (kind < 103) {
+                // A rectangle left selected for the steps that follow: only
+                // where its rows are the page's lines.
+                for (FindEditor *e : {&broken, &plain})
+                    e->document->SetSelectionStart(start);
+                const long line = broken.text1()->SendScintilla(B::SCI_LINEFROMPOSITION,
+                                                                broken.text1()->SendScintilla(B::SCI_GETCURRENTPOS));
+                if (!wholeLines(broken, line, line + rows))
+                    continue;
+                name = QStringLiteral("select a rectangle at %1, %2 down, %3 across").arg(start).arg(rows).arg(columns);
+                run = [&](FindEditor &e) { selectRectangle(e, rows, columns); };
+            } else if (kind < 108) {
+                // The component's copy of a rectangle, pasted elsewhere as one.
+                const auto lineOf = [&](qsizetype at) {
+                    return broken.text1()->SendScintilla(B::SCI_LINEFROMPOSITION,
+                                                         long(broken.document->bytePosition(at)));
+                };
+                onDisplayLines = !wholeLines(broken, lineOf(start), lineOf(start) + rows) ||
+                                 !wholeLines(broken, lineOf(otherStart), lineOf(otherStart) + rows);
+                name = QStringLiteral("copy a rectangle at %1, %2 down, %3 across, paste it at %4")
+                           .arg(start)
+                           .arg(rows)
+                           .arg(columns)
+                           .arg(otherStart);
+                run = [&](FindEditor &e) {
+                    e.document->SetSelectionStart(start);
+                    selectRectangle(e, rows, columns);
+                    QTest::keyClick(e.text1(), Qt::Key_Insert, Qt::ControlModifier);
+                    e.document->SetSelectionStart(otherStart);
+                    QTest::keyClick(e.text1(), Qt::Key_Insert, Qt::ShiftModifier);
+                };
+            } else if (kind < 112) {
+                // Between the CR and the LF of a line break is no place the pointer can be.
+                qsizetype at = start;
+                const QString whole = plain.document->GetDocumentText();
+                if (at > 0 && at < whole.size() && whole[at - 1] == u'\r' && whole[at] == u'\n')
+                    --at;
+                name = QStringLiteral("drop %1 characters at %2").arg(dropped.size()).arg(at);
+                run = [&, at](FindEditor &e) { dropText(e, at, dropped); };
+            } else {
+                // An input method composing and committing, again and again,
+                // at the end of a display line of the long line.
+                QsciScintilla *brokenText1 = broken.text1();
+                const long line =
+                    brokenText1->SendScintilla(B::SCI_LINEFROMPOSITION, long(broken.document->bytePosition(start)));
+                const qsizetype at =
+                    broken.document->indexOfBytePosition(brokenText1->SendScintilla(B::SCI_GETLINEENDPOSITION, line));
+                // The model types what is committed character by character
+                // into its long line: a few hundred characters at the most.
+                const int commits = which % 4 == 0 ? 1 : std::clamp(int(500 / limitLongest), 1, 40);
+                const QString committed = which % 4 == 0 ? dropped.simplified().left(200) : text.simplified();
+                name = QStringLiteral("input method commits \"%1\" %2 times at %3")
+                           .arg(committed.left(20))
+                           .arg(commits)
+                           .arg(at);
+                run = [&, at, commits, committed](FindEditor &e) {
+                    e.document->SetSelectionStart(at);
+                    for (int i = 0; i < commits; ++i) {
+                        QInputMethodEvent composing(committed.left(2), {});
+                        QApplication::sendEvent(e.text1(), &composing);
+                        QInputMethodEvent event;
+                        event.setCommitString(committed);
+                        QApplication::sendEvent(e.text1(), &event);
+                    }
+                };
             }
             done << name;
             // Typing that reaches a display line's limit (see below).
@@ -268,17 +411,59 @@ private Q_SLOTS:
                 brokenText1->SendScintilla(B::SCI_GETLINEENDPOSITION, caretLine) -
                         brokenText1->SendScintilla(B::SCI_POSITIONFROMLINE, caretLine) + text.toUtf8().size() + 16 >
                     limitLongest;
+            // A list opens at the caret only where the caret is on a screen,
+            // and the model's long line keeps its view elsewhere: where one
+            // editor has a list open and the other none, both go without.
+            if (broken.text1()->SendScintilla(B::SCI_AUTOCACTIVE) != plain.text1()->SendScintilla(B::SCI_AUTOCACTIVE)) {
+                for (FindEditor *e : {&broken, &plain})
+                    e->text1()->SendScintilla(B::SCI_AUTOCCANCEL);
+            }
+            const QString brokenBefore = broken.document->GetDocumentText();
+            const qsizetype breaksBefore = broken.document->displayBreakCount();
+            const long longestBefore = longestDisplayLine(broken);
             for (FindEditor *e : {&broken, &plain}) {
+                // The model takes the text of the one with breaks afterwards
+                // (below): no need to lay rectangles out on its long line.
+                if (onDisplayLines && e == &plain)
+                    continue;
                 e->text1()->setFocus();
                 run(*e);
                 if (e == &broken)
                     clipboard.setText(clipboard.text()); // the same clipboard for the model
             }
+            // A rectangle copied is plain text from here on: the next paste is
+            // then the same for both, whichever copied last.
+            clipboard.setText(clipboard.text());
             const QByteArray where = QStringLiteral("seed %1, step %2 (%3), after: %4")
                                          .arg(seed)
                                          .arg(step)
                                          .arg(name, done.mid(std::max<qsizetype>(0, done.size() - 4)).join(u" | "))
                                          .toUtf8();
+            // Rectangles, drops and input methods break what they make too
+            // long, as typing does; a deletion across breaks may join display
+            // lines up to about twice the limit.
+            const bool breaksAsTyping = kind >= 86 && (kind < 92 || kind >= 100);
+            const long longest = longestDisplayLine(broken);
+            QVERIFY2(longest <= (breaksAsTyping ? std::max<long>(longestBefore, limitLongest) : 2 * limitLongest + 16),
+                     (where + ": a display line of " + QByteArray::number(longest) + " bytes").constData());
+            if (onDisplayLines) {
+                QVERIFY2(broken.document->lineBreakProblem().isEmpty(),
+                         (where + ": " + broken.document->lineBreakProblem()).constData());
+                const QString after = broken.document->GetDocumentText();
+                if (after != brokenBefore) {
+                    broken.text1()->undo();
+                    QVERIFY2(broken.document->GetDocumentText() == brokenBefore, where.constData());
+                    broken.text1()->redo();
+                    QVERIFY2(broken.document->GetDocumentText() == after, where.constData());
+                    QVERIFY2(broken.document->lineBreakProblem().isEmpty(), where.constData());
+                }
+                const qsizetype selectionStart = broken.document->SelectionStart();
+                for (FindEditor *e : {&broken, &plain}) {
+                    e->document->StartDocumentText(after);
+                    e->document->SetSelectionStart(selectionStart);
+                }
+                continue;
+            }
             const Seen b = seen(broken);
             const Seen p = seen(plain);
             if (b != p) {
@@ -293,7 +478,10 @@ private Q_SLOTS:
             // Typing into a display line at its limit takes its keys and break
             // in undo steps of their own, which the model does not have: both
             // start afresh from here, so Undo goes on agreeing.
-            if (kind >= 15 && kind < 35 && nearTheLimit) {
+            // So does what an input method commits there.
+            const bool committed = (kind >= 86 && kind < 92) || kind >= 112;
+            if ((kind >= 15 && kind < 35 && nearTheLimit) ||
+                (committed && broken.document->displayBreakCount() != breaksBefore)) {
                 const qsizetype selectionStart = p.selectionStart;
                 const qsizetype selectionLength = p.selectionLength;
                 for (FindEditor *e : {&broken, &plain}) {

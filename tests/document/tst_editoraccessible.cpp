@@ -4,11 +4,14 @@
 // character, and the changes announced with the page's offsets.
 #include "document/editoraccessibility.h"
 #include "document/editordocument.h"
+#include "document/pageloader.h"
 
 #include <Qsci/qsciscintilla.h>
 
 #include <QAccessible>
+#include <QFile>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBoundaryFinder>
 #include <QWidget>
@@ -50,6 +53,8 @@ struct Event
     QString text;
     int start = -1;
     int end = -1;
+    // What gave way to `text`, where the whole text was updated.
+    QString removed = {};
 };
 
 } // namespace
@@ -420,6 +425,59 @@ private Q_SLOTS:
         QCOMPARE(m_document->GetDocumentText(), page());
     }
 
+    // A page the loader reads on a worker is swapped in whole, with no change
+    // notifications of its own: the reader is told the old text gave way to
+    // the new one, and where the caret is, and follows the edits from there.
+    void openedPageIsAnnounced_data()
+    {
+        QTest::addColumn<int>("longLine");
+        QTest::newRow("large one-line page") << 600 * 1024;
+        QTest::newRow("small page") << 0;
+    }
+    void openedPageIsAnnounced()
+    {
+        QFETCH(int, longLine);
+        QString line;
+        for (int pieces = 120; line.size() < longLine; pieces *= 2)
+            line = ::longLine(pieces);
+        const QString opened = kFirstLine + line + QStringLiteral("\r\n") + kLastLine;
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("opened.html"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.write(opened.toUtf8()) > 0);
+        file.close();
+
+        m_document->StartDocumentText(QStringLiteral("old page"));
+        QsciScintilla *text1 = m_document->Text1();
+        text1->setFocus();
+        QAccessibleTextInterface *text = textInterface();
+        QCoreApplication::processEvents();
+        m_events.clear();
+        PageLoader loader(*m_document);
+        QCOMPARE(loader.load(path, {}), PageLoader::Outcome::Loaded);
+        QCOMPARE(m_document->GetDocumentText(), opened);
+        QCOMPARE(m_document->displayBreakCount() > 0, longLine > 0);
+        QCoreApplication::processEvents();
+        QVERIFY(hasEvent({QAccessible::TextUpdated, 0, opened, -1, -1, QStringLiteral("        ")}));
+        QVERIFY(hasEvent({QAccessible::TextCaretMoved, 0, {}}));
+        QCOMPARE(text->text(0, -1), opened);
+
+        // The next edits are told in the new text's offsets, and a second
+        // page drops all of the first as the reader was told it.
+        const int at = int(opened.size()) - 3;
+        m_document->SetSelectionStart(at);
+        m_events.clear();
+        QTest::keyClick(text1, Qt::Key_X);
+        QCoreApplication::processEvents();
+        QVERIFY(hasEvent({QAccessible::TextInserted, at, QStringLiteral("x")}));
+        m_events.clear();
+        QCOMPARE(loader.load(path, {}), PageLoader::Outcome::Loaded);
+        QCoreApplication::processEvents();
+        QVERIFY(hasEvent({QAccessible::TextUpdated, 0, opened, -1, -1, QString(opened.size() + 1, u' ')}));
+        QVERIFY(hasEvent({QAccessible::TextCaretMoved, 0, {}}));
+    }
+
     // While a screen reader listens, the component's own bridge is told of no
     // change (it would count from the start of the text and tell offsets that
     // count the breaks); once it stops, small pages get every notification again.
@@ -492,6 +550,13 @@ private:
             seen.text = removed.textRemoved();
             break;
         }
+        case QAccessible::TextUpdated: {
+            const auto &updated = static_cast<const QAccessibleTextUpdateEvent &>(event);
+            seen.position = updated.changePosition();
+            seen.text = updated.textInserted();
+            seen.removed = updated.textRemoved();
+            break;
+        }
         case QAccessible::TextCaretMoved:
             seen.position = static_cast<const QAccessibleTextCursorEvent &>(event).cursorPosition();
             break;
@@ -510,7 +575,7 @@ private:
     {
         for (const Event &event : m_events) {
             if (event.type == wanted.type && event.position == wanted.position && event.text == wanted.text &&
-                event.start == wanted.start && event.end == wanted.end)
+                event.start == wanted.start && event.end == wanted.end && event.removed == wanted.removed)
                 return true;
         }
         QString seen;

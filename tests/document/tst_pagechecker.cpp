@@ -5,6 +5,7 @@
 #include "core/pagetemplates.h"
 #include "document/editordocument.h"
 #include "document/filecommands.h"
+#include "document/linenumbermargin.h"
 #include "document/markupcommands.h"
 #include "document/pagechecker.h"
 #include "support/filebytes.h"
@@ -190,6 +191,63 @@ private Q_SLOTS:
         QVERIFY(m_document->Text1()->hasFocus());
         QTRY_VERIFY(QToolTip::isVisible());
         QCOMPARE(shownText(QToolTip::text()), QStringLiteral("<blinky> is not an HTML element"));
+    }
+
+    // A one-line page held in display lines: each problem far along the line
+    // is told at the page's own line and column, F8 goes to it, and its marker
+    // stands beside it, on a display line numbered as the page's line.
+    void problemsFarAlongALongLine()
+    {
+        QString filler;
+        while (filler.size() < 30000)
+            filler += u"<P>caf\u00e9 \U0001F33B</P>"_qs;
+        const QString line = filler + u"<BLINKY>x</BLINKY>"_qs + filler + u"<TABLE><TR><TD>x"_qs;
+        const QString page = pageWith(line);
+        openAndWait(page);
+        QVERIFY(m_document->displayBreakCount() > 10);
+        const int pageLine = int(page.left(page.indexOf(line)).count(QStringLiteral("\r\n"))) + 1;
+        const QString blinkyMessage = QStringLiteral("<blinky> is not an HTML element");
+        const QString tableMessage =
+            QStringLiteral("<table> opened on line %1 is not closed: </table> is missing").arg(pageLine);
+        const qsizetype lineStart = page.indexOf(line);
+        struct Expected
+        {
+            QString message;
+            qsizetype start;
+        };
+        const Expected expected[] = {{blinkyMessage, page.indexOf(u"<BLINKY>"_qs)},
+                                     {tableMessage, page.indexOf(u"<TABLE>"_qs)}};
+        QCOMPARE(m_checker->problems().size(), 2);
+        const auto *margin = m_document->Text1()->findChild<LineNumberMargin *>();
+        QVERIFY(margin);
+        m_document->SetSelectionStart(0);
+        for (int i = 0; i < 2; ++i) {
+            const PageProblem &problem = m_checker->problems()[i];
+            QCOMPARE(problem.message, expected[i].message);
+            QCOMPARE(problem.start, expected[i].start);
+            QCOMPARE(problem.line, pageLine);
+            // Columns count characters: the flowers are one each.
+            QCOMPARE(problem.column, int(page.mid(lineStart, problem.start - lineStart).toUcs4().size()) + 1);
+
+            m_checker->NextProblem();
+            QCOMPARE(m_document->SelectionStart(), expected[i].start);
+            QTRY_VERIFY(QToolTip::isVisible());
+            QCOMPARE(shownText(QToolTip::text()), expected[i].message);
+            QToolTip::hideText();
+
+            const long displayLine = send(B::SCI_LINEFROMPOSITION, long(m_document->bytePosition(problem.start)));
+            QVERIFY(displayLine > pageLine);
+            QVERIFY(marked(displayLine));
+            QVERIFY(!marked(displayLine - 1));
+            QCOMPARE(margin->label(displayLine), QString(QChar(LineNumberMargin::kContinuation)));
+            QCOMPARE(margin->label(pageLine - 1), QString::number(pageLine));
+            for (long between = pageLine; between < displayLine; ++between)
+                QCOMPARE(margin->label(between), QString(QChar(LineNumberMargin::kContinuation)));
+            const int y = int(send(B::SCI_POINTYFROMPOSITION, 0, send(B::SCI_POSITIONFROMLINE, displayLine))) +
+                          int(send(B::SCI_TEXTHEIGHT, 0)) / 2;
+            QsciScintilla *editor = m_document->Text1();
+            QCOMPARE(m_checker->toolTipAt(editor->marginWidth(0) + 2, y), expected[i].message);
+        }
     }
 
     void walkWithoutProblems()
