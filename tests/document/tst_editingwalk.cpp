@@ -475,10 +475,12 @@ private Q_SLOTS:
             QVERIFY2(broken.document->lineBreakProblem().isEmpty(),
                      (where + ": " + broken.document->lineBreakProblem()).constData());
             QVERIFY2(plain.document->lineBreakProblem().isEmpty(), where.constData());
-            // Typing into a display line at its limit takes its keys and break
-            // in undo steps of their own, which the model does not have: both
-            // start afresh from here, so Undo goes on agreeing.
-            // So does what an input method commits there.
+            // Typing that fills a display line right after a change of another
+            // kind (a line break, a paste) starts an undo step with its break,
+            // where the model's component joins the keys to that change; a
+            // run of typing itself stays one step (tst_longlines). What an
+            // input method commits there is a step of its own too. Both
+            // editors start afresh from here, so Undo goes on agreeing.
             const bool committed = (kind >= 86 && kind < 92) || kind >= 112;
             if ((kind >= 15 && kind < 35 && nearTheLimit) ||
                 (committed && broken.document->displayBreakCount() != breaksBefore)) {
