@@ -1,6 +1,6 @@
 // How long the file panel takes to show a large folder: the folder list, the
 // file list filtered by each tab's patterns.
-#include "core/filepanelpieces.h"
+#include "core/filepanel/filepanelpieces.h"
 #include "document/editordocument.h"
 #include "document/userprompts.h"
 #include "shell/filepanel.h"

@@ -1,6 +1,6 @@
 // How long the "Search & Replace" buttons take on large pages: Replace All of
 // 100 000 occurrences in a 10 MB page, and Find Again across a 10 MB and a 20 MB page.
-#include "core/search.h"
+#include "core/search/search.h"
 #include "document/editordocument.h"
 #include "document/findreplace.h"
 #include "document/userprompts.h"
@@ -141,7 +141,7 @@ int main(int argc, char **argv)
         }
 
         for (const bool caseSensitive : {true, false}) {
-            document->StartDocumentText(text);
+            document->startDocumentText(text);
             QCoreApplication::processEvents();
             dialog->Check1()->setChecked(caseSensitive);
             dialog->Text1()->setText(QStringLiteral("target"));
@@ -160,7 +160,7 @@ int main(int argc, char **argv)
     // Find Again: from the first line to the last across the whole page.
     for (const qsizetype size : {qsizetype(10'000'000), qsizetype(20'000'000)}) {
         const QString text = page(size, {});
-        document->StartDocumentText(text);
+        document->startDocumentText(text);
         QCoreApplication::processEvents();
         std::printf("Find Again page: %.1f MB of text\n", double(text.size()) / 1e6);
         for (const bool caseSensitive : {true, false}) {
@@ -170,7 +170,7 @@ int main(int argc, char **argv)
                 press(dialog->FindButton());
                 return press(dialog->FindNextButton());
             });
-            const bool right = document->SelectionStart() == text.size() - 12;
+            const bool right = document->selectionStart() == text.size() - 12;
             // After an edit the text has to be read out of the editor once more.
             const Timing cold = best(5, [&] {
                 press(dialog->FindButton());

@@ -11,8 +11,8 @@
 // peak resident set during one check. It measures; it never fails.
 #include "pagegenerator.h"
 
-#include "core/linkcheck.h"
-#include "core/pagecheck.h"
+#include "core/check/linkcheck.h"
+#include "core/check/pagecheck.h"
 #include "document/editordocument.h"
 #include "document/pagechecker.h"
 #include "document/pagecheckprocess.h"
@@ -184,8 +184,8 @@ void typing(const char *what, const QByteArray &page)
             window.resize(1000, 700);
             document->Text1()->setGeometry(0, 0, 1000, 700);
             window.show();
-            document->StartDocumentUtf8(page);
-            document->SetSelectionStart(document->TextLength() - 20);
+            document->startDocumentUtf8(page);
+            document->SetSelectionStart(document->textLength() - 20);
         }
         double keystroke()
         {

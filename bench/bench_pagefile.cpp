@@ -1,7 +1,7 @@
 // Open and save of a 20 MB page through the file commands, and the codec and
 // the safe write on their own. Prints milliseconds; asserts nothing.
-#include "core/pagefile.h"
-#include "core/safesave.h"
+#include "core/files/safesave.h"
+#include "core/page/pagefile.h"
 #include "document/editordocument.h"
 #include "document/filecommands.h"
 #include "document/userprompts.h"

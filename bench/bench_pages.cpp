@@ -19,8 +19,8 @@
 // Times are medians of several runs, in milliseconds. It measures; it never fails.
 #include "pagegenerator.h"
 
-#include "core/pagefile.h"
-#include "core/safesave.h"
+#include "core/files/safesave.h"
+#include "core/page/pagefile.h"
 #include "document/editoraccessibility.h"
 #include "document/editordocument.h"
 #include "document/filecommands.h"
@@ -337,9 +337,9 @@ int runTimes(const QString &path, int runs)
                 return msSince(timer);
             });
             row("first jump to the end (Ctrl+End, painted)", jump, jumpFloor);
-            const qsizetype length = document.TextLength();
+            const qsizetype length = document.textLength();
             const double block = medianOf(std::min(runs, 3), [&] {
-                return longestBlock([&] { files.OpenDocument(); }, [&] { return document.TextLength() == length; });
+                return longestBlock([&] { files.OpenDocument(); }, [&] { return document.textLength() == length; });
             });
             row("  longest UI-thread block during open", block);
         }
@@ -369,7 +369,7 @@ int runTimes(const QString &path, int runs)
             const double setText = medianOf(runs, [&] {
                 QElapsedTimer timer;
                 timer.start();
-                document.StartDocumentText(decoded.text);
+                document.startDocumentText(decoded.text);
                 return msSince(timer);
             });
             const double bareSetText = medianOf(runs, [&] {
@@ -379,7 +379,7 @@ int runTimes(const QString &path, int runs)
                 return msSince(timer);
             });
             const double paint = medianOf(runs, [&] {
-                document.StartDocumentText(decoded.text);
+                document.startDocumentText(decoded.text);
                 QElapsedTimer timer;
                 timer.start();
                 painted(editor);
@@ -394,7 +394,7 @@ int runTimes(const QString &path, int runs)
             });
             row("  read the file", read, read);
             row("  decode (PageFile::decode | fromUtf8)", decode, fromUtf8);
-            row("  set the text (StartDocumentText | SETTEXT)", setText, bareSetText);
+            row("  set the text (startDocumentText | SETTEXT)", setText, bareSetText);
             row("  first paint and idle", paint, barePaint);
         }
     }
@@ -484,7 +484,7 @@ int runTimes(const QString &path, int runs)
             press(dialog->FindButton());
             const double ms = press(dialog->FindNextButton());
             warmPresses.push_back(pressOnly);
-            right = right && document.SelectionStart() == lastNeedle;
+            right = right && document.selectionStart() == lastNeedle;
             return ms;
         });
         const double afterEdit = medianOf(runs, [&] {
@@ -609,7 +609,7 @@ int runTimes(const QString &path, int runs)
     files.OpenDocument();
     painted(editor);
     editor->setFocus();
-    const qsizetype length = document.TextLength();
+    const qsizetype length = document.textLength();
     const long defaultMask = editor->SendScintilla(B::SCI_GETMODEVENTMASK);
     for (const bool allEvents : {false, true}) {
         editor->SendScintilla(B::SCI_SETMODEVENTMASK, allEvents ? long(B::SC_MODEVENTMASKALL) : defaultMask);
@@ -794,7 +794,7 @@ int runLongLine(const QString &path, int runs, bool floors, bool unbroken)
     row("keystroke at the end (applied, painted)", key, keyFloor);
 
     step("keystroke in the middle (applied, painted)");
-    document.SetSelectionStart(document.TextLength() / 2);
+    document.SetSelectionStart(document.textLength() / 2);
     painted(editor);
     const double middle = medianOf(runs, [&] { return keyIn(editor); });
     row("keystroke in the middle (applied, painted)", middle);
@@ -833,7 +833,7 @@ int runScreenReaderTyping(const QString &path, int keys)
         return 0;
     }
     constexpr qsizetype kPaste = 13'000;
-    document.SetSelectionStart(document.TextLength() / 2);
+    document.SetSelectionStart(document.textLength() / 2);
     document.ReplaceSelection(PageGenerator::longLine(kPaste).left(kPaste));
     painted(editor);
     editor->setFocus();
@@ -913,7 +913,7 @@ int runMemory(const QString &path)
     row("  ... then Find, Find Again (MB)", peakRssMb());
     files.SaveDocumentAs();
     row("  ... then Save As (MB)", peakRssMb());
-    document.SetSelectionStart(document.TextLength());
+    document.SetSelectionStart(document.textLength());
     QTest::keyClick(document.Text1(), Qt::Key_X);
     painted(document.Text1());
     files.SaveDocument();
@@ -959,9 +959,9 @@ int runScale(const QString &path, int runs)
             return msSince(timer);
         }));
     step("longest UI-thread block during open");
-    const qsizetype length = document.TextLength();
+    const qsizetype length = document.textLength();
     row("longest UI-thread block during open", medianOf(runs, [&] {
-            return longestBlock([&] { files.OpenDocument(); }, [&] { return document.TextLength() == length; });
+            return longestBlock([&] { files.OpenDocument(); }, [&] { return document.textLength() == length; });
         }));
     step("first jump to the end (Ctrl+End, painted)");
     row("first jump to the end (Ctrl+End, painted)", medianOf(runs, [&] {
@@ -999,7 +999,7 @@ int runScale(const QString &path, int runs)
     dialog->Text1()->setText(QString::fromUtf16(PageGenerator::kNeedle));
     row("Find Again, first press after an edit", medianOf(runs, [&] {
             press(dialog->FindButton());
-            document.SetSelectionStart(document.SelectionStart() + document.SelectionLength() + 2);
+            document.SetSelectionStart(document.selectionStart() + document.selectionLength() + 2);
             document.ReplaceSelection(QStringLiteral("x"));
             const double ms = press(dialog->FindNextButton());
             editor->undo();

@@ -5,9 +5,9 @@
 // copy's timer takes once a second while typing goes on, sixty times. The
 // copy used to be the whole text every second; it is now a base (the page's
 // file itself for an opened page, else the text written once) and the edits.
-#include "core/fileidentity.h"
-#include "core/pagefile.h"
-#include "core/safesave.h"
+#include "core/files/fileidentity.h"
+#include "core/files/safesave.h"
+#include "core/page/pagefile.h"
 #include "document/editordocument.h"
 #include "document/filecommands.h"
 #include "document/recoverycopy.h"
@@ -66,7 +66,7 @@ QString sizeName(qsizetype bytes)
 // Bytes the copy writes in a minute of steady typing in the middle of the page.
 qint64 minuteOfTyping(EditorDocument &document, RecoveryCopy &recovery)
 {
-    document.SetSelectionStart(document.TextLength() / 2);
+    document.SetSelectionStart(document.textLength() / 2);
     const qint64 before = recovery.bytesWritten();
     for (int second = 0; second < 60; ++second) {
         for (int key = 0; key < 5; ++key)
@@ -107,7 +107,7 @@ int main(int argc, char **argv)
             if (opened)
                 files.OpenFile(path);
             else
-                document->StartDocumentUtf8(text);
+                document->startDocumentUtf8(text);
             QTemporaryDir copies;
             RecoveryCopy recovery(
                 *document, [&files] { return files.recoveryPage(); }, RecoveryStore(copies.path()));

@@ -1,7 +1,7 @@
 #include "app/commandline.h"
 
 #include "core/appidentity.h"
-#include "core/nativepath.h"
+#include "core/files/nativepath.h"
 
 namespace {
 

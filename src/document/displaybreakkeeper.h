@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/displaybreaks.h"
+#include "core/text/displaybreaks.h"
 
 #include <QByteArray>
 

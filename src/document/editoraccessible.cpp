@@ -79,7 +79,7 @@ QByteArray EditorAccessible::pageBytes(long start, long end) const
     return AccessibleEdits::pageBytes(m_editor, start, end);
 }
 
-int EditorAccessible::characterCount() const { return int(m_document.TextLength()); }
+int EditorAccessible::characterCount() const { return int(m_document.textLength()); }
 
 QString EditorAccessible::text(int startOffset, int endOffset) const
 {

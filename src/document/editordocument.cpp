@@ -1,6 +1,6 @@
 #include "document/editordocument.h"
 
-#include "core/pagelinebreaks.h"
+#include "core/text/pagelinebreaks.h"
 #include "document/editoraccessibility.h"
 #include "document/editortheme.h"
 #include "document/largepagetuning.h"
@@ -172,7 +172,7 @@ qsizetype EditorDocument::utf8Offset(qsizetype index) const { return m_text.utf8
 
 qsizetype EditorDocument::indexOfUtf8Offset(qsizetype offset) const { return m_text.indexOfUtf8Offset(offset); }
 
-qsizetype EditorDocument::TextLength() const { return m_text.textLength(); }
+qsizetype EditorDocument::textLength() const { return m_text.textLength(); }
 
 qsizetype EditorDocument::byteLength() const { return m_text.byteLength(); }
 
@@ -284,9 +284,9 @@ void EditorDocument::SetDocumentText(const QString &text)
     send(B::SCI_GOTOPOS, 0);
 }
 
-void EditorDocument::StartDocumentText(const QString &text) { StartDocumentUtf8(text.toUtf8()); }
+void EditorDocument::startDocumentText(const QString &text) { startDocumentUtf8(text.toUtf8()); }
 
-void EditorDocument::StartDocumentUtf8(const QByteArray &utf8)
+void EditorDocument::startDocumentUtf8(const QByteArray &utf8)
 {
     using B = QsciScintillaBase;
     {
@@ -338,9 +338,9 @@ void EditorDocument::startText(std::unique_ptr<PageBuilder> text)
     Q_EMIT m_text1->linesChanged();
 }
 
-bool EditorDocument::IsModified() const { return m_markedUnsaved || send(QsciScintillaBase::SCI_GETMODIFY) != 0; }
+bool EditorDocument::isModified() const { return m_markedUnsaved || send(QsciScintillaBase::SCI_GETMODIFY) != 0; }
 
-void EditorDocument::SetSavePoint()
+void EditorDocument::setSavePoint()
 {
     m_markedUnsaved = false;
     m_undoSteps.endRun();
@@ -348,7 +348,7 @@ void EditorDocument::SetSavePoint()
     noteModification();
 }
 
-void EditorDocument::MarkUnsaved()
+void EditorDocument::markUnsaved()
 {
     m_markedUnsaved = true;
     noteModification();
@@ -356,7 +356,7 @@ void EditorDocument::MarkUnsaved()
 
 void EditorDocument::noteModification()
 {
-    const bool modified = IsModified();
+    const bool modified = isModified();
     if (modified == m_modified)
         return;
     m_modified = modified;
@@ -395,7 +395,7 @@ void EditorDocument::replaceRange(qsizetype start, qsizetype end, QStringView te
 void EditorDocument::replaceRange(qsizetype start, qsizetype end, const QByteArray &utf8, qsizetype caretOffset)
 {
     using B = QsciScintillaBase;
-    const qsizetype length = TextLength();
+    const qsizetype length = textLength();
     start = std::clamp<qsizetype>(start, 0, length);
     end = std::clamp<qsizetype>(end, start, length);
     if (utf8.isEmpty() && start == end)
@@ -419,7 +419,7 @@ void EditorDocument::SetSelectionStart(qsizetype position)
 void EditorDocument::SetSelectionLength(qsizetype length)
 {
     using B = QsciScintillaBase;
-    const qsizetype start = SelectionStart();
+    const qsizetype start = selectionStart();
     const long anchor = send(B::SCI_GETSELECTIONSTART);
     // The selection ends before a break that stands at its end.
     const qsizetype end = std::max<qsizetype>(
@@ -427,15 +427,15 @@ void EditorDocument::SetSelectionLength(qsizetype length)
     send(B::SCI_SETSEL, anchor, long(end));
 }
 
-qsizetype EditorDocument::SelectionStart() const
+qsizetype EditorDocument::selectionStart() const
 {
     return indexOfBytePosition(send(QsciScintillaBase::SCI_GETSELECTIONSTART));
 }
 
-qsizetype EditorDocument::SelectionLength() const
+qsizetype EditorDocument::selectionLength() const
 {
     const long end = send(QsciScintillaBase::SCI_GETSELECTIONEND);
-    return indexOfBytePosition(end) - SelectionStart();
+    return indexOfBytePosition(end) - selectionStart();
 }
 
 void EditorDocument::FocusEditor() { m_text1->setFocus(Qt::OtherFocusReason); }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/displaybreaks.h"
+#include "core/text/displaybreaks.h"
 #include "document/displaybreakkeeper.h"
 #include "document/largepagetuning.h"
 #include "document/pagebuilder.h"
@@ -59,21 +59,21 @@ public:
     void SetSelectionLength(qsizetype length);
     void FocusEditor();
 
-    qsizetype SelectionStart() const;
-    qsizetype SelectionLength() const;
-    qsizetype TextLength() const;
+    qsizetype selectionStart() const;
+    qsizetype selectionLength() const;
+    qsizetype textLength() const;
     // The text's length in UTF-8 bytes.
     qsizetype byteLength() const;
 
     // Starts the text afresh: no undo history, and the save point is here.
     // Used for templates and for opened files, which the user cannot undo into.
-    void StartDocumentText(const QString &text);
+    void startDocumentText(const QString &text);
     // The same from UTF-8 bytes, which the editor takes as they are (valid
     // UTF-8 with CR LF line breaks only).
-    void StartDocumentUtf8(const QByteArray &utf8);
+    void startDocumentUtf8(const QByteArray &utf8);
     // A text built away from the user-interface thread, for pages too large
     // to take in at once (PageBuilder): beginText makes it (on any thread),
-    // and startText shows it as StartDocumentUtf8 would.
+    // and startText shows it as startDocumentUtf8 would.
     // Null when the editor cannot make one. With room for `expectedBytes`
     // bytes (more only grows it); it may be called on the thread that fills
     // the text, as it touches nothing the editor shows.
@@ -90,15 +90,15 @@ public:
     QByteArray utf8Copy(qsizetype start, qsizetype end) const;
     // Whether the text has changed since it was started or the save point was
     // set, or was started as unsaved edits.
-    bool IsModified() const;
+    bool isModified() const;
     // The text as it is counts as unsaved edits until the next save point or
     // start, even where Undo goes back to it: text brought back after a crash,
     // which no file on disk holds.
-    void MarkUnsaved();
+    void markUnsaved();
     // Goes up with every change of the text (typing, undo, every operation), so a
     // copy of the text taken at one count is still good while the count is the same.
     quint64 textChangeCount() const { return m_textChangeCount; }
-    void SetSavePoint();
+    void setSavePoint();
     // Reports at once, through textEdited, a change of the text not yet
     // reported (an insertion waits until its bytes are in).
     void reportEdits();
@@ -147,7 +147,7 @@ Q_SIGNALS:
     // them out is not reported. In order, each by the next change at the
     // latest, or by reportEdits().
     void textEdited(qsizetype offset, qsizetype removed, const QByteArray &inserted);
-    // The text was started afresh (StartDocumentUtf8, startText): changes
+    // The text was started afresh (startDocumentUtf8, startText): changes
     // reported before it were made to another text.
     void textStarted();
 

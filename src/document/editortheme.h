@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/editorcolours.h"
+#include "core/writing/editorcolours.h"
 
 #include <QColor>
 #include <QObject>

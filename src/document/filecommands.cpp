@@ -1,8 +1,8 @@
 #include "document/filecommands.h"
 
-#include "core/nativepath.h"
-#include "core/pagetemplates.h"
-#include "core/safesave.h"
+#include "core/files/nativepath.h"
+#include "core/files/safesave.h"
+#include "core/page/pagetemplates.h"
 #include "document/editordocument.h"
 #include "document/pageloader.h"
 #include "document/printing.h"
@@ -119,7 +119,7 @@ FileCommands::Write FileCommands::writePage(const QString &path)
     FileIdentity written;
     if (!SafeSave::writeFile(path, bytes, &m_failure, &written))
         return Write::Failed;
-    m_document.SetSavePoint();
+    m_document.setSavePoint();
     m_pageFile = path;
     m_pageFileIdentity = written;
     m_changeAskedAbout = {};
@@ -201,7 +201,7 @@ void FileCommands::SaveDocumentAs() { saveThroughDialog(); }
 
 void FileCommands::startNewPage()
 {
-    m_document.StartDocumentText(PageTemplates::NewPage());
+    m_document.startDocumentText(PageTemplates::NewPage());
     m_format = PageFile::Format();
     // The new page belongs to no file yet.
     m_pageFile.clear();
@@ -214,7 +214,7 @@ void FileCommands::startNewPage()
 void FileCommands::NewDocument()
 {
     // A saved page that was edited since is guarded too.
-    if ((Saved == kFalse || m_document.IsModified()) && askToSave() == Go::Stop)
+    if ((Saved == kFalse || m_document.isModified()) && askToSave() == Go::Stop)
         return;
     startNewPage();
 }
@@ -233,21 +233,21 @@ void FileCommands::CloseDocument()
 
 bool FileCommands::Exit()
 {
-    if (Saved == kTrue && !m_document.IsModified())
+    if (Saved == kTrue && !m_document.isModified())
         return true;
     return askToSave() == Go::On;
 }
 
 bool FileCommands::CanCloseWindow()
 {
-    if (!m_document.IsModified())
+    if (!m_document.isModified())
         return true;
     return askToSave() == Go::On;
 }
 
 void FileCommands::OpenDocument()
 {
-    if (m_document.IsModified() && askToSave() == Go::Stop)
+    if (m_document.isModified() && askToSave() == Go::Stop)
         return;
 
     m_dialog.Filter = kOpenFilter;
@@ -261,7 +261,7 @@ void FileCommands::OpenDocument()
 
 bool FileCommands::OpenFile(const QString &path)
 {
-    if (m_document.IsModified() && askToSave() == Go::Stop)
+    if (m_document.isModified() && askToSave() == Go::Stop)
         return false;
     // From here on the file stands where the dialog's confirmed name would.
     const QString saveTarget = m_dialog.FileName;
@@ -333,7 +333,7 @@ void FileCommands::checkFileOnDisk()
     const QScopedValueRollback checking(m_checkingFile, true);
     m_changeAskedAbout = now;
     const QString path = m_pageFile;
-    if (m_document.IsModified()) {
+    if (m_document.isModified()) {
         m_prompts.showMessage(changedWhileEdited(path));
     } else if (m_prompts.message(reloadQuestion(path), QString(), UserPrompts::Buttons::YesNo) ==
                UserPrompts::Answer::Yes) {
@@ -363,10 +363,10 @@ RecoveryStore::Page FileCommands::recoveryPage() const
 void FileCommands::restoreRecovered(const RecoveryStore::Copy &copy)
 {
     if (PageFile::isValidUtf8(copy.text))
-        m_document.StartDocumentUtf8(copy.text);
+        m_document.startDocumentUtf8(copy.text);
     else
-        m_document.StartDocumentText(QString::fromUtf8(copy.text));
-    m_document.MarkUnsaved();
+        m_document.startDocumentText(QString::fromUtf8(copy.text));
+    m_document.markUnsaved();
     // The page is written back as it was read, as if the program had not stopped.
     m_format = PageFile::Format();
     if (!copy.page.encoding.isEmpty())

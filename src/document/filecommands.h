@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/fileidentity.h"
+#include "core/files/fileidentity.h"
+#include "core/files/recoverystore.h"
 #include "core/flags.h"
-#include "core/pagefile.h"
-#include "core/recoverystore.h"
+#include "core/page/pagefile.h"
 #include "document/commondialog.h"
 #include "document/insertedaddresses.h"
 #include "document/pageloader.h"

@@ -2,7 +2,7 @@
 
 #include "document/editordocument.h"
 
-#include "core/systemmemory.h"
+#include "core/files/systemmemory.h"
 
 #include <QWidget>
 
@@ -54,7 +54,7 @@ qsizetype FindReplace::search(qsizetype start, QStringView findText, Qt::CaseSen
     const Search::Finder finder(findText, cs);
     if (!findText.isEmpty() && !finder.searchesUtf8())
         return Search::search(start, text(), findText, cs);
-    const qsizetype length = m_document.TextLength();
+    const qsizetype length = m_document.textLength();
     const std::optional<qsizetype> from = Search::searchIndex(start, length);
     if (!from)
         return 0;
@@ -68,9 +68,9 @@ qsizetype FindReplace::search(qsizetype start, QStringView findText, Qt::CaseSen
     return at < 0 ? 0 : m_document.indexOfUtf8Offset(at) + 1;
 }
 
-qsizetype FindReplace::selectionStart() { return m_document.SelectionStart(); }
+qsizetype FindReplace::selectionStart() { return m_document.selectionStart(); }
 
-qsizetype FindReplace::selectionLength() { return m_document.SelectionLength(); }
+qsizetype FindReplace::selectionLength() { return m_document.selectionLength(); }
 
 void FindReplace::replaceSelection(const QString &text) { m_document.ReplaceSelection(text); }
 
@@ -96,9 +96,9 @@ void FindReplace::applyEdit(const Search::TextEdit &edit)
         m_document.replaceRange(edit.start, edit.end, edit.text.toUtf8(),
                                 inside == size ? -1 : QStringView(edit.text).first(inside).toUtf8().size());
     } else {
-        const qsizetype tail = m_document.TextLength() - edit.end;
+        const qsizetype tail = m_document.textLength() - edit.end;
         m_document.replaceRange(edit.start, edit.end, edit.text);
-        m_document.SetSelectionStart(m_document.TextLength() - tail + (inside - size));
+        m_document.SetSelectionStart(m_document.textLength() - tail + (inside - size));
     }
 }
 
@@ -114,9 +114,9 @@ bool FindReplace::replaceAll(qsizetype searchPos, const Search::Press &press)
     if (press.findText.isEmpty() || !finder.searchesUtf8() || halves)
         return Search::Editor::replaceAll(searchPos, press);
 
-    const qsizetype textUnits = m_document.TextLength();
-    const qsizetype selStart = std::clamp<qsizetype>(m_document.SelectionStart(), 0, textUnits);
-    const qsizetype selEnd = selStart + std::clamp<qsizetype>(m_document.SelectionLength(), 0, textUnits - selStart);
+    const qsizetype textUnits = m_document.textLength();
+    const qsizetype selStart = std::clamp<qsizetype>(m_document.selectionStart(), 0, textUnits);
+    const qsizetype selEnd = selStart + std::clamp<qsizetype>(m_document.selectionLength(), 0, textUnits - selStart);
     Search::Utf8ReplaceAll in;
     in.selectionStart = m_document.utf8Offset(selStart);
     in.selectionEnd = m_document.utf8Offset(selEnd);
@@ -180,7 +180,7 @@ void FindReplace::activateMainWindow()
 
 bool FindReplace::canHold(const Search::ReplaceAllSize &size)
 {
-    return canHold(size, m_document.TextLength(), m_document.byteLength());
+    return canHold(size, m_document.textLength(), m_document.byteLength());
 }
 
 bool FindReplace::canHold(const Search::ReplaceAllSize &size, qsizetype textUnits, qsizetype textBytes) const

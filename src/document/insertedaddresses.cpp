@@ -1,6 +1,6 @@
 #include "document/insertedaddresses.h"
 
-#include "core/filepanelpieces.h"
+#include "core/filepanel/filepanelpieces.h"
 #include "document/editordocument.h"
 
 #include <Qsci/qsciscintilla.h>
@@ -87,8 +87,8 @@ int InsertedAddresses::rewriteFor(const QString &pageFile, bool utf8)
     if (rewrites.empty())
         return 0;
 
-    qsizetype selectionStart = m_document.SelectionStart();
-    const qsizetype selectionLength = m_document.SelectionLength();
+    qsizetype selectionStart = m_document.selectionStart();
+    const qsizetype selectionLength = m_document.selectionLength();
     send(B::SCI_BEGINUNDOACTION);
     // From the end, so the places still to change stay where they were.
     for (auto rewrite = rewrites.rbegin(); rewrite != rewrites.rend(); ++rewrite) {

@@ -1,6 +1,6 @@
 #include "document/linenumbermargin.h"
 
-#include "core/displaybreaks.h"
+#include "core/text/displaybreaks.h"
 
 #include <Qsci/qscilexer.h>
 #include <Qsci/qsciscintilla.h>

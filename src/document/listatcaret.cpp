@@ -1,6 +1,6 @@
 #include "document/listatcaret.h"
 
-#include "core/screenplacement.h"
+#include "core/layout/screenplacement.h"
 
 #include <Qsci/qsciscintillabase.h>
 

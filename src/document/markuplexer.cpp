@@ -1,7 +1,7 @@
 #include "document/markuplexer.h"
 
-#include "core/editorcolours.h"
-#include "core/markupcolouring.h"
+#include "core/writing/editorcolours.h"
+#include "core/writing/markupcolouring.h"
 
 #include <Qsci/qsciscintilla.h>
 

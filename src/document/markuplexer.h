@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/markupcolouring.h"
+#include "core/writing/markupcolouring.h"
 
 #include <Qsci/qscilexercustom.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/displaybreaks.h"
-#include "core/utf16positions.h"
+#include "core/text/displaybreaks.h"
+#include "core/text/utf16positions.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/linkcheck.h"
-#include "core/pagecheck.h"
+#include "core/check/linkcheck.h"
+#include "core/check/pagecheck.h"
 #include "document/pagecheckprocess.h"
 #include "document/sourceediting.h"
 

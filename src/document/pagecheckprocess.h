@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/pagecheck.h"
-#include "core/pagecheckwire.h"
+#include "core/check/pagecheck.h"
+#include "core/check/pagecheckwire.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>

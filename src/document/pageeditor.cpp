@@ -1,6 +1,6 @@
 #include "document/pageeditor.h"
 
-#include "core/displaybreaks.h"
+#include "core/text/displaybreaks.h"
 #include "document/displaybreakkeeper.h"
 #include "document/editordocument.h"
 #include "document/linenumbermargin.h"
@@ -365,8 +365,8 @@ void PageEditor::dropEvent(QDropEvent *event)
     m_document.breakKeeper().breakWhatItInserts([&] {
         QsciScintilla::dropEvent(event);
         if (event->isAccepted()) {
-            start = m_document.SelectionStart();
-            length = m_document.SelectionLength();
+            start = m_document.selectionStart();
+            length = m_document.selectionLength();
         }
     });
     if (start >= 0) {

@@ -1,9 +1,9 @@
 #include "document/pageloader.h"
 
-#include "core/editorbytesstream.h"
-#include "core/fileidentity.h"
-#include "core/nativepath.h"
-#include "core/systemmemory.h"
+#include "core/files/fileidentity.h"
+#include "core/files/nativepath.h"
+#include "core/files/systemmemory.h"
+#include "core/page/editorbytesstream.h"
 #include "document/editordocument.h"
 #include "document/loadprogress.h"
 #include "document/typeahead.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/pagefile.h"
+#include "core/page/pagefile.h"
 
 #include <QByteArray>
 #include <QObject>

@@ -34,7 +34,7 @@ RecoveryCopy::RecoveryCopy(EditorDocument &document, Describe describe, Recovery
                        },
                        Qt::QueuedConnection);
                })
-    , m_fromSavePoint(!document.IsModified())
+    , m_fromSavePoint(!document.isModified())
 {
     m_timer.setSingleShot(true);
     m_timer.setInterval(kDelayMs);
@@ -112,7 +112,7 @@ void RecoveryCopy::cannotWrite(const QString &reason)
 
 void RecoveryCopy::takeCopy()
 {
-    if (!m_document.IsModified()) {
+    if (!m_document.isModified()) {
         removeCopy();
         return;
     }
@@ -204,7 +204,7 @@ void RecoveryCopy::removeCopy()
 void RecoveryCopy::writeNow()
 {
     m_timer.stop();
-    if (!m_document.IsModified()) {
+    if (!m_document.isModified()) {
         removeCopy();
         return;
     }

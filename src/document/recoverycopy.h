@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/recoveryjournal.h"
-#include "core/recoverystore.h"
-#include "core/recoverywriter.h"
+#include "core/files/recoveryjournal.h"
+#include "core/files/recoverystore.h"
+#include "core/files/recoverywriter.h"
 
 #include <QDeadlineTimer>
 #include <QObject>

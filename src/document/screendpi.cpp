@@ -1,6 +1,6 @@
 #include "document/screendpi.h"
 
-#include "core/twips.h"
+#include "core/layout/twips.h"
 
 #include <QApplication>
 #include <QFontInfo>

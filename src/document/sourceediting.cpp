@@ -1,7 +1,7 @@
 #include "document/sourceediting.h"
 
-#include "core/markupcolouring.h"
-#include "core/tagscan.h"
+#include "core/check/tagscan.h"
+#include "core/writing/markupcolouring.h"
 #include "document/listatcaret.h"
 
 #include <Qsci/qscilexer.h>

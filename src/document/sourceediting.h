@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/markupcompletion.h"
+#include "core/writing/markupcompletion.h"
 
 #include <QByteArray>
 #include <QObject>

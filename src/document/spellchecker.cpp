@@ -1,6 +1,6 @@
 #include "document/spellchecker.h"
 
-#include "core/spellingwords.h"
+#include "core/writing/spellingwords.h"
 #include "document/editordocument.h"
 #include "document/editortheme.h"
 

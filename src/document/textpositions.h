@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/utf16positions.h"
+#include "core/text/utf16positions.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

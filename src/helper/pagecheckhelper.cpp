@@ -9,8 +9,8 @@
 // kAddressSpaceBytes of address space, and each check runs on a thread with
 // the stack PageCheck::kStackBytes that Tidy's depth needs. The program
 // watches the time and kills the process when a check takes too long.
-#include "core/pagecheck.h"
-#include "core/pagecheckwire.h"
+#include "core/check/pagecheck.h"
+#include "core/check/pagecheckwire.h"
 
 #include <tidy.h>
 #include <tidybuffio.h>

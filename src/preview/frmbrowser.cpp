@@ -1,8 +1,8 @@
 #include "preview/frmbrowser.h"
 
-#include "core/nativepath.h"
-#include "core/previewlayout.h"
-#include "core/twips.h"
+#include "core/files/nativepath.h"
+#include "core/layout/previewlayout.h"
+#include "core/layout/twips.h"
 #include "document/screendpi.h"
 #include "preview/previewpage.h"
 #include "preview/previewsandbox.h"

@@ -1,6 +1,6 @@
 #include "preview/mdiform1.h"
 
-#include "core/twips.h"
+#include "core/layout/twips.h"
 #include "document/screendpi.h"
 
 #include <QMdiArea>

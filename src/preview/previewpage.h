@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/pagedialoglimit.h"
+#include "core/layout/pagedialoglimit.h"
 #include "preview/previewdialog.h"
 
 #include <QElapsedTimer>

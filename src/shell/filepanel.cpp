@@ -1,7 +1,7 @@
 #include "shell/filepanel.h"
 
-#include "core/nativepath.h"
-#include "core/volumes.h"
+#include "core/filepanel/volumes.h"
+#include "core/files/nativepath.h"
 #include "document/editordocument.h"
 #include "document/insertedaddresses.h"
 #include "document/userprompts.h"
@@ -215,7 +215,7 @@ void FilePanel::File1_DblClick()
         return;
     const FilePanelPieces::Page page = m_page ? m_page() : FilePanelPieces::Page();
     const QString piece = FilePanelPieces::pieceFor(selectedTab(), m_filePath, name, page);
-    const qsizetype at = m_document.SelectionStart();
+    const qsizetype at = m_document.selectionStart();
     m_document.ReplaceSelection(piece);
     if (m_inserted && page.fileName.isEmpty()) {
         // The address stands between the piece's first two quote marks.

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/filepanelpieces.h"
-#include "core/volumesource.h"
+#include "core/filepanel/filepanelpieces.h"
+#include "core/filepanel/volumesource.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,10 +1,10 @@
 #include "shell/frmcode.h"
 
 #include "core/appidentity.h"
-#include "core/mainlayout.h"
-#include "core/nativepath.h"
-#include "core/pagetemplates.h"
-#include "core/twips.h"
+#include "core/files/nativepath.h"
+#include "core/layout/mainlayout.h"
+#include "core/layout/twips.h"
+#include "core/page/pagetemplates.h"
 #include "document/editordocument.h"
 #include "document/filecommands.h"
 #include "document/findreplace.h"
@@ -212,7 +212,7 @@ void FrmCode::offerRecovery()
 void FrmCode::Form_Load()
 {
     m_filePanel->Form_Load();
-    m_document->StartDocumentText(PageTemplates::StartupPage());
+    m_document->startDocumentText(PageTemplates::StartupPage());
     m_files->Saved = kFalse;
     // The page is what the user came for: typing goes there from the start.
     m_document->FocusEditor();

@@ -1,6 +1,6 @@
 #include "shell/frmfind.h"
 
-#include "core/twips.h"
+#include "core/layout/twips.h"
 #include "document/screendpi.h"
 #include "document/userprompts.h"
 

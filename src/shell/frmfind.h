@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/findcommands.h"
+#include "core/search/findcommands.h"
 #include "document/findreplace.h"
 
 #include <QDialog>

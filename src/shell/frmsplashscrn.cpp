@@ -1,7 +1,7 @@
 #include "shell/frmsplashscrn.h"
 
 #include "core/appidentity.h"
-#include "core/twips.h"
+#include "core/layout/twips.h"
 #include "document/screendpi.h"
 
 #include <QFrame>

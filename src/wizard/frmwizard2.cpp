@@ -1,7 +1,7 @@
 #include "wizard/frmwizard2.h"
 
-#include "core/wizardanswers.h"
-#include "core/wizardtexts.h"
+#include "core/wizard/wizardanswers.h"
+#include "core/wizard/wizardtexts.h"
 #include "wizard/pagewizard.h"
 #include "wizard/picturebutton.h"
 

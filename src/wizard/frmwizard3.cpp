@@ -1,8 +1,8 @@
 #include "wizard/frmwizard3.h"
 
-#include "core/pagegenerator.h"
-#include "core/wizardanswers.h"
-#include "core/wizardtexts.h"
+#include "core/wizard/pagegenerator.h"
+#include "core/wizard/wizardanswers.h"
+#include "core/wizard/wizardtexts.h"
 #include "document/editordocument.h"
 #include "document/userprompts.h"
 #include "wizard/pagewizard.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/wizardanswers.h"
+#include "core/wizard/wizardanswers.h"
 #include "wizard/frmwizard.h"
 #include "wizard/frmwizard2.h"
 #include "wizard/frmwizard3.h"

@@ -1,6 +1,6 @@
 #include "wizard/wizardstep.h"
 
-#include "core/twips.h"
+#include "core/layout/twips.h"
 #include "document/screendpi.h"
 #include "wizard/picturebutton.h"
 

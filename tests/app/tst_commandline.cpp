@@ -1,7 +1,7 @@
 // The command line: which arguments name the page to open, and which ask for
 // the help or the version.
 #include "app/commandline.h"
-#include "core/nativepath.h"
+#include "core/files/nativepath.h"
 
 #include <QStandardPaths>
 #include <QTest>

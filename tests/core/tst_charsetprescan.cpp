@@ -1,6 +1,6 @@
-#include "core/charsetprescan.h"
-#include "core/encodinglabels.h"
-#include "core/pagefile.h"
+#include "core/page/charsetprescan.h"
+#include "core/page/encodinglabels.h"
+#include "core/page/pagefile.h"
 
 #include <QSet>
 #include <QStringDecoder>

@@ -1,6 +1,6 @@
 // Where display breaks go in a long line, and the table that follows them
 // through the editor's insertions, removals and undo history.
-#include "core/displaybreaks.h"
+#include "core/text/displaybreaks.h"
 
 #include <QRandomGenerator>
 #include <QTest>

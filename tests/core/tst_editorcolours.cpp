@@ -1,6 +1,6 @@
 // The editor's light and dark colour sets: every colour of text readable on
 // what it stands on, and the contrast figure itself.
-#include "core/editorcolours.h"
+#include "core/writing/editorcolours.h"
 
 #include <QStandardPaths>
 #include <QTest>

@@ -1,9 +1,9 @@
 // The file panel's pure parts: pattern matching, the inserted pieces, the
 // addresses they carry, which volumes count as drives, and the per-volume
 // current folder.
-#include "core/filepanelpieces.h"
-#include "core/nativepath.h"
-#include "core/volumes.h"
+#include "core/filepanel/filepanelpieces.h"
+#include "core/filepanel/volumes.h"
+#include "core/files/nativepath.h"
 #include "support/foldervolumes.h"
 
 #include <QDir>

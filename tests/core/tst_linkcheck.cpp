@@ -1,9 +1,9 @@
 // The page's local addresses against a scratch site on the disk: what is
 // found, what is not and why, and what is never looked at.
-#include "core/linkcheck.h"
-#include "core/nativepath.h"
-#include "core/pagegenerator.h"
-#include "core/pagetemplates.h"
+#include "core/check/linkcheck.h"
+#include "core/files/nativepath.h"
+#include "core/page/pagetemplates.h"
+#include "core/wizard/pagegenerator.h"
 
 #include <QTemporaryDir>
 #include <QTest>

@@ -2,7 +2,7 @@
 // mark-up gets, what a line break inside a tag, a comment, a script or a
 // style sheet carries over, and that starting at any line gives what reading
 // through gives.
-#include "core/markupcolouring.h"
+#include "core/writing/markupcolouring.h"
 
 #include <QRandomGenerator>
 #include <QStandardPaths>

@@ -1,8 +1,8 @@
 // The element and attribute table the editor completes from, and the reading
 // of what to offer at the caret.
-#include "core/htmlelements.h"
-#include "core/markupcolouring.h"
-#include "core/markupcompletion.h"
+#include "core/writing/htmlelements.h"
+#include "core/writing/markupcolouring.h"
+#include "core/writing/markupcompletion.h"
 
 #include <QRandomGenerator>
 #include <QTest>

@@ -1,5 +1,5 @@
 // Paths whose bytes are not all UTF-8, held in a QString without losing a byte.
-#include "core/nativepath.h"
+#include "core/files/nativepath.h"
 
 #include <QDir>
 #include <QFileInfo>

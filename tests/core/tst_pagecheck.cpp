@@ -1,10 +1,10 @@
 // The page check on its own: one known mistake per page, found with its kind
 // and its range in the editor's units; the pages and pieces the program writes
 // itself report nothing; the limits; and nothing printed.
-#include "core/filepanelpieces.h"
-#include "core/pagecheck.h"
-#include "core/pagegenerator.h"
-#include "core/pagetemplates.h"
+#include "core/check/pagecheck.h"
+#include "core/filepanel/filepanelpieces.h"
+#include "core/page/pagetemplates.h"
+#include "core/wizard/pagegenerator.h"
 
 #include <QDir>
 #include <QFile>

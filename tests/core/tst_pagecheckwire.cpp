@@ -1,7 +1,7 @@
 // The frames the program and its page-check helper send each other: results
 // come back as they went, whatever is cut short or out of range is refused,
 // and frames are whole however the bytes arrive.
-#include "core/pagecheckwire.h"
+#include "core/check/pagecheckwire.h"
 
 #include <QTest>
 #include <QtEndian>

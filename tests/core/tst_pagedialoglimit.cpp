@@ -1,5 +1,5 @@
 // How many of a page's script dialogs the preview shows.
-#include "core/pagedialoglimit.h"
+#include "core/layout/pagedialoglimit.h"
 
 #include <QStandardPaths>
 #include <QTest>

@@ -1,5 +1,5 @@
-#include "core/editorbytesstream.h"
-#include "core/pagefile.h"
+#include "core/page/editorbytesstream.h"
+#include "core/page/pagefile.h"
 
 #include <QRandomGenerator>
 #include <QSet>

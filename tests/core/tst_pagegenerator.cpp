@@ -1,6 +1,6 @@
 // The page generator against golden pages stored byte for byte (CR LF, no
 // final line break).
-#include "core/pagegenerator.h"
+#include "core/wizard/pagegenerator.h"
 
 #include <QFile>
 #include <QStandardPaths>

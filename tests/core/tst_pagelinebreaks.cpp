@@ -1,6 +1,6 @@
 // What goes into the page holds its line breaks as CR LF, and an edit never
 // leaves half of one: the line breaks the editor shows are the text's.
-#include "core/pagelinebreaks.h"
+#include "core/text/pagelinebreaks.h"
 
 #include <QRandomGenerator>
 #include <QTest>

@@ -1,5 +1,5 @@
 // The preview's resize rule, in twips.
-#include "core/previewlayout.h"
+#include "core/layout/previewlayout.h"
 
 #include <QStandardPaths>
 #include <QTest>

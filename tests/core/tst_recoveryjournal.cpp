@@ -1,8 +1,8 @@
 // The recovery copy's format: its records (cut off, damaged, empty), the
 // edits folded into one record per burst, and a copy read back with its base
 // in the copy or in the page's file, whole, damaged or changed since.
-#include "core/recoveryjournal.h"
-#include "core/recoverystore.h"
+#include "core/files/recoveryjournal.h"
+#include "core/files/recoverystore.h"
 
 #include "support/filebytes.h"
 

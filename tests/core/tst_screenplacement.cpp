@@ -1,5 +1,5 @@
 // Where a list that opens at the caret may open, among the screens.
-#include "core/screenplacement.h"
+#include "core/layout/screenplacement.h"
 
 #include <QStandardPaths>
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "core/findcommands.h"
+#include "core/search/findcommands.h"
 #include "support/stringeditor.h"
 
 #include <QRandomGenerator>

@@ -1,6 +1,6 @@
 // Which words of a page the spelling check reads, where they stand, the
 // page's language and the dictionaries tried for it.
-#include "core/spellingwords.h"
+#include "core/writing/spellingwords.h"
 
 #include <QStandardPaths>
 #include <QTest>

@@ -1,6 +1,6 @@
 // The light mark-up reading behind the closing-tag help and the matching-tag
 // highlight.
-#include "core/tagscan.h"
+#include "core/check/tagscan.h"
 
 #include <QStandardPaths>
 #include <QTest>

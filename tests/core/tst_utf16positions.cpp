@@ -1,6 +1,6 @@
 // UTF-16 positions of a UTF-8 text kept through edits announced before they
 // are made, checked against decoding the whole text.
-#include "core/utf16positions.h"
+#include "core/text/utf16positions.h"
 
 #include <QRandomGenerator>
 #include <QTest>

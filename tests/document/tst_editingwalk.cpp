@@ -7,7 +7,7 @@
 // counterpart in the model: the editor with breaks is checked on its own, and
 // the model takes its text. The seed is printed when a step fails;
 // QUILLMERE_WALK_SEED and QUILLMERE_WALK_STEPS run another walk.
-#include "core/findcommands.h"
+#include "core/search/findcommands.h"
 #include "document/filecommands.h"
 #include "document/markupcommands.h"
 #include "support/filebytes.h"
@@ -234,8 +234,8 @@ private Q_SLOTS:
         FindEditor broken({limitEvery, limitLongest});
         FindEditor plain(kNoBreaks);
         const QString page = startPage(random, longLine);
-        broken.document->StartDocumentText(page);
-        plain.document->StartDocumentText(page);
+        broken.document->startDocumentText(page);
+        plain.document->startDocumentText(page);
         QVERIFY(broken.document->displayBreakCount() > 0);
         QClipboard &clipboard = *QApplication::clipboard();
         clipboard.setText(QStringLiteral("clip\nboard"));
@@ -248,7 +248,7 @@ private Q_SLOTS:
         QStringList done;
         for (int step = 0; step < steps; ++step) {
             // One step, drawn once, run on both editors with the same numbers.
-            const qsizetype length = plain.document->TextLength();
+            const qsizetype length = plain.document->textLength();
             const int kind = random.bounded(116);
             const qsizetype start = random.bounded(int(length) + 1);
             const qsizetype span = random.bounded(int(std::min<qsizetype>(length - start, 60)) + 1);
@@ -457,9 +457,9 @@ private Q_SLOTS:
                     QVERIFY2(broken.document->GetDocumentText() == after, where.constData());
                     QVERIFY2(broken.document->lineBreakProblem().isEmpty(), where.constData());
                 }
-                const qsizetype selectionStart = broken.document->SelectionStart();
+                const qsizetype selectionStart = broken.document->selectionStart();
                 for (FindEditor *e : {&broken, &plain}) {
-                    e->document->StartDocumentText(after);
+                    e->document->startDocumentText(after);
                     e->document->SetSelectionStart(selectionStart);
                 }
                 continue;
@@ -487,7 +487,7 @@ private Q_SLOTS:
                 const qsizetype selectionStart = p.selectionStart;
                 const qsizetype selectionLength = p.selectionLength;
                 for (FindEditor *e : {&broken, &plain}) {
-                    e->document->StartDocumentText(p.text);
+                    e->document->startDocumentText(p.text);
                     e->document->SetSelectionStart(selectionStart);
                     e->document->SetSelectionLength(selectionLength);
                 }

@@ -191,7 +191,7 @@ private Q_SLOTS:
         }
         const int middle = text->characterCount() / 2;
         text->setCursorPosition(middle);
-        QCOMPARE(m_document->SelectionStart(), middle);
+        QCOMPARE(m_document->selectionStart(), middle);
         QCOMPARE(text->selectionCount(), 0);
 
         m_document->SetSelectionStart(50);
@@ -203,8 +203,8 @@ private Q_SLOTS:
         QCOMPARE(start, 50);
         QCOMPARE(end, 250);
         text->setSelection(0, 300, 120);
-        QCOMPARE(m_document->SelectionStart(), 120);
-        QCOMPARE(m_document->SelectionLength(), 180);
+        QCOMPARE(m_document->selectionStart(), 120);
+        QCOMPARE(m_document->selectionLength(), 180);
         QCOMPARE(text->text(120, 300), m_document->GetSelectedText());
         text->removeSelection(0);
         QCOMPARE(text->selectionCount(), 0);
@@ -336,7 +336,7 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         m_events.clear();
         for (int step = 0; step < 300; ++step) {
-            const int length = int(m_document->TextLength());
+            const int length = int(m_document->textLength());
             const int at = random.bounded(length + 1);
             const int span = random.bounded(std::min(length - at, 40) + 1);
             const int kind = random.bounded(10);
@@ -377,7 +377,7 @@ private Q_SLOTS:
     void typingAtTheLimit()
     {
         m_document->setDisplayLimits(kSmallLimits);
-        m_document->StartDocumentText(page());
+        m_document->startDocumentText(page());
         QsciScintilla *text1 = m_document->Text1();
         text1->setFocus();
         const qsizetype breaks = m_document->displayBreakCount();
@@ -448,7 +448,7 @@ private Q_SLOTS:
         QVERIFY(file.write(opened.toUtf8()) > 0);
         file.close();
 
-        m_document->StartDocumentText(QStringLiteral("old page"));
+        m_document->startDocumentText(QStringLiteral("old page"));
         QsciScintilla *text1 = m_document->Text1();
         text1->setFocus();
         QAccessibleTextInterface *text = textInterface();
@@ -484,7 +484,7 @@ private Q_SLOTS:
     void componentBridgeIsQuiet()
     {
         QsciScintilla *text1 = m_document->Text1();
-        m_document->StartDocumentText(page());
+        m_document->startDocumentText(page());
         text1->setFocus();
         // Changes to come, and the undo marks of a typing run.
         const long beforeOnly = B::SC_MOD_BEFOREINSERT | B::SC_MOD_BEFOREDELETE | B::SC_MOD_CONTAINER;
@@ -508,7 +508,7 @@ private:
     void start(bool broken)
     {
         m_document->setDisplayLimits(broken ? kSmallLimits : kNoBreaks);
-        m_document->StartDocumentText(page());
+        m_document->startDocumentText(page());
         QCOMPARE(m_document->displayBreakCount() > 0, broken);
     }
 

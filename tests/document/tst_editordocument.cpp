@@ -1,6 +1,6 @@
 // The editor document's operations, on the real editor widget, in UTF-16 units
 // with CR LF counted as two.
-#include "core/pagetemplates.h"
+#include "core/page/pagetemplates.h"
 #include "document/editoraccessibility.h"
 #include "document/editordocument.h"
 
@@ -77,9 +77,9 @@ private Q_SLOTS:
         QFETCH(QString, text);
         m_document->SetDocumentText(text);
         QCOMPARE(m_document->GetDocumentText(), text);
-        QCOMPARE(m_document->TextLength(), text.size());
-        QCOMPARE(m_document->SelectionStart(), 0);
-        QCOMPARE(m_document->SelectionLength(), 0);
+        QCOMPARE(m_document->textLength(), text.size());
+        QCOMPARE(m_document->selectionStart(), 0);
+        QCOMPARE(m_document->selectionLength(), 0);
     }
 
     // Selection positions round-trip through the editor's bytes on mixed text.
@@ -107,11 +107,11 @@ private Q_SLOTS:
         QFETCH(QString, selected);
         m_document->SetDocumentText(text);
         m_document->SetSelectionStart(start);
-        QCOMPARE(m_document->SelectionLength(), 0);
+        QCOMPARE(m_document->selectionLength(), 0);
         m_document->SetSelectionLength(length);
         QCOMPARE(m_document->GetSelectedText(), selected);
-        QCOMPARE(m_document->SelectionStart(), std::min<qsizetype>(start, text.size()));
-        QCOMPARE(m_document->SelectionLength(), selected.size());
+        QCOMPARE(m_document->selectionStart(), std::min<qsizetype>(start, text.size()));
+        QCOMPARE(m_document->selectionLength(), selected.size());
     }
 
     void replaceSelection_data()
@@ -152,9 +152,9 @@ private Q_SLOTS:
         m_document->SetSelectionLength(length);
         m_document->ReplaceSelection(insert);
         QCOMPARE(m_document->GetDocumentText(), result);
-        QCOMPARE(m_document->SelectionStart(), caret);
-        QCOMPARE(m_document->SelectionLength(), 0);
-        QCOMPARE(m_document->TextLength(), result.size());
+        QCOMPARE(m_document->selectionStart(), caret);
+        QCOMPARE(m_document->selectionLength(), 0);
+        QCOMPARE(m_document->textLength(), result.size());
         m_document->SetSelectionStart(result.size() - 1);
         m_document->SetSelectionLength(1);
         QCOMPARE(m_document->GetSelectedText(), result.right(1));
@@ -168,23 +168,23 @@ private Q_SLOTS:
         m_document->FocusEditor();
         QTest::keyClick(m_document->Text1(), Qt::Key_Return);
         QCOMPARE(m_document->GetDocumentText(), QStringLiteral("a\r\nb"));
-        QCOMPARE(m_document->SelectionStart(), 3);
+        QCOMPARE(m_document->selectionStart(), 3);
     }
 
     void editsAreUndoableAndTracked()
     {
-        m_document->StartDocumentText(QStringLiteral("start"));
-        QVERIFY(!m_document->IsModified());
+        m_document->startDocumentText(QStringLiteral("start"));
+        QVERIFY(!m_document->isModified());
         QVERIFY(!m_document->Text1()->isUndoAvailable());
         m_document->SetSelectionStart(5);
         m_document->ReplaceSelection(QStringLiteral(" more"));
-        QVERIFY(m_document->IsModified());
+        QVERIFY(m_document->isModified());
         m_document->SetDocumentText(QStringLiteral("replaced"));
         m_document->Text1()->undo();
         QCOMPARE(m_document->GetDocumentText(), QStringLiteral("start more"));
         m_document->Text1()->undo();
         QCOMPARE(m_document->GetDocumentText(), QStringLiteral("start"));
-        QVERIFY(!m_document->IsModified());
+        QVERIFY(!m_document->isModified());
     }
 
     // Text brought back after a crash counts as unsaved, also after Undo
@@ -193,23 +193,23 @@ private Q_SLOTS:
     void markedUnsavedUntilSaved()
     {
         QSignalSpy modified(m_document, &EditorDocument::modificationChanged);
-        m_document->StartDocumentText(QStringLiteral("restored"));
-        m_document->MarkUnsaved();
-        QVERIFY(m_document->IsModified());
+        m_document->startDocumentText(QStringLiteral("restored"));
+        m_document->markUnsaved();
+        QVERIFY(m_document->isModified());
         m_document->SetSelectionStart(8);
         m_document->ReplaceSelection(QStringLiteral(" more"));
         m_document->Text1()->undo();
         QCOMPARE(m_document->GetDocumentText(), QStringLiteral("restored"));
-        QVERIFY(m_document->IsModified());
+        QVERIFY(m_document->isModified());
         QCOMPARE(modified.size(), 1);
-        m_document->SetSavePoint();
-        QVERIFY(!m_document->IsModified());
+        m_document->setSavePoint();
+        QVERIFY(!m_document->isModified());
         QCOMPARE(modified.size(), 2);
         QCOMPARE(modified.last().first().toBool(), false);
 
-        m_document->MarkUnsaved();
-        m_document->StartDocumentText(QStringLiteral("new page"));
-        QVERIFY(!m_document->IsModified());
+        m_document->markUnsaved();
+        m_document->startDocumentText(QStringLiteral("new page"));
+        QVERIFY(!m_document->isModified());
         QCOMPARE(modified.size(), 4);
     }
 
@@ -218,7 +218,7 @@ private Q_SLOTS:
     void utf8CopyLeavesTheGap()
     {
         using B = QsciScintillaBase;
-        m_document->StartDocumentText(QStringLiteral("caf\u00e9 one\r\ntwo \U0001F600 three"));
+        m_document->startDocumentText(QStringLiteral("caf\u00e9 one\r\ntwo \U0001F600 three"));
         m_document->SetSelectionStart(9);
         m_document->ReplaceSelection(QStringLiteral("\u0416"));
         const long gap = m_document->Text1()->SendScintilla(B::SCI_GETGAPPOSITION);
@@ -240,7 +240,7 @@ private Q_SLOTS:
 #else
         using B = QsciScintillaBase;
         QsciScintilla *text1 = m_document->Text1();
-        m_document->StartDocumentText(QStringLiteral("start"));
+        m_document->startDocumentText(QStringLiteral("start"));
         m_document->SetSelectionStart(5);
         // Lines of mark-up length: one line of megabytes is slow to lay out.
         const QString line = QString(78, u'a') + QStringLiteral("\r\n");
@@ -318,10 +318,10 @@ private Q_SLOTS:
         text1->undo();
         QVERIFY(m_document->textChangeCount() > changes);
         // The save point still follows edits without the notifications.
-        m_document->SetSavePoint();
-        QVERIFY(!m_document->IsModified());
+        m_document->setSavePoint();
+        QVERIFY(!m_document->isModified());
         text1->SendScintilla(B::SCI_ADDTEXT, 1UL, "z");
-        QVERIFY(m_document->IsModified());
+        QVERIFY(m_document->isModified());
     }
 
     // On a large page only the lines near the view are coloured: jumping to the
@@ -337,7 +337,7 @@ private Q_SLOTS:
         const QString line = QStringLiteral("<P CLASS=\"x\">text</P>\r\n");
         while (page.size() < 3 * EditorDocument::kLargeTextBytes)
             page += line;
-        m_document->StartDocumentText(page);
+        m_document->startDocumentText(page);
         m_document->SetSelectionStart(page.size());
         m_document->Text1()->repaint();
         QsciScintilla *text1 = m_document->Text1();

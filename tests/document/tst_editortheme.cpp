@@ -1,8 +1,8 @@
 // The editor's colours under a light and a dark desktop palette, read back
 // from the component: every style, the line numbers, the caret and the tag
 // highlight readable on what they stand on, and a palette change followed.
-#include "core/editorcolours.h"
-#include "core/markupcolouring.h"
+#include "core/writing/editorcolours.h"
+#include "core/writing/markupcolouring.h"
 #include "document/editordocument.h"
 #include "document/editortheme.h"
 #include "document/pagechecker.h"

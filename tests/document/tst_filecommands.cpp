@@ -1,4 +1,4 @@
-#include "core/pagetemplates.h"
+#include "core/page/pagetemplates.h"
 #include "document/editordocument.h"
 #include "document/filecommands.h"
 #include "support/anotherprogram.h"
@@ -144,7 +144,7 @@ void TestFileCommands::init()
     m_printer = [] { return std::unique_ptr<QPrinter>(); };
     m_files = std::make_unique<FileCommands>(*m_document, m_prompts, [this] { return m_printer(); });
     m_files->setHomeDirectory(m_dir->path());
-    m_document->StartDocumentText(QStringLiteral("start page"));
+    m_document->startDocumentText(QStringLiteral("start page"));
 }
 
 void TestFileCommands::cleanup()
@@ -177,7 +177,7 @@ void TestFileCommands::prepare(State state)
             markUnnoticed(path(QStringLiteral("saved.html")));
     }
     if (state == State::FreshEdited || state == State::SavedEdited) {
-        m_document->SetSelectionStart(m_document->TextLength());
+        m_document->SetSelectionStart(m_document->textLength());
         m_document->ReplaceSelection(QStringLiteral(" edited"));
     }
     m_prompts.clear();
@@ -204,7 +204,7 @@ void TestFileCommands::saveAsWritesTextAndOneCrLf()
     QCOMPARE(readBytes(target).toHex(), bytes);
     QCOMPARE(m_files->Saved, kTrue);
     QVERIFY(m_prompts.shown.isEmpty());
-    QVERIFY(!m_document->IsModified());
+    QVERIFY(!m_document->isModified());
     // Save As from the menu leaves the preview's path alone.
     QCOMPARE(m_files->DocumentPath, QString());
     QCOMPARE(m_files->dialogFileName(), target);
@@ -240,7 +240,7 @@ void TestFileCommands::firstSaveAsksSecondWritesSilently()
     QCOMPARE(m_prompts.dialogs.size(), 1);
     QCOMPARE(readBytes(target), QByteArray("second\r\n"));
     QCOMPARE(m_files->Saved, kTrue);
-    QVERIFY(!m_document->IsModified());
+    QVERIFY(!m_document->isModified());
     QVERIFY(m_prompts.shown.isEmpty());
 
     // The next Save As dialog starts with that name.
@@ -295,7 +295,7 @@ void TestFileCommands::saveFailuresAreReportedAndKeepSaved()
     m_files->SaveDocument();
     QCOMPARE(m_prompts.texts(), QStringList{FileCommands::saveError()});
     QCOMPARE(m_files->Saved, kTrue);
-    QVERIFY(m_document->IsModified());
+    QVERIFY(m_document->isModified());
     QCOMPARE(m_files->DocumentPath, target);
 }
 
@@ -438,7 +438,7 @@ void TestFileCommands::saveQuestion()
         QCOMPARE(m_document->GetDocumentText(), goesOn ? PageTemplates::NewPage() : textBefore);
         QCOMPARE(m_files->Saved, goesOn ? kFalse : (written ? kTrue : savedBefore));
         if (goesOn)
-            QVERIFY(!m_document->IsModified());
+            QVERIFY(!m_document->isModified());
         break;
     case Command::Exit:
     case Command::WindowClose:
@@ -478,7 +478,7 @@ void TestFileCommands::openReplacesTextKeepsSavedAndPath()
     QCOMPARE(m_files->Saved, kFalse);
     QCOMPARE(m_files->DocumentPath, QString());
     QCOMPARE(m_files->dialogFileName(), file);
-    QVERIFY(!m_document->IsModified());
+    QVERIFY(!m_document->isModified());
 }
 
 void TestFileCommands::openDialogSettings()
@@ -544,7 +544,7 @@ void TestFileCommands::openFailures()
     QCOMPARE(::mkfifo(QFile::encodeName(path(QStringLiteral("pipe"))).constData(), 0644), 0);
     // The page was saved before: Save writes without a dialog.
     const QString saved = path(QStringLiteral("saved.html"));
-    m_document->StartDocumentText(QStringLiteral("kept"));
+    m_document->startDocumentText(QStringLiteral("kept"));
     m_prompts.files = {saved};
     m_files->SaveDocumentAs();
     m_prompts.clear();
@@ -608,7 +608,7 @@ void TestFileCommands::openContents()
     m_files->OpenDocument();
     QVERIFY(m_prompts.shown.isEmpty());
     QCOMPARE(m_document->GetDocumentText(), text);
-    QCOMPARE(m_document->TextLength(), text.size());
+    QCOMPARE(m_document->textLength(), text.size());
 }
 
 // Whatever the bytes, Open shows them and a save and reopen gives the same text.
@@ -633,7 +633,7 @@ void TestFileCommands::openRandomBytes()
     const QString copy = path(QStringLiteral("copy.bin"));
     m_prompts.files = {copy, copy};
     m_files->SaveDocumentAs();
-    m_document->StartDocumentText(QString());
+    m_document->startDocumentText(QString());
     m_files->OpenDocument();
     QCOMPARE(m_document->GetDocumentText(), opened);
     QVERIFY(m_prompts.shown.isEmpty());
@@ -683,7 +683,7 @@ void TestFileCommands::pageKeepsItsEncoding()
     m_files->OpenDocument();
     QCOMPARE(m_document->GetDocumentText(), QStringLiteral("<p>caf\u00E9 \u20AC</p>"));
     QCOMPARE(m_files->pageFormat().encoding, QByteArray("windows-1252"));
-    m_document->SetSelectionStart(m_document->TextLength());
+    m_document->SetSelectionStart(m_document->textLength());
     m_document->ReplaceSelection(QStringLiteral("\u0416"));
     m_files->SaveDocument();
     // Its LF line breaks stay LF.
@@ -769,7 +769,7 @@ void TestFileCommands::handedFileOpensAsOpenDoes()
 
     // One that cannot be read: the open error, and the page stays.
     m_prompts.clear();
-    m_document->StartDocumentText(QStringLiteral("start page"));
+    m_document->startDocumentText(QStringLiteral("start page"));
     const QString missing = path(QStringLiteral("missing.html"));
     QVERIFY(!m_files->OpenFile(missing));
     QCOMPARE(m_prompts.texts(), QStringList{FileCommands::openError() + missing});
@@ -1009,7 +1009,7 @@ void TestFileCommands::anotherProgramWroteTheFile()
     }
     QCOMPARE(readBytes(target), written ? QByteArray("mine, edited\r\n") : theirs);
     QCOMPARE(m_document->GetDocumentText(), QStringLiteral("mine, edited"));
-    QCOMPARE(m_document->IsModified(), !written);
+    QCOMPARE(m_document->isModified(), !written);
     QCOMPARE(m_files->Saved, kTrue);
     QCOMPARE(m_files->DocumentPath, target);
 
@@ -1056,7 +1056,7 @@ void TestFileCommands::declinedOverwriteStopsTheCommand()
     QVERIFY(m_prompts.dialogs.isEmpty());
     QCOMPARE(readBytes(target), QByteArray("their page\r\n"));
     QCOMPARE(m_document->GetDocumentText(), textBefore);
-    QVERIFY(m_document->IsModified());
+    QVERIFY(m_document->isModified());
     QCOMPARE(m_files->Saved, kTrue);
 }
 
@@ -1180,7 +1180,7 @@ void TestFileCommands::fileChangedOnDisk()
         QCOMPARE(box.title, QString());
     }
     QCOMPARE(m_document->GetDocumentText(), textAfter);
-    QCOMPARE(m_document->IsModified(), edited);
+    QCOMPARE(m_document->isModified(), edited);
     QCOMPARE(m_files->Saved, kFalse);
 
     // One question per change: coming back again asks nothing ...

@@ -5,8 +5,8 @@
 #include "document/editordocument.h"
 #include "document/findreplace.h"
 
-#include "core/displaybreaks.h"
-#include "core/findcommands.h"
+#include "core/search/findcommands.h"
+#include "core/text/displaybreaks.h"
 #include "support/stringeditor.h"
 
 #include <Qsci/qsciscintilla.h>
@@ -98,7 +98,7 @@ void TestFindReplace::searchAgreesWithTheTextSearch()
     qsizetype breaks = 0;
     for (int round = 0; round < 150; ++round) {
         QString text = randomText(random, pieces, int(random.bounded(1, 120)));
-        document.StartDocumentText(text);
+        document.startDocumentText(text);
         breaks += document.displayBreakCount();
         for (int edit = 0; edit < 2; ++edit) {
             for (int search = 0; search < 20; ++search) {
@@ -176,7 +176,7 @@ void TestFindReplace::replaceAllAgreesWithTheTextReplaceAll()
     qsizetype breaks = 0;
     for (int round = 0; round < 300; ++round) {
         const QString text = randomText(random, pieces, int(random.bounded(1, 60)));
-        document.StartDocumentText(text);
+        document.startDocumentText(text);
         breaks += document.displayBreakCount();
         const qsizetype selStart = random.bounded(int(text.size()) + 1);
         document.SetSelectionStart(selStart);
@@ -191,7 +191,7 @@ void TestFindReplace::replaceAllAgreesWithTheTextReplaceAll()
         press.cs = random.bounded(2) ? Qt::CaseSensitive : Qt::CaseInsensitive;
         Search::State state{qsizetype(random.bounded(int(text.size()) + 3))};
         const Search::TextEdit expected =
-            Search::replaceAllEdit(text, document.SelectionStart(), document.SelectionLength(), state.SearchPos,
+            Search::replaceAllEdit(text, document.selectionStart(), document.selectionLength(), state.SearchPos,
                                    press.findText, press.replacement, press.cs);
         QuietDialog dialog;
         Search::ReplaceAllButton_Click(state, buttons, dialog, press);
@@ -201,7 +201,7 @@ void TestFindReplace::replaceAllAgreesWithTheTextReplaceAll()
         // keeps every line break whole, as CR LF.
         const QString replaced = QString(text).replace(expected.start, expected.end - expected.start, expected.text);
         QVERIFY2(document.GetDocumentText() == crLfOnly(replaced), qPrintable(context));
-        QVERIFY2(document.SelectionStart() == crLfIndex(replaced, expected.caret), qPrintable(context));
+        QVERIFY2(document.selectionStart() == crLfIndex(replaced, expected.caret), qPrintable(context));
         QCOMPARE(dialog.messages, QStringList{Search::Texts::doneReplacing()});
         document.Text1()->undo();
         QVERIFY2(document.GetDocumentText() == text, qPrintable(context));
@@ -253,7 +253,7 @@ void TestFindReplace::buttonsAgreeWithTheTextEditor()
     for (int round = 0; round < 60; ++round) {
         StringEditor model;
         model.m_text = randomText(random, pieces, int(random.bounded(1, 80)));
-        document.StartDocumentText(model.m_text);
+        document.startDocumentText(model.m_text);
         Search::State modelState;
         Search::State state;
         for (int step = 0; step < 30; ++step) {
@@ -309,12 +309,12 @@ void TestFindReplace::buttonsAgreeWithTheTextEditor()
                      qPrintable(
                          context +
                          QStringLiteral(" editor \"%1\" model \"%2\"").arg(document.GetDocumentText(), model.m_text)));
-            QVERIFY2(document.SelectionStart() == model.m_selStart,
+            QVERIFY2(document.selectionStart() == model.m_selStart,
                      qPrintable(context + QStringLiteral(" editor %1 model %2 in \"%3\"")
-                                              .arg(document.SelectionStart())
+                                              .arg(document.selectionStart())
                                               .arg(model.m_selStart)
                                               .arg(model.m_text)));
-            QVERIFY2(document.SelectionLength() == model.m_selLength, qPrintable(context));
+            QVERIFY2(document.selectionLength() == model.m_selLength, qPrintable(context));
             QVERIFY2(state.SearchPos == modelState.SearchPos, qPrintable(context));
             QVERIFY2(dialog.messages == modelDialog.messages, qPrintable(context));
         }

@@ -67,14 +67,14 @@ void TestLargePage::initTestCase()
     m_window->resize(800, 600);
     m_document = new EditorDocument(m_window.get());
     m_document->Text1()->setGeometry(0, 0, 800, 600);
-    m_document->StartDocumentText(m_text);
+    m_document->startDocumentText(m_text);
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     QVERIFY(m_document->isLargeText());
 
     // The same text coloured from the top to the end, as a small page is.
     m_reference = new EditorDocument(&m_referenceWindow);
-    m_reference->StartDocumentText(m_text);
+    m_reference->startDocumentText(m_text);
     m_reference->Text1()->SendScintilla(B::SCI_COLOURISE, 0UL, -1L);
 }
 

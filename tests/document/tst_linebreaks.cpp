@@ -3,8 +3,8 @@
 // an input method), the saved file, the clipboard and GetDocumentText hold
 // every line break the editor shows, and the editor's only lone LFs are its
 // display breaks.
-#include "core/findcommands.h"
-#include "core/pagelinebreaks.h"
+#include "core/search/findcommands.h"
+#include "core/text/pagelinebreaks.h"
 #include "document/filecommands.h"
 #include "document/markupcommands.h"
 #include "support/filebytes.h"
@@ -149,7 +149,7 @@ private Q_SLOTS:
         const QString page = QStringLiteral("<HTML>\r\n") +
                              (broken ? longLine() : QStringLiteral("<P>one price two</P>")) +
                              QStringLiteral("\r\n</HTML>\r\n");
-        document.StartDocumentText(page);
+        document.startDocumentText(page);
         QCOMPARE(document.displayBreakCount() > 0, broken);
         const qsizetype at = page.indexOf(QStringLiteral("price"));
         document.SetSelectionStart(at);
@@ -249,14 +249,14 @@ private Q_SLOTS:
         QFETCH(QString, expected);
         FindEditor editor;
         EditorDocument &document = *editor.document;
-        document.StartDocumentText(QStringLiteral("ab\r\ncd"));
+        document.startDocumentText(QStringLiteral("ab\r\ncd"));
         document.SetSelectionStart(start);
         document.SetSelectionLength(length);
         document.ReplaceSelection(inserted);
         QCOMPARE(document.GetDocumentText(), expected);
         QCOMPARE(breakProblem(editor), QByteArray());
         // The caret stands after what was inserted, outside any line break.
-        const qsizetype caret = document.SelectionStart();
+        const qsizetype caret = document.selectionStart();
         QVERIFY(!(expected.mid(caret - 1, 2) == QStringLiteral("\r\n")));
         editor.text1()->undo();
         QCOMPARE(document.GetDocumentText(), QStringLiteral("ab\r\ncd"));
@@ -303,7 +303,7 @@ private Q_SLOTS:
             FindEditor editor(broken ? kSmallLimits : DisplayBreaks::Limits{});
             EditorDocument &document = *editor.document;
             const QString tail = broken ? longLine() : QStringLiteral("ef");
-            document.StartDocumentText(QStringLiteral("ab\r\ncd\r\n") + tail);
+            document.startDocumentText(QStringLiteral("ab\r\ncd\r\n") + tail);
             QCOMPARE(document.displayBreakCount() > 0, broken);
             document.SetSelectionStart(start);
             document.SetSelectionLength(length);
@@ -323,7 +323,7 @@ private Q_SLOTS:
             FindEditor editor(broken ? kSmallLimits : DisplayBreaks::Limits{});
             EditorDocument &document = *editor.document;
             const QString tail = broken ? longLine() : QStringLiteral("z");
-            document.StartDocumentText(QStringLiteral("x\r\ny\r\n") + tail);
+            document.startDocumentText(QStringLiteral("x\r\ny\r\n") + tail);
             document.SetSelectionStart(2);
             document.SetSelectionLength(3);
             editor.text1()->SendScintilla(B::SCI_SELECTIONDUPLICATE);

@@ -30,7 +30,7 @@ private Q_SLOTS:
         EditorFixture fixture;
         EditorDocument &document = *fixture.document;
         document.setDisplayLimits({40, 120});
-        document.StartDocumentText(QStringLiteral("<HTML>\r\n") + longLine(40) + QStringLiteral("\r\n<P>end</P>\r\n"));
+        document.startDocumentText(QStringLiteral("<HTML>\r\n") + longLine(40) + QStringLiteral("\r\n<P>end</P>\r\n"));
         QCoreApplication::processEvents();
         QsciScintilla *text1 = document.Text1();
         const auto *margin = text1->findChild<LineNumberMargin *>();
@@ -52,7 +52,7 @@ private Q_SLOTS:
                  text1->SendScintilla(B::SCI_TEXTWIDTH, B::STYLE_LINENUMBER, "99"));
 
         // Without display breaks the component numbers the lines itself.
-        document.StartDocumentText(QStringLiteral("<P>a</P>\r\n").repeated(120));
+        document.startDocumentText(QStringLiteral("<P>a</P>\r\n").repeated(120));
         QCoreApplication::processEvents();
         QCOMPARE(text1->SendScintilla(B::SCI_GETMARGINTYPEN, LineNumberMargin::kMargin), long(B::SC_MARGIN_NUMBER));
         QCOMPARE(text1->SendScintilla(B::SCI_GETMARGINWIDTHN, LineNumberMargin::kMargin),
@@ -67,7 +67,7 @@ private Q_SLOTS:
         EditorFixture fixture;
         EditorDocument &document = *fixture.document;
         document.setDisplayLimits({40, 120});
-        document.StartDocumentText(QStringLiteral("<P>a</P>\r\n"));
+        document.startDocumentText(QStringLiteral("<P>a</P>\r\n"));
         QsciScintilla *text1 = document.Text1();
         document.SetSelectionStart(3);
         document.ReplaceSelection(longLine(20));
@@ -88,7 +88,7 @@ private Q_SLOTS:
         EditorDocument &document = *fixture.document;
         document.setDisplayLimits({40, 120});
         const QString line = longLine(40);
-        document.StartDocumentText(QStringLiteral("<HTML>\r\n") + line + QStringLiteral("\r\n<P>end</P>\r\n"));
+        document.startDocumentText(QStringLiteral("<HTML>\r\n") + line + QStringLiteral("\r\n<P>end</P>\r\n"));
         QsciScintilla *text1 = document.Text1();
         const qsizetype lineStart = 8;
         const qsizetype lineEnd = lineStart + line.size();
@@ -107,24 +107,24 @@ private Q_SLOTS:
 
         document.SetSelectionStart(middle);
         QTest::keyClick(text1, Qt::Key_Home);
-        QCOMPARE(document.SelectionStart(), displayStart);
+        QCOMPARE(document.selectionStart(), displayStart);
         QTest::keyClick(text1, Qt::Key_Home);
-        QCOMPARE(document.SelectionStart(), lineStart);
+        QCOMPARE(document.selectionStart(), lineStart);
 
         document.SetSelectionStart(middle);
         QTest::keyClick(text1, Qt::Key_End);
-        QCOMPARE(document.SelectionStart(), displayEnd);
+        QCOMPARE(document.selectionStart(), displayEnd);
         QTest::keyClick(text1, Qt::Key_End);
-        QCOMPARE(document.SelectionStart(), lineEnd);
+        QCOMPARE(document.selectionStart(), lineEnd);
         // At the line's end End stays there.
         QTest::keyClick(text1, Qt::Key_End);
-        QCOMPARE(document.SelectionStart(), lineEnd);
+        QCOMPARE(document.selectionStart(), lineEnd);
 
         document.SetSelectionStart(middle);
         QTest::keyClick(text1, Qt::Key_Home, Qt::ShiftModifier);
         QTest::keyClick(text1, Qt::Key_Home, Qt::ShiftModifier);
-        QCOMPARE(document.SelectionStart(), lineStart);
-        QCOMPARE(document.SelectionLength(), middle - lineStart);
+        QCOMPARE(document.selectionStart(), lineStart);
+        QCOMPARE(document.selectionLength(), middle - lineStart);
         QCOMPARE(document.GetSelectedText(), line.left(middle - lineStart));
     }
 };

@@ -2,8 +2,8 @@
 // page held without: every operation the program and the user have must see
 // the same text, positions, search results, clipboard and undo history, and
 // the bytes on disk must be the page's own.
-#include "core/findcommands.h"
-#include "core/pagefile.h"
+#include "core/page/pagefile.h"
+#include "core/search/findcommands.h"
 #include "document/editordocument.h"
 #include "document/filecommands.h"
 #include "document/findreplace.h"
@@ -111,15 +111,15 @@ private Q_SLOTS:
     void breaksOnlyLongLines()
     {
         const QString page = longLinePage();
-        m_broken->document->StartDocumentText(page);
-        m_plain->document->StartDocumentText(page);
+        m_broken->document->startDocumentText(page);
+        m_plain->document->startDocumentText(page);
         QVERIFY(m_broken->document->displayBreakCount() > page.size() / 200);
         QVERIFY(longestDisplayLine(*m_broken) <= kSmallLimits.longest);
         QCOMPARE(m_plain->document->displayBreakCount(), 0);
         QCOMPARE(seen(*m_broken), seen(*m_plain));
 
         const QString ordinary = QStringLiteral("<P>short</P>\r\n").repeated(50);
-        m_broken->document->StartDocumentText(ordinary);
+        m_broken->document->startDocumentText(ordinary);
         QCOMPARE(m_broken->document->displayBreakCount(), 0);
         QCOMPARE(m_broken->document->GetDocumentText(), ordinary);
     }
@@ -143,7 +143,7 @@ private Q_SLOTS:
         for (qsizetype at = 0; at < bytes.size(); at += piece)
             QVERIFY(text->add(QByteArrayView(bytes).sliced(at, std::min<qsizetype>(piece, bytes.size() - at))));
         m_broken->document->startText(std::move(text));
-        m_plain->document->StartDocumentText(page);
+        m_plain->document->startDocumentText(page);
         QCOMPARE(m_broken->document->GetDocumentText(), page);
         QVERIFY2(seen(*m_broken) == seen(*m_plain), describe(seen(*m_broken)) + " / " + describe(seen(*m_plain)));
         QVERIFY(m_broken->document->displayBreakCount() > page.size() / 200);
@@ -170,7 +170,7 @@ private Q_SLOTS:
     {
         const QString page = longLinePage();
         EditorDocument &d = *m_broken->document;
-        d.StartDocumentText(page);
+        d.startDocumentText(page);
         const QList<qsizetype> breaks = breakPositions(*m_broken);
         QVERIFY(breaks.size() > 5);
         for (const qsizetype at : breaks) {
@@ -178,11 +178,11 @@ private Q_SLOTS:
                 if (page.at(position).isLowSurrogate()) {
                     // No place in UTF-8: the one after the pair.
                     d.SetSelectionStart(position);
-                    QCOMPARE(d.SelectionStart(), position + 1);
+                    QCOMPARE(d.selectionStart(), position + 1);
                     continue;
                 }
                 d.SetSelectionStart(position);
-                QCOMPARE(d.SelectionStart(), position);
+                QCOMPARE(d.selectionStart(), position);
                 d.SetSelectionLength(3);
                 QCOMPARE(d.GetSelectedText(), page.mid(position, 3));
                 QCOMPARE(d.indexOfBytePosition(d.bytePosition(position)), position);
@@ -196,7 +196,7 @@ private Q_SLOTS:
             const long caret = m_broken->text1()->SendScintilla(B::SCI_GETCURRENTPOS);
             QCOMPARE(m_broken->text1()->SendScintilla(B::SCI_GETCHARAT, caret - 1), long('\n'));
         }
-        QCOMPARE(d.TextLength(), page.size());
+        QCOMPARE(d.textLength(), page.size());
     }
 
     // The table of operations, run on both editors; after each, all they
@@ -204,8 +204,8 @@ private Q_SLOTS:
     void operationsSeeTheSamePage()
     {
         const QString page = longLinePage();
-        m_broken->document->StartDocumentText(page);
-        m_plain->document->StartDocumentText(page);
+        m_broken->document->startDocumentText(page);
+        m_plain->document->startDocumentText(page);
         QClipboard &clipboard = *QApplication::clipboard();
 
         // Operations find their places from the breaks as they stand now, so
@@ -315,7 +315,7 @@ private Q_SLOTS:
              },
              0},
             {"undo replace all", [&](Editor &e, qsizetype, qsizetype) { e.text1()->undo(); }, 0},
-            {"set save point", [&](Editor &e, qsizetype, qsizetype) { e.document->SetSavePoint(); }, 0},
+            {"set save point", [&](Editor &e, qsizetype, qsizetype) { e.document->setSavePoint(); }, 0},
             {"left over a break",
              [&](Editor &e, qsizetype p, qsizetype) {
                  e.document->SetSelectionStart(p);
@@ -433,7 +433,7 @@ private Q_SLOTS:
                 back ? broken->undo() : broken->redo();
                 back ? m_plain->text1()->undo() : m_plain->text1()->redo();
                 QCOMPARE(m_broken->document->GetDocumentText(), m_plain->document->GetDocumentText());
-                QCOMPARE(m_broken->document->IsModified(), m_plain->document->IsModified());
+                QCOMPARE(m_broken->document->isModified(), m_plain->document->isModified());
                 // No step of the history is only breaks.
                 QVERIFY(m_broken->document->GetDocumentText() != before);
                 ++steps;
@@ -450,8 +450,8 @@ private Q_SLOTS:
     void typingKeepsDisplayLinesShort()
     {
         const QString page = longLinePage();
-        m_broken->document->StartDocumentText(page);
-        m_plain->document->StartDocumentText(page);
+        m_broken->document->startDocumentText(page);
+        m_plain->document->startDocumentText(page);
         const qsizetype place = breakPositions(*m_broken).value(3) + 5;
         const qsizetype breaks = m_broken->document->displayBreakCount();
         QString typed;
@@ -500,7 +500,7 @@ private Q_SLOTS:
         const QString run = QStringLiteral("<B>bold</B> ").repeated(12);
         for (Editor *e : {m_broken.get(), m_plain.get()}) {
             EditorDocument &document = *e->document;
-            document.StartDocumentText(page);
+            document.startDocumentText(page);
             const qsizetype place = e == m_broken.get() ? breakPositions(*m_broken).value(2) - 2 : 400;
             QStringList texts{page};
             document.SetSelectionStart(place);
@@ -509,7 +509,7 @@ private Q_SLOTS:
             document.SetSelectionStart(place + 7);
             type(e->text1(), run);
             texts << document.GetDocumentText();
-            document.SetSavePoint();
+            document.setSavePoint();
             type(e->text1(), run);
             texts << document.GetDocumentText();
             QTest::keyClick(e->text1(), Qt::Key_Left);
@@ -545,7 +545,7 @@ private Q_SLOTS:
         QFETCH(int, way);
         const QString page = longLinePage(400);
         for (Editor *e : {m_broken.get(), m_plain.get()})
-            e->document->StartDocumentText(page);
+            e->document->startDocumentText(page);
         for (int round = 0; round < 6; ++round) {
             const QList<qsizetype> breaks = breakPositions(*m_broken);
             QVERIFY(breaks.size() > 4);
@@ -603,7 +603,7 @@ private Q_SLOTS:
             e->document->SetSelectionStart(800);
             e->document->SetSelectionLength(300);
             e->document->ReplaceSelection(QStringLiteral("<P>caf\u00e9 \U0001F33B</P>"));
-            e->document->SetSelectionStart(e->document->TextLength() - 20);
+            e->document->SetSelectionStart(e->document->textLength() - 20);
             type(e->text1(), QStringLiteral("typed"));
         }
         brokenPrompts.files = {dir.filePath(QStringLiteral("broken.html"))};

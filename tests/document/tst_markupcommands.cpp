@@ -45,8 +45,8 @@ private Q_SLOTS:
         const std::array<void (*)(EditorDocument &), 3> commands{InsertBold, InsertItalics, InsertCentre};
         commands[std::size_t(which)](*m_document);
         QCOMPARE(m_document->GetDocumentText(), QStringLiteral("one ") + piece + QStringLiteral(" here"));
-        QCOMPARE(m_document->SelectionStart(), 4 + piece.size());
-        QCOMPARE(m_document->SelectionLength(), 0);
+        QCOMPARE(m_document->selectionStart(), 4 + piece.size());
+        QCOMPARE(m_document->selectionLength(), 0);
     }
 
     void boldInEmptyEditor()
@@ -54,7 +54,7 @@ private Q_SLOTS:
         m_document->SetDocumentText(QString());
         InsertBold(*m_document);
         QCOMPARE(m_document->GetDocumentText(), QStringLiteral("<B>\r\n</B>\r\n"));
-        QCOMPARE(m_document->SelectionStart(), 11);
+        QCOMPARE(m_document->selectionStart(), 11);
     }
 
     void cutAndCopy()
@@ -76,7 +76,7 @@ private Q_SLOTS:
         CutText(*m_document, clipboard);
         QCOMPARE(clipboard.text(), QStringLiteral("cde"));
         QCOMPARE(m_document->GetDocumentText(), QStringLiteral("abf"));
-        QCOMPARE(m_document->SelectionStart(), 2);
+        QCOMPARE(m_document->selectionStart(), 2);
     }
 
     void pasteAndDelete()
@@ -88,7 +88,7 @@ private Q_SLOTS:
         clipboard.setText(QStringLiteral("one\ntwo"));
         PasteText(*m_document, clipboard);
         QCOMPARE(m_document->GetDocumentText(), QStringLiteral("aone\r\ntwoef"));
-        QCOMPARE(m_document->SelectionStart(), 9);
+        QCOMPARE(m_document->selectionStart(), 9);
 
         clipboard.clear();
         m_document->SetSelectionStart(0);

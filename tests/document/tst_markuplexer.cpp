@@ -2,7 +2,7 @@
 // program while opening or typing, the styles of known tokens as the
 // component holds them, and random mark-up edited at random, coloured as a
 // reading from the top colours it.
-#include "core/markupcolouring.h"
+#include "core/writing/markupcolouring.h"
 #include "document/editordocument.h"
 #include "document/filecommands.h"
 #include "document/markuplexer.h"

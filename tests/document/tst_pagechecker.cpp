@@ -1,8 +1,8 @@
 // The page check on the real editor: underlines, margin markers and tool
 // tips where the problems are, nothing written into the text, stale results
 // dropped, the F8 walk, and the note for pages too large to check.
-#include "core/filepanelpieces.h"
-#include "core/pagetemplates.h"
+#include "core/filepanel/filepanelpieces.h"
+#include "core/page/pagetemplates.h"
 #include "document/editordocument.h"
 #include "document/filecommands.h"
 #include "document/linenumbermargin.h"
@@ -84,7 +84,7 @@ private Q_SLOTS:
         QVERIFY(!marked(line - 1));
         QVERIFY(!marked(line + 1));
         QCOMPARE(m_document->GetDocumentText(), page);
-        QVERIFY(!m_document->IsModified());
+        QVERIFY(!m_document->isModified());
         QVERIFY(!send(B::SCI_CANUNDO));
         QVERIFY(m_document->Text1()->marginWidth(PageChecker::kMarkerMargin) > 0);
         QCOMPARE(m_document->Text1()->marginWidth(PageChecker::kNoteMargin), 0);
@@ -104,11 +104,11 @@ private Q_SLOTS:
         QVERIFY(checked.wait(5000));
         QCOMPARE(m_checker->problems().size(), 1);
         QCOMPARE(m_checker->problems()[0].kind, PageProblem::Kind::UnknownElement);
-        QVERIFY(m_document->IsModified());
+        QVERIFY(m_document->isModified());
         while (send(B::SCI_CANUNDO))
             m_document->Text1()->undo();
         QCOMPARE(m_document->GetDocumentText(), page);
-        QVERIFY(!m_document->IsModified());
+        QVERIFY(!m_document->isModified());
     }
 
     // Whatever the commands put into the program's own page is never underlined.
@@ -127,7 +127,7 @@ private Q_SLOTS:
         QSignalSpy checked(m_checker.get(), &PageChecker::checked);
         QVERIFY(checked.wait(5000));
         QVERIFY2(m_checker->problems().isEmpty(), qPrintable(m_checker->problems().value(0).message));
-        for (qsizetype i = 0; i < m_document->TextLength(); ++i)
+        for (qsizetype i = 0; i < m_document->textLength(); ++i)
             QVERIFY(!underlined(i));
     }
 
@@ -174,20 +174,20 @@ private Q_SLOTS:
         m_document->SetSelectionStart(0);
         for (const qsizetype expected : {starts[0], starts[1], starts[2], starts[0]}) {
             m_checker->NextProblem();
-            QCOMPARE(m_document->SelectionStart(), expected);
-            QCOMPARE(m_document->SelectionLength(), 0);
+            QCOMPARE(m_document->selectionStart(), expected);
+            QCOMPARE(m_document->selectionLength(), 0);
         }
         for (const qsizetype expected : {starts[2], starts[1], starts[0], starts[2]}) {
             m_checker->PreviousProblem();
-            QCOMPARE(m_document->SelectionStart(), expected);
+            QCOMPARE(m_document->selectionStart(), expected);
         }
         // From inside a problem, the next one and the start of this one.
         m_document->SetSelectionStart(starts[1] + 3);
         m_checker->NextProblem();
-        QCOMPARE(m_document->SelectionStart(), starts[2]);
+        QCOMPARE(m_document->selectionStart(), starts[2]);
         m_document->SetSelectionStart(starts[1] + 3);
         m_checker->PreviousProblem();
-        QCOMPARE(m_document->SelectionStart(), starts[1]);
+        QCOMPARE(m_document->selectionStart(), starts[1]);
         QVERIFY(m_document->Text1()->hasFocus());
         QTRY_VERIFY(QToolTip::isVisible());
         QCOMPARE(shownText(QToolTip::text()), QStringLiteral("<blinky> is not an HTML element"));
@@ -230,7 +230,7 @@ private Q_SLOTS:
             QCOMPARE(problem.column, int(page.mid(lineStart, problem.start - lineStart).toUcs4().size()) + 1);
 
             m_checker->NextProblem();
-            QCOMPARE(m_document->SelectionStart(), expected[i].start);
+            QCOMPARE(m_document->selectionStart(), expected[i].start);
             QTRY_VERIFY(QToolTip::isVisible());
             QCOMPARE(shownText(QToolTip::text()), expected[i].message);
             QToolTip::hideText();
@@ -255,9 +255,9 @@ private Q_SLOTS:
         openAndWait(PageTemplates::StartupPage());
         m_document->SetSelectionStart(30);
         m_checker->NextProblem();
-        QCOMPARE(m_document->SelectionStart(), 30);
+        QCOMPARE(m_document->selectionStart(), 30);
         m_checker->PreviousProblem();
-        QCOMPARE(m_document->SelectionStart(), 30);
+        QCOMPARE(m_document->selectionStart(), 30);
     }
 
     // The message over the underline and over its line's marker; nothing elsewhere.
@@ -302,7 +302,7 @@ private Q_SLOTS:
         QCOMPARE(send(B::SCI_MARGINGETTEXT, 1, 0), 0);
         const int noteX = editor->marginWidth(0) + editor->marginWidth(PageChecker::kMarkerMargin) + 2;
         QCOMPARE(m_checker->toolTipAt(noteX, 2), PageChecker::tooLargeText());
-        QVERIFY(!m_document->IsModified());
+        QVERIFY(!m_document->isModified());
 
         openAndWait(page);
         QCOMPARE(m_checker->status(), PageCheck::Status::Checked);
@@ -414,7 +414,7 @@ private Q_SLOTS:
         // Time enough for the memory to run out first, even in a sanitizer's build.
         process.setTimeLimitMs(30000);
         QSignalSpy checked(m_checker.get(), &PageChecker::checked);
-        m_document->StartDocumentText(pageWith(body));
+        m_document->startDocumentText(pageWith(body));
         QVERIFY(checked.wait(40000));
         QCOMPARE(m_checker->status(), PageCheck::Status::Failed);
         QCOMPARE(noteToolTip(), PageChecker::failureText(failure, process));
@@ -472,7 +472,7 @@ private Q_SLOTS:
         QVERIFY(underlined(at));
         m_document->SetSelectionStart(0);
         m_checker->NextProblem();
-        QCOMPARE(m_document->SelectionStart(), at);
+        QCOMPARE(m_document->selectionStart(), at);
     }
 
     // Messages whose words look like mark-up read as they are, in the tool

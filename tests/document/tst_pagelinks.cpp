@@ -1,8 +1,8 @@
 // The page's local addresses checked on the real editor: a broken one
 // underlined with its message, the note for a page without a file, and the
 // result kept current as the page moves and its folders change.
-#include "core/linkcheck.h"
-#include "core/pagetemplates.h"
+#include "core/check/linkcheck.h"
+#include "core/page/pagetemplates.h"
 #include "document/editordocument.h"
 #include "document/pagechecker.h"
 #include "support/filebytes.h"
@@ -76,7 +76,7 @@ private Q_SLOTS:
         QVERIFY(m_checker->note().isEmpty());
         m_document->SetSelectionStart(page.indexOf(QStringLiteral("</BLINKY>")));
         m_checker->NextProblem();
-        QCOMPARE(m_document->SelectionStart(), gone);
+        QCOMPARE(m_document->selectionStart(), gone);
         // Typed right: gone after the next check.
         QSignalSpy checked(m_checker.get(), &PageChecker::checked);
         m_document->SetSelectionStart(gone + 4);
@@ -153,7 +153,7 @@ private Q_SLOTS:
         QVERIFY(writeBytes(m_site.filePath(QStringLiteral("img/garden.jpg")), "x"));
         QTRY_VERIFY_WITH_TIMEOUT(!underlined(garden), 5000);
         QVERIFY(m_checker->problems().isEmpty());
-        QVERIFY(!m_document->IsModified());
+        QVERIFY(!m_document->isModified());
 
         // Folders no address names any more are let go.
         openAndWait(pageWith(QStringLiteral("<P>nothing</P>")));

@@ -2,7 +2,7 @@
 // the page, its positions and its undo are as a plain Open leaves them, what
 // the user types meanwhile lands in order, and Esc, Cancel or closing the
 // window give the load up without touching the page.
-#include "core/fileidentity.h"
+#include "core/files/fileidentity.h"
 #include "document/editordocument.h"
 #include "document/filecommands.h"
 #include "document/loadprogress.h"
@@ -69,7 +69,7 @@ void TestPageLoader::init()
     m_document->Text1()->setGeometry(0, 0, 800, 600);
     m_prompts.clear();
     m_files = std::make_unique<FileCommands>(*m_document, m_prompts);
-    m_document->StartDocumentText(QStringLiteral("old page"));
+    m_document->startDocumentText(QStringLiteral("old page"));
     m_host->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_host.get()));
     m_host->activateWindow();
@@ -112,9 +112,9 @@ void TestPageLoader::loadedPageIsAPlainOpen()
     QVERIFY(m_prompts.shown.isEmpty());
     const QString expected = QString::fromUtf8(bytes);
     QCOMPARE(text(), expected);
-    QCOMPARE(m_document->TextLength(), expected.size());
-    QVERIFY(!m_document->IsModified());
-    QCOMPARE(m_document->SelectionStart(), 0);
+    QCOMPARE(m_document->textLength(), expected.size());
+    QVERIFY(!m_document->isModified());
+    QCOMPARE(m_document->selectionStart(), 0);
     QVERIFY(!m_document->Text1()->isUndoAvailable());
 
     // Positions count UTF-16 units through the whole new text.
@@ -122,23 +122,23 @@ void TestPageLoader::loadedPageIsAPlainOpen()
     m_document->SetSelectionStart(at);
     m_document->SetSelectionLength(4);
     QCOMPARE(m_document->GetSelectedText(), QStringLiteral("\u20AC \U0001F33B"));
-    QCOMPARE(m_document->SelectionStart(), at);
+    QCOMPARE(m_document->selectionStart(), at);
 
     // An edit is one undo step back to the page as it was opened.
     m_document->ReplaceSelection(QStringLiteral("x"));
-    QVERIFY(m_document->IsModified());
+    QVERIFY(m_document->isModified());
     m_document->Text1()->undo();
     QCOMPARE(text(), expected);
-    QVERIFY(!m_document->IsModified());
+    QVERIFY(!m_document->isModified());
 
     // The line numbers fit the new page's count, as after any other change of text.
     m_document->Text1()->repaint();
     QCoreApplication::processEvents();
     const long margin = m_document->Text1()->SendScintilla(B::SCI_GETMARGINWIDTHN, 0UL);
-    m_document->StartDocumentText(QStringLiteral("short"));
+    m_document->startDocumentText(QStringLiteral("short"));
     QCoreApplication::processEvents();
     const long shortMargin = m_document->Text1()->SendScintilla(B::SCI_GETMARGINWIDTHN, 0UL);
-    m_document->StartDocumentText(expected);
+    m_document->startDocumentText(expected);
     QCoreApplication::processEvents();
     QCOMPARE(margin, m_document->Text1()->SendScintilla(B::SCI_GETMARGINWIDTHN, 0UL));
     QVERIFY(margin > shortMargin);
@@ -160,7 +160,7 @@ void TestPageLoader::pageKeepsTheDocumentSettings()
     QCOMPARE(m_document->Text1()->tabWidth(), 3);
     QVERIFY(!m_document->Text1()->indentationsUseTabs());
     QCOMPARE(m_document->Text1()->eolMode(), QsciScintilla::EolWindows);
-    m_document->SetSelectionStart(m_document->TextLength());
+    m_document->SetSelectionStart(m_document->textLength());
     QTest::keyClick(m_document->Text1(), Qt::Key_Return);
     QCOMPARE(text(), QStringLiteral("\tx\r\n\t"));
 }
@@ -307,7 +307,7 @@ void TestPageLoader::pageReadInPiecesKeepsItsBytes()
     QVERIFY(m_prompts.shown.isEmpty());
     QString expected = expectedLine.repeated(lines);
     expected.chop(2);
-    QCOMPARE(m_document->TextLength(), expected.size());
+    QCOMPARE(m_document->textLength(), expected.size());
     QVERIFY(text() == expected);
     QCOMPARE(m_files->pageFileHash(), FileIdentity::contentHash(bytes));
 
@@ -347,7 +347,7 @@ void TestPageLoader::pageTooLargeForTheMemoryIsRefused()
     open(file);
     if (opens) {
         QVERIFY(m_prompts.shown.isEmpty());
-        QCOMPARE(m_document->TextLength(),
+        QCOMPARE(m_document->textLength(),
                  (line.contains("\xC3") ? QString::fromUtf8(bytes) : QString::fromLatin1(bytes)).size() - 2);
         return;
     }

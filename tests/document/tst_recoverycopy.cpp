@@ -2,8 +2,8 @@
 // edit, removed whenever the page has no unsaved edits any more, offered at
 // the next start when its program did not end normally, and never taken from
 // a program that is still running.
-#include "core/pagetemplates.h"
-#include "core/recoverystore.h"
+#include "core/files/recoverystore.h"
+#include "core/page/pagetemplates.h"
 #include "document/editordocument.h"
 #include "document/filecommands.h"
 #include "document/recoverycopy.h"
@@ -13,7 +13,7 @@
 
 #include <Qsci/qsciscintilla.h>
 
-#include "core/recoveryjournal.h"
+#include "core/files/recoveryjournal.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -172,7 +172,7 @@ void TestRecoveryCopy::init()
     m_prompts.clear();
     m_files = std::make_unique<FileCommands>(*m_document, m_prompts);
     m_files->setHomeDirectory(m_pages->path());
-    m_document->StartDocumentText(PageTemplates::StartupPage());
+    m_document->startDocumentText(PageTemplates::StartupPage());
     makeCopy(m_copy);
 }
 
@@ -193,7 +193,7 @@ void TestRecoveryCopy::cleanup()
 
 void TestRecoveryCopy::edit(const QString &text)
 {
-    m_document->SetSelectionStart(m_document->TextLength());
+    m_document->SetSelectionStart(m_document->textLength());
     m_document->ReplaceSelection(text);
 }
 
@@ -373,7 +373,7 @@ void TestRecoveryCopy::leftCopyOffered()
 
     // Unsaved edits of a page never saved: Save asks for a name.
     QCOMPARE(m_document->GetDocumentText(), QStringLiteral("<P>typed before the crash</P>\r\n"));
-    QVERIFY(m_document->IsModified());
+    QVERIFY(m_document->isModified());
     QCOMPARE(m_files->Saved, kFalse);
     // The text now lives in this program's copy; the old one is gone.
     QVERIFY(!QFile::exists(left));
@@ -398,21 +398,21 @@ void TestRecoveryCopy::restoredPageSavesWhereItBelongs()
     m_prompts.answers = {Answer::Yes};
     m_copy->offerLeftCopy(m_prompts, [this](const RecoveryStore::Copy &copy) { m_files->restoreRecovered(copy); });
     QCOMPARE(m_document->GetDocumentText(), QStringLiteral("saved text, edited \u00e9"));
-    QVERIFY(m_document->IsModified());
+    QVERIFY(m_document->isModified());
     QCOMPARE(m_files->Saved, kTrue);
     QCOMPARE(m_files->dialogFileName(), target);
     QCOMPARE(m_files->pageFormat().encoding, QByteArray("windows-1252"));
     QCOMPARE(m_files->pageFormat().lineBreaks, PageFile::LineBreaks::Lf);
     // Undo cannot make the restored text count as saved.
     m_document->Text1()->undo();
-    QVERIFY(m_document->IsModified());
+    QVERIFY(m_document->isModified());
 
     m_prompts.clear();
     QVERIFY(m_files->SaveDocument());
     QVERIFY(m_prompts.shown.isEmpty());
     QVERIFY(m_prompts.dialogs.isEmpty());
     QCOMPARE(readBytes(target), QByteArray("saved text, edited \xe9\n"));
-    QVERIFY(!m_document->IsModified());
+    QVERIFY(!m_document->isModified());
     m_copy->waitUntilWritten();
     QCOMPARE(filesIn(m_folder->path()), QStringList());
 
@@ -435,7 +435,7 @@ void TestRecoveryCopy::declinedCopyIsDiscarded()
     QVERIFY(!restored);
     QCOMPARE(m_prompts.shown.size(), 1);
     QCOMPARE(m_document->GetDocumentText(), PageTemplates::StartupPage());
-    QVERIFY(!m_document->IsModified());
+    QVERIFY(!m_document->isModified());
     QCOMPARE(filesIn(m_folder->path()), QStringList());
     // Nothing left to offer at the next start.
     m_prompts.clear();
@@ -561,7 +561,7 @@ void TestRecoveryCopy::randomWalkRestoresEveryCut()
     QRandomGenerator random(30);
     m_document->setDisplayLimits({40, 120});
     if (walk == Walk::NewPage) {
-        m_document->StartDocumentUtf8(markup(3000, random));
+        m_document->startDocumentUtf8(markup(3000, random));
     } else {
         const QString opened = page(QStringLiteral("opened.html"));
         writeBytes(opened, markup(walk == Walk::LargeOpenedPage ? 700 * 1024 : 20 * 1024, random) + "\r\n");
@@ -576,7 +576,7 @@ void TestRecoveryCopy::randomWalkRestoresEveryCut()
     QByteArray textBefore;
     int cutsChecked = 0;
     for (int step = 0; step < 120; ++step) {
-        const qsizetype length = m_document->TextLength();
+        const qsizetype length = m_document->textLength();
         const qsizetype at = random.bounded(int(length) + 1);
         switch (random.bounded(9)) {
         case 0: m_document->SetSelectionStart(at); break;
@@ -595,7 +595,7 @@ void TestRecoveryCopy::randomWalkRestoresEveryCut()
         }
         m_copy->waitUntilWritten();
         const QByteArray text = m_document->utf8Text().toByteArray();
-        if (!m_document->IsModified()) {
+        if (!m_document->isModified()) {
             QVERIFY(!QFile::exists(m_copy->file()));
             before.clear();
             continue;
@@ -674,7 +674,7 @@ void TestRecoveryCopy::fileChangedBetweenKillAndRestart()
 
     // The next start.
     m_files = std::make_unique<FileCommands>(*m_document, m_prompts);
-    m_document->StartDocumentText(PageTemplates::StartupPage());
+    m_document->startDocumentText(PageTemplates::StartupPage());
     makeCopy(m_copy);
     m_prompts.answers = {Answer::Yes};
     m_copy->offerLeftCopy(m_prompts, [this](const RecoveryStore::Copy &copy) { m_files->restoreRecovered(copy); });
@@ -684,12 +684,12 @@ void TestRecoveryCopy::fileChangedBetweenKillAndRestart()
         QCOMPARE(m_prompts.texts(), QStringList{RecoveryCopy::cannotRestore(target)});
         QCOMPARE(m_prompts.shown.first().buttons, UserPrompts::Buttons::Ok);
         QCOMPARE(m_document->GetDocumentText(), PageTemplates::StartupPage());
-        QVERIFY(!m_document->IsModified());
+        QVERIFY(!m_document->isModified());
         return;
     }
     QCOMPARE(m_prompts.texts(), QStringList{RecoveryCopy::restoreQuestion()});
     QCOMPARE(m_document->utf8Text().toByteArray(), edited);
-    QVERIFY(m_document->IsModified());
+    QVERIFY(m_document->isModified());
     // Saved where it belongs without a question: a touched file still holds
     // the bytes the copy noted.
     m_prompts.clear();
@@ -739,10 +739,10 @@ void TestRecoveryCopy::savedFileThatReadsBackOtherwise()
         QVERIFY(m_files->OpenFile(target));
         QCOMPARE(m_files->pageFormat().encoding, encoding);
     }
-    m_document->replaceRange(0, m_document->TextLength(), text);
+    m_document->replaceRange(0, m_document->textLength(), text);
     m_prompts.files = {target};
     m_files->SaveDocumentAs();
-    QVERIFY(!m_document->IsModified());
+    QVERIFY(!m_document->isModified());
     edit();
     m_copy->waitUntilWritten();
     QVERIFY(!m_copy->baseIsPageFile());
@@ -764,7 +764,7 @@ void TestRecoveryCopy::compactionUnderLoad()
     typing.start();
     while (bases.size() < 4 && typing.elapsed() < 30000) {
         // The page keeps its size, so the journal passes it every second.
-        const qsizetype at = random.bounded(int(m_document->TextLength()) - 100);
+        const qsizetype at = random.bounded(int(m_document->textLength()) - 100);
         m_document->replaceRange(at, at + 100, QByteArray(100, char('a' + random.bounded(26))));
         QTest::qWait(5);
         if (!QFile::exists(m_copy->file()))
@@ -830,9 +830,9 @@ void TestRecoveryCopy::typingWritesWhatWasTyped()
         writeBytes(page(QStringLiteral("opened.html")), text + "\r\n");
         QVERIFY(m_files->OpenFile(page(QStringLiteral("opened.html"))));
     } else {
-        m_document->StartDocumentUtf8(text);
+        m_document->startDocumentUtf8(text);
     }
-    m_document->SetSelectionStart(m_document->TextLength() / 2);
+    m_document->SetSelectionStart(m_document->textLength() / 2);
     for (int key = 0; key < 50; ++key) {
         QTest::keyClick(m_document->Text1(), char('a' + key % 26));
         if (key % 5 == 4)
@@ -897,7 +897,7 @@ void TestRecoveryCopy::cannotCopySaidOnce()
         // The page is untouched by it.
         QVERIFY(m_document->GetDocumentText().endsWith(QStringLiteral(" typed typed typed")));
         m_copy.reset();
-        m_document->StartDocumentText(PageTemplates::StartupPage());
+        m_document->startDocumentText(PageTemplates::StartupPage());
     }
 }
 

@@ -44,7 +44,7 @@ private Q_SLOTS:
     {
         long last = 0;
         for (const int lines : {9, 150, 12000}) {
-            document().StartDocumentText(QString(QStringLiteral("x\r\n")).repeated(lines - 1));
+            document().startDocumentText(QString(QStringLiteral("x\r\n")).repeated(lines - 1));
             QCoreApplication::processEvents();
             QCOMPARE(send(B::SCI_GETLINECOUNT), long(lines));
             const long width = send(B::SCI_GETMARGINWIDTHN, 0);
@@ -81,13 +81,13 @@ private Q_SLOTS:
         QFETCH(QString, result);
         QFETCH(int, caret);
         for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
-            document().StartDocumentText(text);
+            document().startDocumentText(text);
             document().SetSelectionStart(selectionStart);
             document().SetSelectionLength(selectionLength);
             QTest::keyClick(text1(), key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
             QCOMPARE(document().GetDocumentText(), result);
-            QCOMPARE(document().SelectionStart(), qsizetype(caret));
-            QCOMPARE(document().SelectionLength(), qsizetype(0));
+            QCOMPARE(document().selectionStart(), qsizetype(caret));
+            QCOMPARE(document().selectionLength(), qsizetype(0));
             // One Undo takes the whole Enter back.
             QTest::keyClick(text1(), Qt::Key_Z, Qt::ControlModifier);
             QCOMPARE(document().GetDocumentText(), text);
@@ -121,7 +121,7 @@ private Q_SLOTS:
         QFETCH(int, key);
         QFETCH(QString, result);
         QFETCH(bool, listShown);
-        document().StartDocumentText(before);
+        document().startDocumentText(before);
         document().SetSelectionStart(before.size());
         QTest::keyClicks(text1(), QStringLiteral("</") + typed);
         if (key)
@@ -129,7 +129,7 @@ private Q_SLOTS:
         QCOMPARE(document().GetDocumentText(), result);
         QCOMPARE(send(B::SCI_AUTOCACTIVE) != 0, listShown);
         if (result.endsWith(u'>') && key) {
-            QCOMPARE(document().SelectionStart(), result.size());
+            QCOMPARE(document().selectionStart(), result.size());
             // The completion is one edit: one Undo leaves what was typed.
             QTest::keyClick(text1(), Qt::Key_Z, Qt::ControlModifier);
             QCOMPARE(document().GetDocumentText(), before + QStringLiteral("</") + typed);
@@ -165,7 +165,7 @@ private Q_SLOTS:
         const QString before = QStringLiteral("<HTML><BODY>") + QStringLiteral("\r\n").repeated(lineOfCaret) +
                                QString(indent, u' ') + QStringLiteral("<B>x");
         const QString after = QStringLiteral("\r\n").repeated(60);
-        document().StartDocumentText(before + after);
+        document().startDocumentText(before + after);
         document().SetSelectionStart(before.size());
         QCoreApplication::processEvents();
         const long firstLine = send(B::SCI_GETFIRSTVISIBLELINE);
@@ -189,7 +189,7 @@ private Q_SLOTS:
     // with the editor on none.
     void userListBesideTheScreen()
     {
-        document().StartDocumentText(QStringLiteral("<P>"));
+        document().startDocumentText(QStringLiteral("<P>"));
         document().SetSelectionStart(3);
         QVERIFY(showListAtCaret(text1(), {.items = "one two", .userListType = 1}));
         QVERIFY(send(B::SCI_AUTOCACTIVE));
@@ -250,7 +250,7 @@ private Q_SLOTS:
         QFETCH(QString, typed);
         QFETCH(QStringList, offered);
         QFETCH(QStringList, notOffered);
-        document().StartDocumentText(before + after);
+        document().startDocumentText(before + after);
         document().SetSelectionStart(before.size());
         // Coloured as the view shows it, which tells script and comments apart.
         send(B::SCI_COLOURISE, 0, -1);
@@ -301,13 +301,13 @@ private Q_SLOTS:
         QFETCH(int, key);
         QFETCH(QString, result);
         QFETCH(bool, valuesNext);
-        document().StartDocumentText(before + after);
+        document().startDocumentText(before + after);
         document().SetSelectionStart(before.size());
         QTest::keyClicks(text1(), typed);
         QVERIFY(send(B::SCI_AUTOCACTIVE));
         QTest::keyClick(text1(), Qt::Key(key));
         QCOMPARE(document().GetDocumentText(), QString(result).remove(u'|'));
-        QCOMPARE(document().SelectionStart(), result.indexOf(u'|'));
+        QCOMPARE(document().selectionStart(), result.indexOf(u'|'));
         QCoreApplication::processEvents();
         QCOMPARE(send(B::SCI_AUTOCACTIVE) != 0, valuesNext);
         if (valuesNext) {
@@ -322,7 +322,7 @@ private Q_SLOTS:
     void completionLeft()
     {
         const QString page = QStringLiteral("<HTML><BODY>\r\n");
-        document().StartDocumentText(page);
+        document().startDocumentText(page);
         document().SetSelectionStart(page.size());
         QTest::keyClicks(text1(), QStringLiteral("<ta"));
         QVERIFY(send(B::SCI_AUTOCACTIVE));
@@ -342,7 +342,7 @@ private Q_SLOTS:
     void completionWidensOnBackspace()
     {
         const QString page = QStringLiteral("<HTML><BODY>\r\n");
-        document().StartDocumentText(page);
+        document().startDocumentText(page);
         document().SetSelectionStart(page.size());
         QTest::keyClicks(text1(), QStringLiteral("<ti"));
         QCOMPARE(listEntries(), (QStringList{"TIME", "TITLE"}));
@@ -364,7 +364,7 @@ private Q_SLOTS:
     void completionLeftBehind()
     {
         const QString page = QStringLiteral("<HTML><BODY>\r\n");
-        document().StartDocumentText(page);
+        document().startDocumentText(page);
         document().SetSelectionStart(page.size());
         QTest::keyClicks(text1(), QStringLiteral("<ta"));
         QVERIFY(send(B::SCI_AUTOCACTIVE));
@@ -383,7 +383,7 @@ private Q_SLOTS:
                                QStringLiteral("<IMG SRC=\"x.png\" ALT=\"a picture\" WIDTH=100 HEIGHT=20 BORDER=0 "
                                               "HSPACE=2 VSPACE=2 ");
         const QString after = QStringLiteral(">") + QStringLiteral(" more").repeated(30) + QStringLiteral("\r\n");
-        document().StartDocumentText(before + after);
+        document().startDocumentText(before + after);
         document().SetSelectionStart(before.size());
         // A break stands inside the tag, before the caret.
         const long caret = send(B::SCI_GETCURRENTPOS);
@@ -398,7 +398,7 @@ private Q_SLOTS:
         QVERIFY(!shown.contains(QStringLiteral("ALT")));
         QTest::keyClick(text1(), Qt::Key_Tab);
         QCOMPARE(document().GetDocumentText(), before + QStringLiteral("ALIGN=\"\"") + after);
-        QCOMPARE(document().SelectionStart(), before.size() + 7);
+        QCOMPARE(document().selectionStart(), before.size() + 7);
         QCoreApplication::processEvents();
         QVERIFY(listEntries().contains(QStringLiteral("left")));
         QTest::keyClick(text1(), Qt::Key_Escape);
@@ -411,7 +411,7 @@ private Q_SLOTS:
     {
         editing()->setCompletion(false);
         const QString page = QStringLiteral("<HTML><BODY>\r\n<B>x");
-        document().StartDocumentText(page);
+        document().startDocumentText(page);
         document().SetSelectionStart(page.size());
         for (const QString &typed : {QStringLiteral("<ta"), QStringLiteral(" <IMG "), QStringLiteral("</")}) {
             QTest::keyClicks(text1(), typed);
@@ -426,7 +426,7 @@ private Q_SLOTS:
     // A '>' already after the caret is not doubled.
     void completionBeforeAClosingBracket()
     {
-        document().StartDocumentText(QStringLiteral("<I>x>"));
+        document().startDocumentText(QStringLiteral("<I>x>"));
         document().SetSelectionStart(4);
         QTest::keyClicks(text1(), QStringLiteral("</"));
         QTest::keyClick(text1(), Qt::Key_Tab);
@@ -436,7 +436,7 @@ private Q_SLOTS:
     void partnerTagHighlighted()
     {
         const QString page = QStringLiteral("<DIV><B>x</B>\r\n<DIV>(y)</DIV></div>");
-        document().StartDocumentText(page);
+        document().startDocumentText(page);
         // The marked runs of text, joined by "|".
         auto marked = [this] {
             QStringList runs;

@@ -2,7 +2,7 @@
 // context menu's suggestions, Add to Dictionary and Ignore, the dictionary
 // chosen for the page's language and the note when there is none, and only
 // the lines near the view on a large page.
-#include "core/spellingwords.h"
+#include "core/writing/spellingwords.h"
 #include "document/editordocument.h"
 #include "document/pagechecker.h"
 #include "document/spellchecker.h"
@@ -88,7 +88,7 @@ private Q_SLOTS:
         // The mask of every indicator at a position has this one's bit.
         const long at = long(m_document->bytePosition(page.indexOf(QStringLiteral("teh")) + 1));
         QVERIFY(send(B::SCI_INDICATORALLONFOR, at) & (1 << SpellChecker::kIndicator));
-        QCOMPARE(m_document->IsModified(), false);
+        QCOMPARE(m_document->isModified(), false);
     }
 
     // F8 walks the page check's problems, never the misspelt words.
@@ -104,7 +104,7 @@ private Q_SLOTS:
         QCOMPARE(underlined(), (QStringList{"Thiss", "teh"}));
         m_document->SetSelectionStart(0);
         pageCheck.NextProblem();
-        QCOMPARE(m_document->SelectionStart(), 0);
+        QCOMPARE(m_document->selectionStart(), 0);
     }
 
     void suggestionReplacesTheWord()
@@ -246,7 +246,7 @@ private:
     }
     bool show(const QString &page)
     {
-        m_document->StartDocumentText(page);
+        m_document->startDocumentText(page);
         return check();
     }
 

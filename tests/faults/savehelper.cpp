@@ -61,18 +61,18 @@ int main(int argc, char *argv[])
     const QString path = args.at(2);
 
     if (mode == QLatin1String("saveas")) {
-        document.StartDocumentText(textOfSize(args.value(3)));
+        document.startDocumentText(textOfSize(args.value(3)));
         prompts.files = {path};
         const QString before = document.GetDocumentText();
         files.SaveDocumentAs();
         report("text-unchanged=" + QByteArray(document.GetDocumentText() == before ? "1" : "0"));
     } else if (mode == QLatin1String("open")) {
         const QString before = QStringLiteral("text before the open");
-        document.StartDocumentText(before);
+        document.startDocumentText(before);
         prompts.files = {path};
         files.OpenDocument();
         report("text-unchanged=" + QByteArray(document.GetDocumentText() == before ? "1" : "0"));
-        report("length=" + QByteArray::number(document.TextLength()));
+        report("length=" + QByteArray::number(document.textLength()));
     } else {
         return 2;
     }

@@ -283,7 +283,7 @@ void TestSaveFaults::saveOntoBrokenPlace()
 
     // Save: the page was saved there before, so Save writes without a dialog.
     if (command == Command::Save) {
-        document.StartDocumentText(QString::fromUtf8(kOldBytes.chopped(2)));
+        document.startDocumentText(QString::fromUtf8(kOldBytes.chopped(2)));
         prompts.files = {target};
         files.SaveDocumentAs();
         QCOMPARE(files.Saved, kTrue);
@@ -345,7 +345,7 @@ void TestSaveFaults::saveOntoBrokenPlace()
     }
     QCOMPARE(document.GetDocumentText(), text);
     QCOMPARE(files.Saved, savedBefore);
-    QVERIFY(document.IsModified());
+    QVERIFY(document.isModified());
     switch (fault) {
     case Fault::VanishedFolder: QVERIFY(!QFileInfo::exists(folder)); break;
     case Fault::PathIsFolder:
@@ -586,7 +586,7 @@ void TestSaveFaults::specialFileIsNeverReplaced()
     EditorDocument document(&host);
     ScriptedPrompts prompts;
     FileCommands files(document, prompts);
-    document.StartDocumentText(QStringLiteral("the page"));
+    document.startDocumentText(QStringLiteral("the page"));
     if (command == Command::Save) {
         // Saved there once, when it was still a file.
         prompts.files = {target};

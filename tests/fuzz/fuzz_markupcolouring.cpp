@@ -3,7 +3,7 @@
 // states the lines leave gives what one reading of the whole gives (so the
 // editor may start at any line); and a line started from any state the
 // editor could hand back (the input's first four bytes) is coloured as well.
-#include "core/markupcolouring.h"
+#include "core/writing/markupcolouring.h"
 
 #include <QByteArray>
 

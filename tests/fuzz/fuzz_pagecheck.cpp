@@ -10,8 +10,8 @@
 // Properties: the problems come in text order, each inside the text, with
 // a line and column, a kind and a message; and the result survives the
 // helper's wire format unchanged.
-#include "core/pagecheck.h"
-#include "core/pagecheckwire.h"
+#include "core/check/pagecheck.h"
+#include "core/check/pagecheckwire.h"
 
 #include <QThread>
 

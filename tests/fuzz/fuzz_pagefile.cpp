@@ -3,8 +3,8 @@
 // line breaks are uniform and it ends with one, in whatever encoding it was
 // read. Each input is tried twice: as the bytes of a file, and as the recipe
 // of a page written in one of the encodings a page comes in.
-#include "core/encodinglabels.h"
-#include "core/pagefile.h"
+#include "core/page/encodinglabels.h"
+#include "core/page/pagefile.h"
 
 #include <QStringDecoder>
 #include <QStringEncoder>

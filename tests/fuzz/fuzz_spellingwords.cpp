@@ -3,7 +3,7 @@
 // four bytes): the words lie inside the text, in order, apart and not empty;
 // none holds a space, a tag's < or >, an entity's & or a quote; and reading
 // the page's language never fails.
-#include "core/spellingwords.h"
+#include "core/writing/spellingwords.h"
 
 #include <QByteArray>
 

@@ -1,9 +1,9 @@
 // The preview frame and window, driving the real browser engine headless.
 #include "enginetest.h"
 
-#include "core/nativepath.h"
-#include "core/previewlayout.h"
-#include "core/twips.h"
+#include "core/files/nativepath.h"
+#include "core/layout/previewlayout.h"
+#include "core/layout/twips.h"
 #include "document/screendpi.h"
 #include "preview/frmbrowser.h"
 #include "preview/mdiform1.h"

@@ -155,7 +155,7 @@ bool TstPreviewDialogs::waitTitle(const QString &title) const
 void TstPreviewDialogs::alertLoopLeavesTheEditorUsable()
 {
     QsciScintilla *text1 = m_editor->document->Text1();
-    m_editor->document->StartDocumentText(QString());
+    m_editor->document->startDocumentText(QString());
     bool checkedWhileUp = false;
     Answer typeThenOk = [&](PreviewDialog *dialog) {
         // Up inside the preview's frame, and no window of the program blocked.

@@ -1,6 +1,6 @@
 // The file commands with the real QFileDialog and QMessageBox, answered by a
 // timer that finds the modal window and acts like the user.
-#include "core/pagetemplates.h"
+#include "core/page/pagetemplates.h"
 #include "document/editordocument.h"
 #include "document/filecommands.h"
 #include "shell/qtuserprompts.h"
@@ -91,7 +91,7 @@ void TestFileDialogs::init()
     QVERIFY(m_dir->isValid());
     m_host = std::make_unique<QWidget>();
     m_document = new EditorDocument(m_host.get());
-    m_document->StartDocumentText(QStringLiteral("abc"));
+    m_document->startDocumentText(QStringLiteral("abc"));
     m_files = std::make_unique<FileCommands>(*m_document, m_prompts);
     m_files->setHomeDirectory(m_dir->path());
     m_responder = std::make_unique<ModalResponder>();

@@ -1,6 +1,6 @@
 // The file panel on a temporary folder tree whose folders stand in for volumes.
-#include "core/filepanelpieces.h"
-#include "core/nativepath.h"
+#include "core/filepanel/filepanelpieces.h"
+#include "core/files/nativepath.h"
 #include "document/editordocument.h"
 #include "shell/filepanel.h"
 #include "support/foldervolumes.h"
@@ -380,19 +380,19 @@ private Q_SLOTS:
             doubleClickFolder(m_home + QLatin1Char('/') + folder);
         if (!page.isEmpty())
             m_pageFileName = m_home + QLatin1Char('/') + page;
-        m_document->StartDocumentText(QStringLiteral("<P>old</P>"));
+        m_document->startDocumentText(QStringLiteral("<P>old</P>"));
         m_document->SetSelectionStart(3);
         m_document->SetSelectionLength(3);
         doubleClickFile(file);
         QCOMPARE(m_document->GetDocumentText(), QStringLiteral("<P>") + piece + QStringLiteral("</P>"));
-        QCOMPARE(m_document->SelectionStart(), 3 + piece.size());
-        QCOMPARE(m_document->SelectionLength(), 0);
+        QCOMPARE(m_document->selectionStart(), 3 + piece.size());
+        QCOMPARE(m_document->selectionLength(), 0);
         QVERIFY(m_prompts.shown.isEmpty());
     }
 
     void enterInsertsAndOpens()
     {
-        m_document->StartDocumentText(QString());
+        m_document->startDocumentText(QString());
         QVERIFY(m_panel->selectFile(QStringLiteral("scan.TIF")));
         QTest::keyClick(m_panel->File1(), Qt::Key_Return);
         QCOMPARE(m_document->GetDocumentText(), QStringLiteral("\r\n<IMG SRC=\"scan.TIF\">\r\n"));
@@ -400,7 +400,7 @@ private Q_SLOTS:
         QTest::keyClick(m_panel->Dir1(), Qt::Key_Enter);
         QCOMPARE(m_panel->dirPath(), m_home + "/images");
         // No file selected: nothing to insert.
-        m_document->StartDocumentText(QStringLiteral("x"));
+        m_document->startDocumentText(QStringLiteral("x"));
         m_panel->File1_DblClick();
         QCOMPARE(m_document->GetDocumentText(), QStringLiteral("x"));
     }
@@ -410,11 +410,11 @@ private Q_SLOTS:
         const QString name = QStringLiteral("say \"<hi>\".jpg");
         touch(m_home + QLatin1Char('/') + name);
         m_panel->setFilePath(m_home); // the list reads its folder again
-        m_document->StartDocumentText(QString());
+        m_document->startDocumentText(QString());
         doubleClickFile(name);
         QCOMPARE(m_document->GetDocumentText(), QStringLiteral("\r\n<IMG SRC=\"say%20%22%3Chi%3E%22.jpg\">\r\n"));
         clickTab(3);
-        m_document->StartDocumentText(QString());
+        m_document->startDocumentText(QString());
         doubleClickFile(name);
         QCOMPARE(m_document->GetDocumentText(),
                  QStringLiteral("\r\n<A HREF=\"say%20%22%3Chi%3E%22.jpg\">say &quot;&lt;hi&gt;&quot;.jpg</A>\r\n"));
@@ -451,7 +451,7 @@ private Q_SLOTS:
         QCOMPARE(dirIndex(subPath).data().toString(), QStringLiteral("sub\uFFFD"));
 
         m_pageFileName = m_home + QStringLiteral("/site/page.html");
-        m_document->StartDocumentText(QString());
+        m_document->startDocumentText(QString());
         doubleClickFile(QStringLiteral("pic.jpg"));
         QCOMPARE(m_document->GetDocumentText(), QStringLiteral("\r\n<IMG SRC=\"../caf%E9/pic.jpg\">\r\n"));
 
@@ -460,12 +460,12 @@ private Q_SLOTS:
         QCOMPARE(dirIndex(subPath).data().toString(), QStringLiteral("sub\uFFFD"));
         QCOMPARE(dirIndex(cafePath).data().toString(), QStringLiteral("caf\uFFFD"));
         QCOMPARE(m_panel->fileNames(), QStringList{"deep.jpg"});
-        m_document->StartDocumentText(QString());
+        m_document->startDocumentText(QString());
         doubleClickFile(QStringLiteral("deep.jpg"));
         QCOMPARE(m_document->GetDocumentText(), QStringLiteral("\r\n<IMG SRC=\"../caf%E9/sub%FF/deep.jpg\">\r\n"));
         // A page of its own in that folder: the name alone.
         m_pageFileName = subPath + QStringLiteral("/page.html");
-        m_document->StartDocumentText(QString());
+        m_document->startDocumentText(QString());
         doubleClickFile(QStringLiteral("deep.jpg"));
         QCOMPARE(m_document->GetDocumentText(), QStringLiteral("\r\n<IMG SRC=\"deep.jpg\">\r\n"));
 

@@ -1,8 +1,8 @@
 // The main window: its start state, menu and toolbar tables, shortcuts,
 // layout rule and ending.
-#include "core/mainlayout.h"
-#include "core/pagetemplates.h"
-#include "core/twips.h"
+#include "core/layout/mainlayout.h"
+#include "core/layout/twips.h"
+#include "core/page/pagetemplates.h"
 #include "document/editordocument.h"
 #include "document/filecommands.h"
 #include "document/pagechecker.h"
@@ -45,7 +45,7 @@ private Q_SLOTS:
     {
         QCOMPARE(m_window->windowTitle(), QStringLiteral("Quillmere"));
         QCOMPARE(m_window->document().GetDocumentText(), PageTemplates::StartupPage());
-        QCOMPARE(m_window->document().SelectionStart(), 0);
+        QCOMPARE(m_window->document().selectionStart(), 0);
         QCOMPARE(m_window->Saved(), kFalse);
         QVERIFY(m_window->files().DocumentPath.isEmpty());
         QVERIFY(!m_window->windowIcon().isNull());
@@ -206,7 +206,7 @@ private Q_SLOTS:
         m_window->menuAction(QStringLiteral("MnuHelpAbout"))->trigger();
         QCOMPARE(m_prompts->texts().mid(0, 2), (QStringList{"Don't know", "Still needs to be done"}));
         QVERIFY(m_prompts->texts().at(2).startsWith(QStringLiteral("Quillmere\r\n")));
-        QCOMPARE(m_window->document().SelectionLength(), 0);
+        QCOMPARE(m_window->document().selectionLength(), 0);
     }
 
     // Ctrl+X, Ctrl+C and Ctrl+V reach the Edit menu even while the editor has the focus.
@@ -245,12 +245,12 @@ private Q_SLOTS:
         QCOMPARE(m_window->pageChecker().problems().size(), 2);
         m_window->filePanel().File1()->setFocus();
         QTest::keyClick(m_window.get(), Qt::Key_F8);
-        QCOMPARE(document.SelectionStart(), 3);
+        QCOMPARE(document.selectionStart(), 3);
         QTRY_VERIFY(document.Text1()->hasFocus());
         QTest::keyClick(document.Text1(), Qt::Key_F8);
-        QCOMPARE(document.SelectionStart(), 18);
+        QCOMPARE(document.selectionStart(), 18);
         QTest::keyClick(document.Text1(), Qt::Key_F8, Qt::ShiftModifier);
-        QCOMPARE(document.SelectionStart(), 3);
+        QCOMPARE(document.selectionStart(), 3);
         for (const QMenu *menu : m_window->menuBar()->findChildren<QMenu *>()) {
             for (const QAction *action : menu->actions())
                 QVERIFY(!action->shortcut().toString().contains(QLatin1String("F8")));

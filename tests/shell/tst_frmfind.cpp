@@ -1,4 +1,4 @@
-#include "core/twips.h"
+#include "core/layout/twips.h"
 #include "document/editordocument.h"
 #include "document/findreplace.h"
 #include "document/screendpi.h"
@@ -213,7 +213,7 @@ void TestFrmFind::tabOrderPassesLabelsAndDisabledButtons()
                                         dialog->Command5(), dialog->Check1()}));
 
     // Once a Find has enabled them, the Replace buttons take their turn.
-    m_document->StartDocumentText(QStringLiteral("one"));
+    m_document->startDocumentText(QStringLiteral("one"));
     dialog->Text1()->setText(QStringLiteral("one"));
     dialog->FindButton()->click();
     dialog = showFind();
@@ -225,13 +225,13 @@ void TestFrmFind::tabOrderPassesLabelsAndDisabledButtons()
 
 void TestFrmFind::enterPressesFindAndEscapePressesCancel()
 {
-    m_document->StartDocumentText(QStringLiteral("one two one"));
+    m_document->startDocumentText(QStringLiteral("one two one"));
     FrmFind *dialog = showFind();
     QTest::keyClicks(dialog->Text1(), QStringLiteral("two"));
     QTest::keyClick(dialog->Text1(), Qt::Key_Return);
     QVERIFY(!dialog->isVisible());
-    QCOMPARE(m_document->SelectionStart(), 4);
-    QCOMPARE(m_document->SelectionLength(), 3);
+    QCOMPARE(m_document->selectionStart(), 4);
+    QCOMPARE(m_document->selectionLength(), 3);
     QCOMPARE(m_main->focusWidget(), m_document->Text1());
     QCOMPARE(m_activations, 1);
     QVERIFY(m_prompts.shown.isEmpty());
@@ -257,13 +257,13 @@ void TestFrmFind::enterPressesFindAndEscapePressesCancel()
 
 void TestFrmFind::oneTwoOneWithShowFindBeforeEachPress()
 {
-    m_document->StartDocumentText(QStringLiteral("one two one"));
+    m_document->startDocumentText(QStringLiteral("one two one"));
     pressFind(QStringLiteral("one"));
-    QCOMPARE(m_document->SelectionStart(), 0);
-    QCOMPARE(m_document->SelectionLength(), 3);
+    QCOMPARE(m_document->selectionStart(), 0);
+    QCOMPARE(m_document->selectionLength(), 3);
 
     showFind()->FindNextButton()->click();
-    QCOMPARE(m_document->SelectionStart(), 8);
+    QCOMPARE(m_document->selectionStart(), 8);
     QCOMPARE(m_document->GetSelectedText(), "one");
     QVERIFY(!m_find->dialog()->isVisible());
 
@@ -279,13 +279,13 @@ void TestFrmFind::oneTwoOneWithShowFindBeforeEachPress()
     QCOMPARE(m_find->SearchPos(), 0);
 
     dialog->FindNextButton()->click();
-    QCOMPARE(m_document->SelectionStart(), 0);
-    QCOMPARE(m_document->SelectionLength(), 3);
+    QCOMPARE(m_document->selectionStart(), 0);
+    QCOMPARE(m_document->selectionLength(), 3);
 }
 
 void TestFrmFind::closeBoxDestroysAndSearchPosSurvives()
 {
-    m_document->StartDocumentText(QStringLiteral("one two one"));
+    m_document->startDocumentText(QStringLiteral("one two one"));
     pressFind(QStringLiteral("one"));
     FrmFind *dialog = showFind();
     dialog->Text2()->setText(QStringLiteral("1"));
@@ -306,12 +306,12 @@ void TestFrmFind::closeBoxDestroysAndSearchPosSurvives()
     // Find Again goes on from the old SearchPos.
     dialog->Text1()->setText(QStringLiteral("one"));
     dialog->FindNextButton()->click();
-    QCOMPARE(m_document->SelectionStart(), 8);
+    QCOMPARE(m_document->selectionStart(), 8);
 }
 
 void TestFrmFind::replaceAllIsUndoneInOneStep()
 {
-    m_document->StartDocumentText(QStringLiteral("Cat cat CAT"));
+    m_document->startDocumentText(QStringLiteral("Cat cat CAT"));
     pressFind(QStringLiteral("cat"));
     FrmFind *dialog = showFind();
     dialog->Text2()->setText(QStringLiteral("dog"));
@@ -324,8 +324,8 @@ void TestFrmFind::replaceAllIsUndoneInOneStep()
     QVERIFY(!dialog->ReplaceButton()->isEnabled());
     QVERIFY(!dialog->ReplaceAllButton()->isEnabled());
     QCOMPARE(m_find->SearchPos(), 0);
-    QCOMPARE(m_document->SelectionStart(), 11);
-    QCOMPARE(m_document->SelectionLength(), 0);
+    QCOMPARE(m_document->selectionStart(), 11);
+    QCOMPARE(m_document->selectionLength(), 0);
 
     m_document->Text1()->undo();
     QCOMPARE(editorText(), "Cat cat CAT");
@@ -338,33 +338,33 @@ void TestFrmFind::replaceAllBeyondAscii()
 {
     // Positions are UTF-16 units while the editor keeps UTF-8 bytes.
     const QString text = u"é€\U00010400 cat\r\nCAT é cat"_qs;
-    m_document->StartDocumentText(text);
+    m_document->startDocumentText(text);
     pressFind(QStringLiteral("cat"));
-    QCOMPARE(m_document->SelectionStart(), 5);
+    QCOMPARE(m_document->selectionStart(), 5);
     QCOMPARE(m_document->GetSelectedText(), "cat");
 
     FrmFind *dialog = showFind();
     dialog->Text2()->setText(u"\U00010428ü"_qs);
     dialog->ReplaceAllButton()->click();
     QCOMPARE(editorText(), u"é€\U00010400 \U00010428ü\r\n\U00010428ü é \U00010428ü"_qs);
-    QCOMPARE(m_document->SelectionStart(), editorText().size());
+    QCOMPARE(m_document->selectionStart(), editorText().size());
     m_document->Text1()->undo();
     QCOMPARE(editorText(), text);
 }
 
 void TestFrmFind::editsBetweenPressesAreSeen()
 {
-    m_document->StartDocumentText(QStringLiteral("one two one"));
+    m_document->startDocumentText(QStringLiteral("one two one"));
     pressFind(QStringLiteral("one"));
 
     // The same length, so only the text itself tells the change.
     m_document->SetDocumentText(QStringLiteral("two one one"));
     showFind()->FindNextButton()->click();
-    QCOMPARE(m_document->SelectionStart(), 4);
+    QCOMPARE(m_document->selectionStart(), 4);
 
     m_document->Text1()->undo();
     showFind()->FindNextButton()->click();
-    QCOMPARE(m_document->SelectionStart(), 8);
+    QCOMPARE(m_document->selectionStart(), 8);
 
     // Typing in the editor.
     m_document->SetSelectionStart(0);
@@ -372,12 +372,12 @@ void TestFrmFind::editsBetweenPressesAreSeen()
     QCOMPARE(editorText(), "one one two one");
     pressFind(QStringLiteral("one"));
     showFind()->FindNextButton()->click();
-    QCOMPARE(m_document->SelectionStart(), 4);
+    QCOMPARE(m_document->selectionStart(), 4);
 }
 
 void TestFrmFind::replaceAfterTheCaretMoved()
 {
-    m_document->StartDocumentText(QStringLiteral("one two one"));
+    m_document->startDocumentText(QStringLiteral("one two one"));
     pressFind(QStringLiteral("one"));
     FrmFind *dialog = showFind();
     dialog->Text2()->setText(QStringLiteral("1 "));
@@ -387,8 +387,8 @@ void TestFrmFind::replaceAfterTheCaretMoved()
     m_document->SetSelectionStart(4);
     dialog->ReplaceButton()->click();
     QCOMPARE(editorText(), "one 1 two one");
-    QCOMPARE(m_document->SelectionStart(), 10);
-    QCOMPARE(m_document->SelectionLength(), 3);
+    QCOMPARE(m_document->selectionStart(), 10);
+    QCOMPARE(m_document->selectionLength(), 3);
     QVERIFY(!dialog->isVisible());
 
     // Replace All with a selection the user made: that selection goes first,
@@ -408,7 +408,7 @@ void TestFrmFind::oversizedReplaceAllRefused()
 {
     const QString line = QString(78, u'p') + QStringLiteral("\r\n");
     const QString page = line.repeated((1 << 20) / 80);
-    m_document->StartDocumentText(page);
+    m_document->startDocumentText(page);
     pressFind(QString());
     QCOMPARE(m_find->SearchPos(), 1);
     FrmFind *dialog = showFind();
@@ -421,7 +421,7 @@ void TestFrmFind::oversizedReplaceAllRefused()
                  QStringLiteral("Replace All would make the page too large to hold in memory. Nothing was replaced.")});
     QVERIFY(m_prompts.shown.first().title.isEmpty());
     QCOMPARE(editorText(), page);
-    QVERIFY(!m_document->IsModified());
+    QVERIFY(!m_document->isModified());
     QVERIFY(!m_document->Text1()->isUndoAvailable());
     QCOMPARE(m_find->SearchPos(), 1);
     QVERIFY(dialog->ReplaceAllButton()->isEnabled());
@@ -432,7 +432,7 @@ void TestFrmFind::oversizedReplaceAllRefused()
 // some kilobytes with the editor's copies of it.
 void TestFrmFind::replaceAllWithinTheMemoryLeft()
 {
-    m_document->StartDocumentText(QStringLiteral("cat cat cat"));
+    m_document->startDocumentText(QStringLiteral("cat cat cat"));
     qint64 available = 0;
     m_find->setMemoryAvailable([&available] { return available; });
     pressFind(QStringLiteral("cat"));
@@ -455,7 +455,7 @@ void TestFrmFind::replaceAllWithinTheMemoryLeft()
 // the main window's handler is told, the dialog goes on working.
 void TestFrmFind::outOfMemoryEndsOnlyThePress()
 {
-    m_document->StartDocumentText(QStringLiteral("cat cat cat"));
+    m_document->startDocumentText(QStringLiteral("cat cat cat"));
     int outOfMemory = 0;
     m_find->setOutOfMemoryHandler([&outOfMemory] { ++outOfMemory; });
     bool fail = true;
@@ -510,7 +510,7 @@ void TestFrmFind::messageBoxesComeUpOverTheDialog()
         return dialog;
     };
 
-    m_document->StartDocumentText(QStringLiteral("one two"));
+    m_document->startDocumentText(QStringLiteral("one two"));
     FrmFind *dialog = showDialog();
     QVERIFY(dialog);
     QCOMPARE(QApplication::activeWindow(), dialog);

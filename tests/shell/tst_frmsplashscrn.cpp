@@ -1,5 +1,5 @@
 // The splash: its labels, and its three ways out, each taken exactly once.
-#include "core/twips.h"
+#include "core/layout/twips.h"
 #include "document/screendpi.h"
 #include "shell/frmsplashscrn.h"
 

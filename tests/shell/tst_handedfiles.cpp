@@ -1,7 +1,7 @@
 // Files handed to the main window from outside: the command line's and those
 // dropped on the window, opened through the real file commands.
-#include "core/nativepath.h"
-#include "core/pagetemplates.h"
+#include "core/files/nativepath.h"
+#include "core/page/pagetemplates.h"
 #include "document/editordocument.h"
 #include "document/filecommands.h"
 #include "shell/frmcode.h"

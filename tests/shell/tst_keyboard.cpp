@@ -118,7 +118,7 @@ private Q_SLOTS:
         // Moved by a key, so the styles draw the focus frame.
         QVERIFY(m_window->testAttribute(Qt::WA_KeyboardFocusChange));
         // In the page, F6 is no character: the text is untouched.
-        QCOMPARE(m_window->document().IsModified(), false);
+        QCOMPARE(m_window->document().isModified(), false);
     }
 
     void clickOnATabTakesTheFocus()
@@ -131,7 +131,7 @@ private Q_SLOTS:
         // The keys now go to the strip, not to the page.
         QTest::keyClick(strip, Qt::Key_Left);
         QCOMPARE(m_window->filePanel().selectedTab(), 2);
-        QVERIFY(!m_window->document().IsModified());
+        QVERIFY(!m_window->document().isModified());
     }
 
     // From the page to a picture without the mouse: F6 to the file list, Enter
@@ -146,7 +146,7 @@ private Q_SLOTS:
         FilePanel &panel = m_window->filePanel();
         panel.setDirPath(dir.path());
         EditorDocument &document = m_window->document();
-        document.StartDocumentText(QStringLiteral("<BODY>"));
+        document.startDocumentText(QStringLiteral("<BODY>"));
         document.SetSelectionStart(6);
         QTRY_VERIFY(document.Text1()->hasFocus());
         for (int i = 0; i < 4; ++i)
@@ -175,7 +175,7 @@ private Q_SLOTS:
         QTest::mouseClick(panel.TabStrip1(), Qt::LeftButton, {}, panel.TabStrip1()->tabRect(1).center());
         panel.setDirPath(dir.path());
         EditorDocument &document = m_window->document();
-        document.StartDocumentText(QStringLiteral("ab"));
+        document.startDocumentText(QStringLiteral("ab"));
         document.SetSelectionStart(1);
         QListView *list = panel.File1();
         const QRect row = list->visualRect(list->model()->index(0, 0));
@@ -185,8 +185,8 @@ private Q_SLOTS:
         const QString piece = QStringLiteral("\r\n<A HREF=\"next.html\">next.html</A>\r\n");
         QCOMPARE(document.GetDocumentText(), u'a' + piece + u'b');
         QCOMPARE(QApplication::focusWidget(), document.Text1());
-        QCOMPARE(document.SelectionStart(), 1 + piece.size());
-        QCOMPARE(document.SelectionLength(), 0);
+        QCOMPARE(document.selectionStart(), 1 + piece.size());
+        QCOMPARE(document.selectionLength(), 0);
     }
 
     // Each window shortcut does exactly what its menu entry (for F3, the Find
@@ -257,7 +257,7 @@ private Q_SLOTS:
         EditorDocument &document = m_window->document();
         QsciScintilla *text1 = document.Text1();
         QTRY_VERIFY(text1->hasFocus());
-        document.StartDocumentText(QStringLiteral("abc"));
+        document.startDocumentText(QStringLiteral("abc"));
         QTest::keyClick(text1, Qt::Key_End, Qt::ControlModifier);
         QTest::keyClicks(text1, QStringLiteral("d"));
         QCOMPARE(document.GetDocumentText(), QStringLiteral("abcd"));
@@ -266,8 +266,8 @@ private Q_SLOTS:
         QTest::keyClick(text1, Qt::Key_Y, Qt::ControlModifier);
         QCOMPARE(document.GetDocumentText(), QStringLiteral("abcd"));
         QTest::keyClick(text1, Qt::Key_A, Qt::ControlModifier);
-        QCOMPARE(document.SelectionStart(), 0);
-        QCOMPARE(document.SelectionLength(), 4);
+        QCOMPARE(document.selectionStart(), 0);
+        QCOMPARE(document.selectionLength(), 4);
         QVERIFY(m_prompts->shown.isEmpty());
     }
 
@@ -326,7 +326,7 @@ private Q_SLOTS:
         EditorDocument &document = m_window->document();
         QsciScintilla *text1 = document.Text1();
         QCOMPARE(text1->SendScintilla(QsciScintillaBase::SCI_GETZOOM), 3);
-        document.StartDocumentText(QStringLiteral("ab"));
+        document.startDocumentText(QStringLiteral("ab"));
         document.SetSelectionStart(1);
         QWidget *target = fromPanel ? static_cast<QWidget *>(m_window->filePanel().File1()) : text1;
         target->setFocus();
@@ -335,7 +335,7 @@ private Q_SLOTS:
         QTest::sendKeyEvent(QTest::Press, target, Qt::Key(key), text, modifiers);
         QTest::sendKeyEvent(QTest::Release, target, Qt::Key(key), text, modifiers);
         QCOMPARE(document.GetDocumentText(), QStringLiteral("a%1b").arg(typed));
-        QCOMPARE(document.IsModified(), !typed.isEmpty());
+        QCOMPARE(document.isModified(), !typed.isEmpty());
         QCOMPARE(text1->SendScintilla(QsciScintillaBase::SCI_GETZOOM), 3 + zoom);
         store->sync();
         QCOMPARE(UserSettings(store).editorZoom(), 3 + zoom);
@@ -426,8 +426,8 @@ private:
         for (const ScriptedPrompts::Dialog &dialog : prompts.dialogs)
             result.dialogs << dialog.save;
         result.text = document.GetDocumentText();
-        result.selectionStart = document.SelectionStart();
-        result.selectionLength = document.SelectionLength();
+        result.selectionStart = document.selectionStart();
+        result.selectionLength = document.selectionLength();
         result.findShown = findDialog() && findDialog()->isVisible();
         result.windowShown = window->isVisible();
         delete findDialog();

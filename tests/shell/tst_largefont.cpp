@@ -2,8 +2,8 @@
 // do with a denser screen, as far as a small screen (1366 x 768, and the same
 // at 1.5 x scale) holds them: every caption keeps its room, no control lies
 // outside its window, and each window fits the screen.
-#include "core/mainlayout.h"
-#include "core/twips.h"
+#include "core/layout/mainlayout.h"
+#include "core/layout/twips.h"
 #include "document/editordocument.h"
 #include "document/screendpi.h"
 #include "shell/filepanel.h"

@@ -2,9 +2,9 @@
 // saved by the main window and loaded in the browser engine, and every picture
 // and every link target must load. Also which file the addresses are made
 // relative to as the page is started afresh, saved elsewhere and opened.
-#include "core/linkcheck.h"
-#include "core/nativepath.h"
-#include "core/pagefile.h"
+#include "core/check/linkcheck.h"
+#include "core/files/nativepath.h"
+#include "core/page/pagefile.h"
 #include "document/editordocument.h"
 #include "document/filecommands.h"
 #include "document/pagechecker.h"
@@ -185,7 +185,7 @@ QString TestPageAddresses::insert(const QString &shown, int tab)
         return QStringLiteral("(not listed: %1)").arg(shown);
     EditorDocument &document = m_window->document();
     const qsizetype before = document.GetDocumentText().size();
-    const qsizetype at = document.SelectionStart();
+    const qsizetype at = document.selectionStart();
     panel().File1_DblClick();
     return document.GetDocumentText().mid(at, document.GetDocumentText().size() - before);
 }
@@ -243,7 +243,7 @@ void TestPageAddresses::everyNameIsListedAndInserted()
     QCOMPARE(listed, shown);
 
     // The page has no file yet: each address is the name alone.
-    m_window->document().StartDocumentText(QString());
+    m_window->document().startDocumentText(QString());
     for (const Name &name : names()) {
         QCOMPARE(insert(name.shown, 1), QStringLiteral("\r\n<IMG SRC=\"%1\">\r\n").arg(name.src));
         QCOMPARE(insert(name.shown, 3), QStringLiteral("\r\n<A HREF=\"%1\">%2</A>\r\n").arg(name.src, name.text));
@@ -403,7 +403,7 @@ void TestPageAddresses::firstSaveRewritesInsertedAddresses()
     const qsizetype endedAt = text.indexOf(ended) + ended.size() - 1;
     document.replaceRange(endedAt, endedAt, QStringView(u"x"));
     // Typed by hand, the same as an inserted one.
-    document.replaceRange(document.TextLength(), document.TextLength(),
+    document.replaceRange(document.textLength(), document.textLength(),
                           QStringView(u"<IMG SRC=\"sp%20ace.gif\"><IMG SRC=\"../pics/a%3Fb.gif\">"));
     text = document.GetDocumentText();
     document.SetSelectionStart(text.indexOf(QStringLiteral("<A HREF")));
@@ -415,10 +415,10 @@ void TestPageAddresses::firstSaveRewritesInsertedAddresses()
     QCOMPARE(m_prompts->texts(), QStringList());
     const QString saved = document.GetDocumentText();
     QCOMPARE(PageFile::decode(readBytes(pagePath)).text, saved);
-    QVERIFY(!document.IsModified());
+    QVERIFY(!document.isModified());
     // The caret is still before the first link, which has moved.
-    QCOMPARE(document.SelectionStart(), saved.indexOf(QStringLiteral("<A HREF")));
-    QVERIFY(document.SelectionStart() != text.indexOf(QStringLiteral("<A HREF")));
+    QCOMPARE(document.selectionStart(), saved.indexOf(QStringLiteral("<A HREF")));
+    QVERIFY(document.selectionStart() != text.indexOf(QStringLiteral("<A HREF")));
 
     QStringList pictures;
     QStringList links;
@@ -468,7 +468,7 @@ void TestPageAddresses::firstSaveRewritesInsertedAddresses()
 void TestPageAddresses::linksFollowThePageSavedElsewhere()
 {
     EditorDocument &document = m_window->document();
-    document.StartDocumentText(
+    document.startDocumentText(
         QStringLiteral("<HTML><BODY><IMG SRC=\"../pics/sp%20ace.gif\" ALT=\"x\"></BODY></HTML>"));
     PageChecker &checker = m_window->pageChecker();
     m_prompts->files = {path(QStringLiteral("site/index.html"))};

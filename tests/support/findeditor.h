@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/displaybreaks.h"
-#include "core/findcommands.h"
+#include "core/search/findcommands.h"
+#include "core/text/displaybreaks.h"
 #include "document/editordocument.h"
 #include "document/findreplace.h"
 
@@ -78,11 +78,11 @@ inline Seen seen(const FindEditor &editor)
 {
     const EditorDocument &d = *editor.document;
     return {d.GetDocumentText(),
-            d.TextLength(),
-            d.SelectionStart(),
-            d.SelectionLength(),
+            d.textLength(),
+            d.selectionStart(),
+            d.selectionLength(),
             d.GetSelectedText(),
-            d.IsModified(),
+            d.isModified(),
             editor.text1()->isUndoAvailable(),
             editor.text1()->isRedoAvailable(),
             QApplication::clipboard()->text(),

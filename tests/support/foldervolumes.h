@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/volumes.h"
+#include "core/filepanel/volumes.h"
 
 #include <QSet>
 

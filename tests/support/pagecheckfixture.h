@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/pagetemplates.h"
+#include "core/page/pagetemplates.h"
 #include "document/editordocument.h"
 #include "document/pagechecker.h"
 
@@ -51,7 +51,7 @@ protected:
     void openAndWait(const QString &text)
     {
         QSignalSpy checked(m_checker.get(), &PageChecker::checked);
-        m_document->StartDocumentText(text);
+        m_document->startDocumentText(text);
         QVERIFY(checked.wait(5000));
     }
 

@@ -3,7 +3,7 @@
 // as far as the screen holds a step; every prompt shows its whole text, each
 // prompt still stands left of the control it labels, and no control lies
 // outside its step.
-#include "core/twips.h"
+#include "core/layout/twips.h"
 #include "document/editordocument.h"
 #include "document/screendpi.h"
 #include "support/captionfit.h"

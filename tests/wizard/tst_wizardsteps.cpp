@@ -1,6 +1,6 @@
 // The three wizard windows: their controls, the way the user moves between
 // them, the keys, and what Finished leaves behind.
-#include "core/twips.h"
+#include "core/layout/twips.h"
 #include "document/editordocument.h"
 #include "document/filecommands.h"
 #include "document/screendpi.h"
@@ -123,7 +123,7 @@ private Q_SLOTS:
     {
         m_host = std::make_unique<QWidget>();
         m_document = new EditorDocument(m_host.get());
-        m_document->StartDocumentText(QStringLiteral("old text"));
+        m_document->startDocumentText(QStringLiteral("old text"));
         m_prompts = std::make_unique<WatchingPrompts>();
         m_wizard = std::make_unique<PageWizard>(*m_document, *m_prompts);
         m_prompts->wizard = m_wizard.get();
