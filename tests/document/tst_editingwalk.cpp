@@ -8,6 +8,7 @@
 // the model takes its text. The seed is printed when a step fails;
 // QUILLMERE_WALK_SEED and QUILLMERE_WALK_STEPS run another walk.
 #include "core/search/findcommands.h"
+#include "core/text/pagelinebreaks.h"
 #include "document/filecommands.h"
 #include "document/markupcommands.h"
 #include "support/filebytes.h"
@@ -207,6 +208,55 @@ class TestEditingWalk : public QObject
 
 private Q_SLOTS:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    // The component's commands reached without a key (as a program's own
+    // call would: nothing widens the selection first) on selections from
+    // inside one line break to inside a later one, at random: whatever they
+    // copy or change, every line break stays whole, with breaks and without.
+    void componentCommandsFromInsideLineBreaks()
+    {
+        QRandomGenerator random(20270102u);
+        FindEditor broken(kSmallLimits);
+        FindEditor plain(kNoBreaks);
+        const QString page = startPage(random, 600);
+        broken.document->startDocumentText(page);
+        plain.document->startDocumentText(page);
+        QVERIFY(broken.document->displayBreakCount() > 0);
+        const unsigned int commands[] = {QsciScintillaBase::SCI_SELECTIONDUPLICATE, QsciScintillaBase::SCI_UPPERCASE,
+                                         QsciScintillaBase::SCI_LOWERCASE, QsciScintillaBase::SCI_CLEAR};
+        int ran = 0;
+        for (int step = 0; step < 300; ++step) {
+            const QString text = plain.document->GetDocumentText();
+            const qsizetype from = text.indexOf(u'\r', random.bounded(int(text.size()) + 1)) + 1;
+            const qsizetype to = from > 0 ? text.indexOf(u'\r', from + random.bounded(40)) + 1 : 0;
+            if (from <= 0 || to <= 0)
+                continue;
+            const unsigned int command = commands[random.bounded(int(std::size(commands)))];
+            ++ran;
+            const QByteArray where = QByteArray("step ") + QByteArray::number(step) + ", command " +
+                                     QByteArray::number(command) + " on " + QByteArray::number(from) + "+" +
+                                     QByteArray::number(to - from);
+            for (FindEditor *e : {&broken, &plain}) {
+                e->document->SetSelectionStart(from);
+                e->document->SetSelectionLength(to - from);
+                e->text1()->SendScintilla(command);
+                QVERIFY2(e->document->lineBreakProblem().isEmpty(), where.constData());
+                QVERIFY2(PageLineBreaks::onlyCrLf(e->document->GetDocumentText().toUtf8()), where.constData());
+            }
+            QVERIFY2(broken.document->GetDocumentText() == plain.document->GetDocumentText(), where.constData());
+            if (step % 10 == 9) {
+                for (FindEditor *e : {&broken, &plain})
+                    e->text1()->undo();
+                QVERIFY2(broken.document->GetDocumentText() == plain.document->GetDocumentText(), where.constData());
+            }
+            // A page that has grown past a few KB starts again.
+            if (text.size() > 6000) {
+                broken.document->startDocumentText(page);
+                plain.document->startDocumentText(page);
+            }
+        }
+        QVERIFY2(ran > 150, QByteArray::number(ran).constData());
+    }
 
     void walk_data()
     {
