@@ -56,7 +56,7 @@ EditorDocument::EditorDocument(QWidget *parent)
     lexer->setFont(font, -1);
     m_text1->setLexer(lexer);
     m_tuning->attachLexer();
-    new SourceEditing(m_text1);
+    new SourceEditing(m_text1, m_text);
     m_lineNumbers = new LineNumberMargin(m_text1, [this]() -> const DisplayBreaks & { return m_keeper.breaks(); });
     connect(this, &EditorDocument::textChanged, m_lineNumbers, &LineNumberMargin::textChanged);
     // After the lexer and the tag highlight, whose colours it sets.

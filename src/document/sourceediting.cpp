@@ -3,6 +3,7 @@
 #include "core/check/tagscan.h"
 #include "core/writing/markupcolouring.h"
 #include "document/listatcaret.h"
+#include "document/textpositions.h"
 
 #include <Qsci/qscilexer.h>
 #include <Qsci/qsciscintilla.h>
@@ -35,9 +36,10 @@ long colourRef(const QColor &colour) { return colour.red() | (colour.green() << 
 
 } // namespace
 
-SourceEditing::SourceEditing(QsciScintilla *editor)
+SourceEditing::SourceEditing(QsciScintilla *editor, const TextPositions &text)
     : QObject(editor)
     , m_editor(editor)
+    , m_text(text)
 {
     // The tag highlight: a light box under both names; the brackets in the
     // component's matched-brace style.
@@ -76,9 +78,7 @@ long SourceEditing::send(unsigned int message, unsigned long wParam, long lParam
 
 const char *SourceEditing::rangePointer(long start, long length) const
 {
-    // The component answers with its buffer's address as a message result.
-    // NOLINTNEXTLINE(performance-no-int-to-ptr)
-    return reinterpret_cast<const char *>(send(B::SCI_GETRANGEPOINTER, start, length));
+    return m_text.editorView(start, start + length).data();
 }
 
 bool SourceEditing::eventFilter(QObject *watched, QEvent *event)
@@ -203,23 +203,6 @@ void SourceEditing::offerClosingTag(int added)
         m_offeredName.clear();
 }
 
-QByteArray SourceEditing::textWithoutBreaks(long from, long to) const
-{
-    const long length = send(B::SCI_GETLENGTH);
-    from = std::clamp(from, 0L, length);
-    to = std::clamp(to, from, length);
-    const QByteArrayView raw(rangePointer(from, to - from), to - from);
-    QByteArray text;
-    text.reserve(raw.size());
-    for (qsizetype i = 0; i < raw.size(); ++i) {
-        // A lone LF is a display break; the page's line breaks are CR LF.
-        const bool lineBreakEnd = i > 0 ? raw[i - 1] == '\r' : from > 0 && send(B::SCI_GETCHARAT, from - 1) == '\r';
-        if (raw[i] != '\n' || lineBreakEnd)
-            text.append(raw[i]);
-    }
-    return text;
-}
-
 bool SourceEditing::startsMarkup(long at) const
 {
     // What was typed since the view was last coloured has no colour yet: the
@@ -257,10 +240,10 @@ bool SourceEditing::offerCompletion()
     using MarkupCompletion::Offer;
     const long caret = send(B::SCI_GETCURRENTPOS);
     const long from = std::max(0L, caret - kCompletionBytes);
-    const QByteArray before = textWithoutBreaks(from, caret);
+    const QByteArray before = m_text.textBytes(from, caret);
     if (!before.contains('<'))
         return false;
-    const QByteArray after = textWithoutBreaks(caret, caret + kCompletionBytes);
+    const QByteArray after = m_text.textBytes(caret, caret + kCompletionBytes);
     const MarkupCompletion::Context context = MarkupCompletion::contextAt(before, after);
     if (context.offer == Offer::Nothing)
         return false;

@@ -8,6 +8,7 @@
 #include <utility>
 
 class QsciScintilla;
+class TextPositions;
 
 // What a person editing mark-up by hand expects of the editor beyond the text
 // box itself: line numbers in a margin as wide as the page's line count needs,
@@ -24,7 +25,8 @@ public:
     // The editor's indicator that marks a tag and its partner.
     static constexpr int kTagIndicator = 8;
 
-    explicit SourceEditing(QsciScintilla *editor);
+    // Reads the editor's bytes through text.
+    SourceEditing(QsciScintilla *editor, const TextPositions &text);
 
     // The brackets highlighted now, as byte positions; -1, -1 for none.
     std::pair<long, long> highlightedBrackets() const { return m_brackets; }
@@ -42,8 +44,6 @@ private:
     // The names or values that fit at the caret, as a list; false when none do.
     bool offerCompletion();
     void complete(int start, const QByteArray &entry);
-    // The editor's bytes from `from` to `to`, its display breaks taken out.
-    QByteArray textWithoutBreaks(long from, long to) const;
     bool pageInUpperCase(QByteArrayView nearCaret) const;
     // Whether a '<' at `at` starts mark-up, not a script's or a comment's text.
     bool startsMarkup(long at) const;
@@ -55,6 +55,7 @@ private:
     const char *rangePointer(long start, long length) const;
 
     QsciScintilla *m_editor;
+    const TextPositions &m_text;
     // The name on offer while its list is up.
     QByteArray m_offeredName;
     // What the completion list up now offers (Nothing: none is up), and the

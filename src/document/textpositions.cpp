@@ -94,10 +94,20 @@ QByteArray TextPositions::editorBytes(qsizetype start, qsizetype end) const
     return {rangePointer(start, end - start), end - start};
 }
 
+QByteArrayView TextPositions::editorView(qsizetype start, qsizetype end) const
+{
+    if (end <= start)
+        return {};
+    return {rangePointer(start, end - start), end - start};
+}
+
 QByteArray TextPositions::textBytes(qsizetype start, qsizetype end) const
 {
+    const qsizetype length = send(B::SCI_GETLENGTH);
+    start = std::clamp<qsizetype>(start, 0, length);
+    end = std::clamp<qsizetype>(end, start, length);
     m_keeper.settle();
-    return m_keeper.breaks().stripped(editorBytes(start, end), start);
+    return m_keeper.breaks().stripped(editorView(start, end), start);
 }
 
 QByteArrayView TextPositions::utf8Text() const

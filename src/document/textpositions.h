@@ -48,8 +48,10 @@ public:
     // The same for the editor's bytes [start, end) alone (byte positions in
     // its buffer, display breaks counted; the copy holds none).
     QByteArray utf8Copy(qsizetype start, qsizetype end) const;
-    // The editor's own bytes [start, end), display breaks and all.
+    // The editor's own bytes [start, end), display breaks and all; the view
+    // is good until the next change.
     QByteArray editorBytes(qsizetype start, qsizetype end) const;
+    QByteArrayView editorView(qsizetype start, qsizetype end) const;
     // The text's bytes of the editor's [start, end), without the breaks.
     QByteArray textBytes(qsizetype start, qsizetype end) const;
 
