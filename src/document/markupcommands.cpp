@@ -4,11 +4,22 @@
 #include "document/editordocument.h"
 #include "document/userprompts.h"
 
+#include <Qsci/qsciscintilla.h>
+
 #include <QClipboard>
 
 namespace {
 
 QString tagPair(const QString &tag) { return QStringLiteral("<%1>\r\n</%1>\r\n").arg(tag); }
+
+// A rectangle (Alt+drag) or several selections, which the component alone
+// knows: the text's selection would be everything between their ends.
+bool blockSelection(const EditorDocument &document)
+{
+    using B = QsciScintillaBase;
+    QsciScintilla *editor = document.Text1();
+    return editor->SendScintilla(B::SCI_SELECTIONISRECTANGLE) != 0 || editor->SendScintilla(B::SCI_GETSELECTIONS) > 1;
+}
 
 } // namespace
 
@@ -18,6 +29,10 @@ QString MarkupCommands::centrePiece() { return tagPair(QStringLiteral("CENTER"))
 
 void MarkupCommands::CutText(EditorDocument &document, QClipboard &clipboard)
 {
+    if (blockSelection(document)) {
+        document.Text1()->cut();
+        return;
+    }
     const QString selected = document.GetSelectedText();
     if (selected.isEmpty())
         return;
@@ -27,6 +42,10 @@ void MarkupCommands::CutText(EditorDocument &document, QClipboard &clipboard)
 
 void MarkupCommands::CopyText(EditorDocument &document, QClipboard &clipboard)
 {
+    if (blockSelection(document)) {
+        document.Text1()->copy();
+        return;
+    }
     const QString selected = document.GetSelectedText();
     if (selected.isEmpty())
         return;
@@ -35,6 +54,10 @@ void MarkupCommands::CopyText(EditorDocument &document, QClipboard &clipboard)
 
 void MarkupCommands::PasteText(EditorDocument &document, const QClipboard &clipboard)
 {
+    if (blockSelection(document)) {
+        document.Text1()->paste();
+        return;
+    }
     // Line breaks from other programs become the page's CR LF.
     QString text = clipboard.text(QClipboard::Clipboard);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -43,7 +66,13 @@ void MarkupCommands::PasteText(EditorDocument &document, const QClipboard &clipb
     document.ReplaceSelection(text);
 }
 
-void MarkupCommands::DeleteText(EditorDocument &document) { document.ReplaceSelection(QString()); }
+void MarkupCommands::DeleteText(EditorDocument &document)
+{
+    if (blockSelection(document))
+        document.Text1()->SendScintilla(QsciScintillaBase::SCI_CLEAR);
+    else
+        document.ReplaceSelection(QString());
+}
 void MarkupCommands::InsertBold(EditorDocument &document) { document.ReplaceSelection(boldPiece()); }
 void MarkupCommands::InsertItalics(EditorDocument &document) { document.ReplaceSelection(italicsPiece()); }
 void MarkupCommands::InsertCentre(EditorDocument &document) { document.ReplaceSelection(centrePiece()); }

@@ -4,6 +4,8 @@
 #include "support/editorfixture.h"
 #include "support/scriptedprompts.h"
 
+#include <Qsci/qsciscintilla.h>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QStandardPaths>
@@ -102,6 +104,47 @@ private Q_SLOTS:
         m_document->SetSelectionLength(3);
         DeleteText(*m_document);
         QCOMPARE(m_document->GetDocumentText(), QStringLiteral("twoef"));
+    }
+
+    // A rectangle (Alt+drag): the commands take its columns, never the text
+    // between its corners that lies outside it.
+    void rectangleSelection()
+    {
+        using B = QsciScintillaBase;
+        QClipboard &clipboard = *QApplication::clipboard();
+        // The same letters on each line: a rectangle's columns are where its
+        // corners stand on the screen.
+        const QString page = QStringLiteral("abcd\r\nabcd\r\nabcd");
+        auto selectRectangle = [this] {
+            // From column 1 of the first line to column 3 of the last.
+            m_document->Text1()->SendScintilla(B::SCI_SETRECTANGULARSELECTIONANCHOR, 1);
+            m_document->Text1()->SendScintilla(B::SCI_SETRECTANGULARSELECTIONCARET, 15);
+            QVERIFY(m_document->Text1()->SendScintilla(B::SCI_SELECTIONISRECTANGLE));
+        };
+        m_document->SetDocumentText(page);
+        selectRectangle();
+        CopyText(*m_document, clipboard);
+        QVERIFY2(clipboard.text().startsWith(QStringLiteral("bc\r\nbc\r\nbc")),
+                 qPrintable(clipboard.text().toUtf8().toHex()));
+        QCOMPARE(m_document->GetDocumentText(), page);
+
+        CutText(*m_document, clipboard);
+        QCOMPARE(m_document->GetDocumentText(), QStringLiteral("ad\r\nad\r\nad"));
+        m_document->Text1()->undo();
+        QCOMPARE(m_document->GetDocumentText(), page);
+
+        selectRectangle();
+        DeleteText(*m_document);
+        QCOMPARE(m_document->GetDocumentText(), QStringLiteral("ad\r\nad\r\nad"));
+        m_document->Text1()->undo();
+
+        clipboard.setText(QStringLiteral("X"));
+        selectRectangle();
+        PasteText(*m_document, clipboard);
+        QVERIFY2(m_document->GetDocumentText().startsWith(QStringLiteral("aX")),
+                 qPrintable(m_document->GetDocumentText()));
+        QVERIFY(m_document->GetDocumentText().endsWith(QStringLiteral("d")));
+        QCOMPARE(m_document->lineBreakProblem(), QByteArray());
     }
 
     void messages()
