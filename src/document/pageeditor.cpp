@@ -115,8 +115,14 @@ void PageEditor::keyPressEvent(QKeyEvent *event)
     if ((command == 0 && typesText(event)) || (command == B::SCI_TAB && !isListActive())) {
         DisplayBreakKeeper &keeper = m_document.breakKeeper();
         const bool fills = keeper.caretLineIsNearlyFull();
+        // Typing over a selection across breaks joins display lines, which
+        // are broken again with the key, as a deletion's are.
+        const bool acrossBreaks =
+            keeper.breaks().countIn(SendScintilla(B::SCI_GETSELECTIONSTART), SendScintilla(B::SCI_GETSELECTIONEND)) > 0;
         m_document.undoSteps().typing(fills, [&] {
-            if (fills)
+            if (acrossBreaks)
+                keeper.deleteAcrossBreaks([&] { QsciScintilla::keyPressEvent(event); });
+            else if (fills)
                 keeper.typeAtTheLimit([&] { QsciScintilla::keyPressEvent(event); });
             else
                 QsciScintilla::keyPressEvent(event);

@@ -539,6 +539,7 @@ private Q_SLOTS:
         QTest::newRow("Delete key") << 2;
         QTest::newRow("Backspace key") << 3;
         QTest::newRow("cut with the editor's own key") << 4;
+        QTest::newRow("typing over it") << 5;
     }
     void deletionAcrossBreaksKeepsLinesShort()
     {
@@ -561,7 +562,8 @@ private Q_SLOTS:
                 case 1: MarkupCommands::DeleteText(*e->document); break;
                 case 2: QTest::keyClick(e->text1(), Qt::Key_Delete); break;
                 case 3: QTest::keyClick(e->text1(), Qt::Key_Backspace); break;
-                default: QTest::keyClick(e->text1(), Qt::Key_Delete, Qt::ShiftModifier);
+                case 4: QTest::keyClick(e->text1(), Qt::Key_Delete, Qt::ShiftModifier); break;
+                default: QTest::keyClick(e->text1(), Qt::Key_Q);
                 }
             }
             QCOMPARE(seen(*m_broken), seen(*m_plain));
