@@ -182,6 +182,21 @@ QByteArray EditorDocument::utf8Copy() const { return m_text.utf8Copy(); }
 
 QByteArray EditorDocument::utf8Copy(qsizetype start, qsizetype end) const { return m_text.utf8Copy(start, end); }
 
+QByteArray EditorDocument::utf8Bytes(qsizetype start, qsizetype end) const
+{
+    // An offset may lie inside a character: it is then as many bytes from
+    // the character's start or end, as no break stands inside one.
+    auto position = [this](qsizetype offset, TextPositions::AtBreak side) {
+        const qsizetype index = indexOfUtf8Offset(offset);
+        const qsizetype rounded = utf8Offset(index);
+        if (rounded != offset)
+            side = rounded < offset ? TextPositions::AtBreak::After : TextPositions::AtBreak::Before;
+        return m_text.bytePosition(index, side) + (offset - rounded);
+    };
+    return m_text.utf8Copy(position(start, TextPositions::AtBreak::After),
+                           position(end, TextPositions::AtBreak::Before));
+}
+
 QString EditorDocument::GetDocumentText() const
 {
     const QByteArrayView text = utf8Text();
@@ -410,6 +425,17 @@ void EditorDocument::replaceRange(qsizetype start, qsizetype end, const QByteArr
     }
     send(B::SCI_GOTOPOS, long(caret));
 }
+
+qsizetype EditorDocument::replaceUtf8(qsizetype start, qsizetype end, const QByteArray &utf8, qsizetype caret)
+{
+    // Breaks at either end stay where they are, as in replaceRange.
+    const qsizetype byteStart = m_text.bytePosition(indexOfUtf8Offset(start), TextPositions::AtBreak::After);
+    const qsizetype byteEnd =
+        std::max(byteStart, m_text.bytePosition(indexOfUtf8Offset(end), TextPositions::AtBreak::Before));
+    return replaceBytes(byteStart, byteEnd, utf8, caret);
+}
+
+void EditorDocument::placeCaret(qsizetype bytePosition) { send(QsciScintillaBase::SCI_GOTOPOS, long(bytePosition)); }
 
 void EditorDocument::SetSelectionStart(qsizetype position)
 {

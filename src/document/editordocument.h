@@ -55,6 +55,13 @@ public:
     // that parts a CR from its LF are made CR LF (see PageLineBreaks), so the
     // text put in can be longer than `utf8`.
     void replaceRange(qsizetype start, qsizetype end, const QByteArray &utf8, qsizetype caret = -1);
+    // Replaces the bytes [start, end) of utf8Text() (offsets as utf8Offset
+    // gives them) as replaceRange does, but as part of an undoable edit the
+    // caller brackets (several such replacements make one undo step) and
+    // without moving the caret: returns the byte position it would take, for
+    // placeCaret.
+    qsizetype replaceUtf8(qsizetype start, qsizetype end, const QByteArray &utf8, qsizetype caret = -1);
+    void placeCaret(qsizetype bytePosition);
     void SetSelectionStart(qsizetype position);
     void SetSelectionLength(qsizetype length);
     void FocusEditor();
@@ -88,6 +95,8 @@ public:
     // The same for the editor's bytes [start, end) alone (byte positions in
     // its buffer, display breaks counted; the copy holds none).
     QByteArray utf8Copy(qsizetype start, qsizetype end) const;
+    // A copy of the bytes [start, end) of utf8Text() (its offsets).
+    QByteArray utf8Bytes(qsizetype start, qsizetype end) const;
     // Whether the text has changed since it was started or the save point was
     // set, or was started as unsaved edits.
     bool isModified() const;

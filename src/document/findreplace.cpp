@@ -3,8 +3,10 @@
 #include "document/editordocument.h"
 
 #include "core/files/systemmemory.h"
+#include "document/undogroup.h"
 
 #include <QWidget>
+#include <Qsci/qsciscintilla.h>
 
 #include <algorithm>
 
@@ -129,31 +131,47 @@ bool FindReplace::replaceAll(qsizetype searchPos, const Search::Press &press)
     // Taken last, and nothing asks the editor anything while it is in use, so
     // the view stays where the editor's bytes are.
     in.utf8 = m_document.utf8Text();
-    const std::optional<Search::Utf8Edit> edit =
-        Search::replaceAllUtf8Edit(in, finder, replacement, [&](const Search::ReplaceAllSize &size) {
-            return canHold(size, textUnits, textBytes);
+    const std::optional<Search::Utf8Replacements> found =
+        Search::findUtf8Replacements(in, finder, replacement, [&](const Search::ReplaceAllSize &size) {
+            return canHoldPieces(size, textUnits, textBytes);
         });
-    if (!edit)
+    if (!found)
         return false;
-    if (edit->start == edit->end && edit->text.isEmpty()) {
-        m_document.SetSelectionStart(m_document.indexOfUtf8Offset(edit->caret));
-        return true;
-    }
-    const qsizetype start = m_document.indexOfUtf8Offset(edit->start);
-    const qsizetype end = m_document.indexOfUtf8Offset(edit->end);
     forgetText();
-    const qsizetype inside = edit->caret - edit->start;
-    const qsizetype size = edit->text.size();
-    if (inside < 0) {
-        m_document.replaceRange(start, end, edit->text);
-        m_document.SetSelectionStart(m_document.indexOfUtf8Offset(edit->caret));
-    } else if (inside <= size) {
-        m_document.replaceRange(start, end, edit->text, inside == size ? -1 : inside);
-    } else {
-        const qsizetype tail = m_document.byteLength() - edit->end;
-        m_document.replaceRange(start, end, edit->text);
-        m_document.SetSelectionStart(m_document.indexOfUtf8Offset(m_document.byteLength() - tail + (inside - size)));
+
+    // Piece by piece, each read from the page as the pieces before left it,
+    // all in one undo step.
+    const qsizetype oldBytes = found->oldBytes;
+    // The caret goes after the last replacement: placed by the piece that
+    // holds it, or some bytes past the end of the last piece before it, or,
+    // before any piece, where the text is still as it was.
+    qsizetype caretByte = -1;
+    qsizetype caretPast = 0;
+    {
+        const EditorBracket step = undoGroup(m_document.Text1());
+        auto shift = [&] { return m_document.byteLength() - oldBytes; };
+        Search::forEachUtf8Piece(
+            *found, replacement8, m_pieceLimits,
+            [&](qsizetype start, qsizetype end) { return m_document.utf8Bytes(start + shift(), end + shift()); },
+            [&](const Search::Utf8Edit &edit) {
+                const qsizetype inside = edit.caret;
+                const qsizetype size = edit.text.size();
+                const qsizetype at = shift();
+                const qsizetype placed = m_document.replaceUtf8(edit.start + at, edit.end + at, edit.text,
+                                                                inside >= 0 && inside < size ? inside : -1);
+                if (inside >= 0) {
+                    caretByte = placed;
+                    caretPast = std::max<qsizetype>(0, inside - size);
+                }
+            });
     }
+    if (caretByte < 0)
+        m_document.SetSelectionStart(m_document.indexOfUtf8Offset(found->resultBytes - found->caretTail));
+    else if (caretPast == 0)
+        m_document.placeCaret(caretByte);
+    else
+        m_document.SetSelectionStart(
+            m_document.indexOfUtf8Offset(m_document.utf8Offset(m_document.indexOfBytePosition(caretByte)) + caretPast));
     return true;
 }
 
@@ -196,6 +214,23 @@ bool FindReplace::canHold(const Search::ReplaceAllSize &size, qsizetype textUnit
     // editor's text and style buffers grown to take it, its undo copy; and
     // the undo copy of the old text the edit replaces.
     const double needed = 2 * units + 5 * bytes + pageBytes;
+    return needed < double(m_memoryAvailable());
+}
+
+// Held at once when Replace All goes in piece by piece: the editor's text and
+// style buffers grown to take the result, the undo copies of the old spans
+// and of their new text, the list of replacements, and one piece.
+bool FindReplace::canHoldPieces(const Search::ReplaceAllSize &size, qsizetype textUnits, qsizetype textBytes) const
+{
+    if (size.units == Search::kTooLarge)
+        return false;
+    const double pageBytes = double(textBytes);
+    const double bytes =
+        double(size.units) * std::clamp(pageBytes / double(std::max<qsizetype>(textUnits, 1)), 1.0, 3.0);
+    constexpr double kPerReplacement = 28;
+    const double piece = std::min(bytes, double(Search::Utf8PieceLimits().pieceBytes));
+    const double needed = 2 * std::max(0.0, bytes - pageBytes) + pageBytes + bytes +
+                          kPerReplacement * double(size.replacements) + 2 * piece;
     return needed < double(m_memoryAvailable());
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/search/findcommands.h"
+#include "core/search/replaceallpieces.h"
 
 #include <QPointer>
 #include <QString>
@@ -34,6 +35,8 @@ public:
     void setOutOfMemoryHandler(std::function<void()> handler) { m_outOfMemory = std::move(handler); }
     // The memory a Replace All may still take; the system's by default.
     void setMemoryAvailable(std::function<qint64()> available) { m_memoryAvailable = std::move(available); }
+    // How large the pieces are that a Replace All goes in by (tests make them small).
+    void setPieceLimits(const Search::Utf8PieceLimits &limits) { m_pieceLimits = limits; }
 
     // The dialog window while it exists (shown or hidden), else null.
     QWidget *dialog() const;
@@ -56,12 +59,14 @@ private:
     bool canHold(const Search::ReplaceAllSize &size) override;
     bool replaceAll(qsizetype searchPos, const Search::Press &press) override;
     bool canHold(const Search::ReplaceAllSize &size, qsizetype textUnits, qsizetype textBytes) const;
+    bool canHoldPieces(const Search::ReplaceAllSize &size, qsizetype textUnits, qsizetype textBytes) const;
     void outOfMemory() override;
 
     EditorDocument &m_document;
     DialogFactory m_createDialog;
     std::function<void()> m_activateMainWindow;
     std::function<void()> m_outOfMemory;
+    Search::Utf8PieceLimits m_pieceLimits;
     std::function<qint64()> m_memoryAvailable;
     Search::State m_state;
     QPointer<QWidget> m_dialog;

@@ -1,4 +1,5 @@
 #include "core/search/findcommands.h"
+#include "core/search/replaceallpieces.h"
 #include "support/stringeditor.h"
 
 #include <QRandomGenerator>
@@ -882,6 +883,33 @@ void TestSearch::onePassInUtf8MatchesTheOnePass()
         }
         QVERIFY2(edit->start <= edit->end, qPrintable(context));
         QVERIFY2(edit->caret == bytesOf(applied(text, expected), expected.caret), qPrintable(context));
+
+        // In pieces, each applied before the next is read, as the editor
+        // takes them: the same result and caret, the edits in order and apart.
+        const std::optional<Utf8Replacements> found = findUtf8Replacements(in, finder, replacement, {});
+        QVERIFY(found);
+        const Utf8PieceLimits limits{random.bounded(1, 12), random.bounded(0, 4)};
+        QByteArray pieces = utf8;
+        qsizetype shift = 0;
+        qsizetype appliedUpTo = 0; // in the old text
+        qsizetype lastCaret = found->resultBytes - found->caretTail;
+        bool inOrder = true;
+        forEachUtf8Piece(
+            *found, replacement.toUtf8(), limits,
+            [&](qsizetype start, qsizetype end) {
+                inOrder = inOrder && start >= appliedUpTo;
+                return pieces.mid(start + shift, end - start);
+            },
+            [&](const Utf8Edit &piece) {
+                inOrder = inOrder && piece.start >= appliedUpTo && piece.start <= piece.end;
+                pieces.replace(piece.start + shift, piece.end - piece.start, piece.text);
+                lastCaret = piece.start + shift + piece.caret;
+                shift += piece.text.size() - (piece.end - piece.start);
+                appliedUpTo = piece.end;
+            });
+        QVERIFY2(inOrder, qPrintable(context));
+        QVERIFY2(pieces == result, qPrintable(context));
+        QVERIFY2(lastCaret == edit->caret, qPrintable(context));
     }
     QVERIFY(utf8Passes > 1000);
 }

@@ -190,6 +190,8 @@ void TestFindReplace::replaceAllAgreesWithTheTextReplaceAll()
         press.replacement = randomText(random, pieces, int(random.bounded(3)));
         press.cs = random.bounded(2) ? Qt::CaseSensitive : Qt::CaseInsensitive;
         Search::State state{qsizetype(random.bounded(int(text.size()) + 3))};
+        // In pieces down to a few bytes, as a large page takes it.
+        editor.find.setPieceLimits({random.bounded(1, 16), random.bounded(0, 8)});
         const Search::TextEdit expected =
             Search::replaceAllEdit(text, document.selectionStart(), document.selectionLength(), state.SearchPos,
                                    press.findText, press.replacement, press.cs);

@@ -1,5 +1,7 @@
 #include "core/search/search.h"
 
+#include "core/search/replaceallpieces.h"
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -329,19 +331,9 @@ qsizetype search(qsizetype start, QStringView text, QStringView findText, Qt::Ca
     return searchWith(Finder(findText, cs), start, text, findText);
 }
 
-namespace {
-
-// The whole text Replace All leaves, and where its last insertion ends.
-struct Replaced
-{
-    QString text;
-    qsizetype caret = 0;
-};
-
 // The longest string a QString can be, with room for its terminator.
 constexpr qint64 kMaxUnits = (std::numeric_limits<qsizetype>::max() - 64) / qint64(sizeof(char16_t));
 
-// start + count * (replacement - found), or kTooLarge past what a string holds.
 qint64 resultUnits(qint64 start, qint64 count, qint64 replacementSize, qint64 findSize)
 {
     qint64 grown = 0;
@@ -351,6 +343,15 @@ qint64 resultUnits(qint64 start, qint64 count, qint64 replacementSize, qint64 fi
         return kTooLarge;
     return units;
 }
+
+namespace {
+
+// The whole text Replace All leaves, and where its last insertion ends.
+struct Replaced
+{
+    QString text;
+    qsizetype caret = 0;
+};
 
 std::optional<Replaced> replaceAllText(QStringView text, qsizetype selectionStart, qsizetype selectionLength,
                                        qsizetype searchPos, QStringView findText, QStringView replacement,
@@ -477,81 +478,18 @@ qsizetype replaceAllSearchFrom(const Utf8ReplaceAll &in, qsizetype selectionStar
 std::optional<Utf8Edit> replaceAllUtf8Edit(const Utf8ReplaceAll &in, const Finder &finder, QStringView replacement,
                                            const std::function<bool(const ReplaceAllSize &)> &canHold)
 {
-    const QByteArrayView utf8 = in.utf8;
-    const QByteArray replacement8 = replacement.toUtf8();
-    if (canHold && resultUnits(in.textUnits, 1, replacement.size(), in.selectionUnits) == kTooLarge)
+    const std::optional<Utf8Replacements> replacements = findUtf8Replacements(in, finder, replacement, canHold);
+    if (!replacements)
         return std::nullopt;
-    // The first replacement takes whatever is selected.
-    QByteArray first;
-    first.reserve(utf8.size() - (in.selectionEnd - in.selectionStart) + replacement8.size());
-    first.append(utf8.first(in.selectionStart)).append(replacement8).append(utf8.sliced(in.selectionEnd));
-    qsizetype caret = in.selectionStart + replacement8.size();
-    const QByteArrayView firstView(first);
-
-    // After each replacement the loop's next search starts one UTF-16 unit
-    // past what follows the match: one character, as no occurrence can start
-    // between the halves of a surrogate pair.
-    auto characterLength = [&firstView](qsizetype at) {
-        const auto b = uchar(firstView[at]);
-        return b < 0xC0 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
-    };
-    auto after = [&](qsizetype match) {
-        const qsizetype end = match + finder.utf8LengthAt(firstView, match);
-        return std::pair{end, end >= firstView.size() ? qsizetype(-1)
-                                                      : finder.indexInUtf8(firstView, end + characterLength(end))};
-    };
-    qsizetype pos = in.searchFrom >= first.size() ? -1 : finder.indexInUtf8(firstView, in.searchFrom);
-    if (canHold) {
-        qint64 matches = 0;
-        for (qsizetype p = pos; p >= 0; p = after(p).second)
-            ++matches;
-        const qint64 firstUnits = in.textUnits - in.selectionUnits + replacement.size();
-        if (!canHold({matches + 1, resultUnits(firstUnits, matches, replacement.size(), in.findUnits)}))
-            return std::nullopt;
-    }
-
-    QByteArray out;
-    if (pos < 0) {
-        out = std::move(first);
-    } else {
-        out.reserve(replacement8.size() > in.findUnits ? first.size() + first.size() / 8 : first.size());
-        qsizetype copied = 0;
-        while (pos >= 0) {
-            out.append(firstView.sliced(copied, pos - copied)).append(replacement8);
-            caret = out.size();
-            std::tie(copied, pos) = after(pos);
-        }
-        out.append(firstView.sliced(copied));
-        first = QByteArray();
-    }
-
-    // Keep the edit to the changed span, never cutting through a character or
-    // a CR LF.
-    const qsizetype common = std::min(utf8.size(), out.size());
-    qsizetype prefix = std::mismatch(utf8.begin(), utf8.begin() + common, out.cbegin()).first - utf8.begin();
-    qsizetype suffix =
-        std::mismatch(utf8.rbegin(), utf8.rbegin() + (common - prefix), out.crbegin()).first - utf8.rbegin();
-    auto continuation = [utf8](qsizetype at) { return at < utf8.size() && (uchar(utf8[at]) & 0xC0) == 0x80; };
-    auto splitsLineBreak = [utf8](qsizetype at) {
-        return at > 0 && at < utf8.size() && utf8[at - 1] == '\r' && utf8[at] == '\n';
-    };
-    while (prefix > 0 && continuation(prefix))
-        --prefix;
-    if (splitsLineBreak(prefix))
-        --prefix;
-    while (suffix > 0 && continuation(utf8.size() - suffix))
-        --suffix;
-    if (splitsLineBreak(utf8.size() - suffix))
-        --suffix;
-
-    Utf8Edit edit;
-    edit.start = prefix;
-    edit.end = utf8.size() - suffix;
-    out.truncate(out.size() - suffix);
-    out.remove(0, prefix);
-    edit.text = std::move(out);
-    edit.caret = caret;
-    return edit;
+    // One piece for the whole change.
+    constexpr qsizetype kWhole = std::numeric_limits<qsizetype>::max() / 2;
+    Utf8Edit whole;
+    forEachUtf8Piece(
+        *replacements, replacement.toUtf8(), {kWhole, kWhole},
+        [&in](qsizetype start, qsizetype end) { return in.utf8.sliced(start, end - start).toByteArray(); },
+        [&whole](const Utf8Edit &edit) { whole = edit; });
+    whole.caret = replacements->resultBytes - replacements->caretTail;
+    return whole;
 }
 
 } // namespace Search

@@ -114,6 +114,8 @@ struct ReplaceAllSize
     qint64 units = 0;        // the resulting text's length in UTF-16 units; kTooLarge when it would not fit a string
 };
 inline constexpr qint64 kTooLarge = std::numeric_limits<qint64>::max();
+// start + count * (replacement - found), or kTooLarge past what a string holds.
+qint64 resultUnits(qint64 start, qint64 count, qint64 replacementSize, qint64 findSize);
 
 // The same, but the result's length is counted first and nothing is built
 // (nothing returned) when canHold says it cannot be held.
