@@ -146,7 +146,7 @@ int main(int argc, char **argv)
                                  QTest::keyClick(document->Text1(), 'x');
                              });
     const double plainSave = msOf([&] {
-        const QByteArray bytes = PageFile::encodeUtf8Text(document->utf8Text(), files.pageFormat());
+        const QByteArray bytes = PageFile::encodeUtf8Text(document->utf8Text().toByteArray(), files.pageFormat());
         SafeSave::writeFile(path + QStringLiteral(".plain"), bytes);
     });
     QByteArray copy = large;
