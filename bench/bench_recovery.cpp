@@ -124,7 +124,8 @@ int main(int argc, char **argv)
 
     // The hashes on a 20 MB page: Open hashes the bytes it read on its worker;
     // Save hashes the bytes it writes beside the write, and the file on disk
-    // beside the encoding when its size and time alone would let it be written over.
+    // on a worker before the write when its size and time alone would let it
+    // be written over.
     const QByteArray large = PageGenerator::page(20'000'000).toUtf8() + "\r\n";
     const QString path = folder.filePath(QStringLiteral("save.html"));
     {
@@ -146,7 +147,7 @@ int main(int argc, char **argv)
                                  QTest::keyClick(document->Text1(), 'x');
                              });
     const double plainSave = msOf([&] {
-        const QByteArray bytes = PageFile::encodeUtf8Text(document->utf8Text(), files.pageFormat());
+        const QByteArray bytes = PageFile::encodeUtf8Text(document->utf8Text().toByteArray(), files.pageFormat());
         SafeSave::writeFile(path + QStringLiteral(".plain"), bytes);
     });
     QByteArray copy = large;
@@ -156,7 +157,7 @@ int main(int argc, char **argv)
     });
     std::printf("\n20 MB page: the hashes that notice another program's change (ms)\n");
     std::printf("  XXH3-128 hash of the bytes (Open, on its worker; Save, beside the write)     %8.1f\n", hashBytes);
-    std::printf("  XXH3-128 hash of the file on disk (Save, beside the encoding)                %8.1f\n", hashFile);
+    std::printf("  XXH3-128 hash of the file on disk (Save, on a worker before the write)      %8.1f\n", hashFile);
     std::printf("  whether reading the file back gives the text (Save, UTF-8 pages)    %8.1f\n", readBack);
     std::printf("  Save (the file on disk hashed, safe write, synced)                  %8.1f\n", save);
     std::printf("  the same encoding and safe write without them                       %8.1f\n", plainSave);

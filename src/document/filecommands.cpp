@@ -6,14 +6,22 @@
 #include "document/editordocument.h"
 #include "document/pageloader.h"
 #include "document/printing.h"
+#include "document/typeahead.h"
 #include "document/userprompts.h"
 
+#include <QCursor>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QPrinter>
+#include <QScopeGuard>
 #include <QScopedValueRollback>
+#include <QThread>
+#include <QTimer>
 
+#include <exception>
 #include <future>
 
 namespace {
@@ -21,6 +29,8 @@ namespace {
 const QString kSaveAsFilter = QStringLiteral("*.html|*.*");
 const QString kOpenFilter = QStringLiteral("Internet Files|*.htm;*.html|All Files|*.*");
 const QString kDefaultExt = QStringLiteral("html");
+// How long a save may run before the busy cursor shows.
+constexpr int kQuietMs = 300;
 
 // The line-break styles by name, as recovery copies keep them.
 const QLatin1String kCrLf("crlf");
@@ -101,25 +111,90 @@ bool FileCommands::mayOverwrite(const QString &path, const FileIdentity &now, co
            UserPrompts::Answer::Yes;
 }
 
+void FileCommands::whileBusy(const std::function<void()> &work)
+{
+    if (!m_typeAhead)
+        m_typeAhead = std::make_unique<TypeAhead>();
+    // However it ends, the keys held meanwhile are let go.
+    m_typeAhead->hold(nullptr);
+    const auto release = qScopeGuard([this] { m_typeAhead->release(); });
+    std::exception_ptr thrown;
+    QEventLoop loop;
+    const std::unique_ptr<QThread> worker(QThread::create([&work, &thrown] {
+        try {
+            work();
+        } catch (...) {
+            thrown = std::current_exception();
+        }
+    }));
+    QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    bool busyShown = false;
+    QTimer quiet;
+    quiet.setSingleShot(true);
+    QObject::connect(&quiet, &QTimer::timeout, &loop, [&busyShown] {
+        busyShown = true;
+        QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+    });
+    worker->start();
+    quiet.start(kQuietMs);
+    loop.exec();
+    // The loop also ends when the program is quitting: a write is finished
+    // all the same, so the file is never left half replaced.
+    worker->wait();
+    if (busyShown)
+        QGuiApplication::restoreOverrideCursor();
+    // Out of memory on the worker is out of memory of the command.
+    if (thrown)
+        std::rethrow_exception(thrown);
+}
+
 FileCommands::Write FileCommands::writePage(const QString &path)
 {
-    // The page file's bytes on disk are hashed on a worker while the page is
-    // encoded here.
-    const FileIdentity now = FileIdentity::of(path);
-    std::future<QByteArray> onDisk;
-    if (!pageFileCheck().hash.isEmpty() && now.exists && isPageFile(path, now))
-        onDisk = std::async(std::launch::async, [path] { return FileIdentity::contentHashOfFile(path); });
-    // A UTF-8 page is written from the editor's own bytes, without a detour
-    // through a UTF-16 copy of the whole text.
-    const bool utf8 = PageFile::isUtf8(m_format);
-    QByteArray bytes = utf8 ? PageFile::encodeUtf8Text(m_document.utf8Text(), m_format)
-                            : PageFile::encode(m_document.GetDocumentText(), m_format);
-    if (!mayOverwrite(path, now, [&onDisk] { return onDisk.valid() ? onDisk.get() : QByteArray(); }))
+    // Not twice at once; nothing the user does reaches here while a save runs.
+    if (m_saving)
         return Write::Declined;
+    const QScopedValueRollback saving(m_saving, true);
+    const FileIdentity now = FileIdentity::of(path);
+    // The page file's bytes on disk are hashed on a worker, when they are to be compared.
+    const auto onDisk = [this, &path] {
+        QByteArray hash;
+        whileBusy([&hash, &path] { hash = FileIdentity::contentHashOfFile(path); });
+        return hash;
+    };
+    // The text as it is now is what is written: its copy is the one thing
+    // done here; encoding, writing and syncing run on a worker while the
+    // window goes on painting. A UTF-8 page goes from the editor's own bytes
+    // to the file's without a detour through UTF-16.
+    const quint64 generation = m_document.textChangeCount();
+    QByteArray text = m_document.utf8Copy();
+    if (!mayOverwrite(path, now, onDisk))
+        return Write::Declined;
+    const qsizetype length = text.size();
+    const bool utf8 = PageFile::isUtf8(m_format);
+    const PageFile::Format format = m_format;
+    QByteArray bytes;
+    bool ok = false;
+    QString failure;
     FileIdentity written;
-    if (!SafeSave::writeFile(path, bytes, &m_failure, &written))
+    whileBusy([&] {
+        if (utf8) {
+            bytes = PageFile::encodeUtf8Text(std::move(text), format);
+        } else {
+            const QString decoded = QString::fromUtf8(text);
+            text = {};
+            bytes = PageFile::encode(decoded, format);
+        }
+        ok = SafeSave::writeFile(path, bytes, &failure, &written);
+    });
+    if (!ok) {
+        m_failure = failure;
         return Write::Failed;
-    m_document.setSavePoint();
+    }
+    // An edit that came while the file was written (a command the event loop
+    // ran) is not in it, so the page stays unsaved after it.
+    const bool unchanged = m_document.textChangeCount() == generation;
+    if (unchanged)
+        m_document.setSavePoint();
     m_pageFile = path;
     m_pageFileIdentity = written;
     m_changeAskedAbout = {};
@@ -127,11 +202,10 @@ FileCommands::Write FileCommands::writePage(const QString &path)
     // them back gives this very text when they are UTF-8 the editor takes as
     // they are (then a recovery copy can start from the file). Nothing here
     // waits for it; the next save or copy takes the answer.
-    const qsizetype length = m_document.byteLength();
     m_pageFileCheck = {};
-    m_pendingFileCheck = std::async(std::launch::async, [bytes, length, utf8]() mutable {
+    m_pendingFileCheck = std::async(std::launch::async, [bytes, length, utf8, unchanged]() mutable {
         FileCheck check{FileIdentity::contentHash(bytes), false};
-        if (utf8) {
+        if (utf8 && unchanged) {
             const std::optional<PageFile::EditorBytes> back = PageFile::asEditorBytes(bytes);
             check.isText = back && back->utf8.size() == length;
         }
@@ -316,8 +390,9 @@ PageLoader &FileCommands::loader()
 
 void FileCommands::checkFileOnDisk()
 {
-    // Not while a page is coming in: that is the page to compare with.
-    if (m_checkingFile || m_pageFile.isEmpty() || (m_loader && m_loader->isLoading()))
+    // Not while a page is coming in: that is the page to compare with; nor
+    // while the page is written, which changes the file.
+    if (m_checkingFile || m_saving || m_pageFile.isEmpty() || (m_loader && m_loader->isLoading()))
         return;
     const FileIdentity now = FileIdentity::of(m_pageFile);
     // A file that is gone is simply written again by the next Save.

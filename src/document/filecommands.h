@@ -17,6 +17,7 @@
 
 class EditorDocument;
 class QPrinter;
+class TypeAhead;
 class UserPrompts;
 
 // New, Open, Save, Save As, Close, Print and Exit on the one page, with the
@@ -116,6 +117,10 @@ private:
     // Save As's work: true when the dialog was confirmed and the page written.
     bool saveThroughDialog();
     Write writePage(const QString &path);
+    // Runs work on a thread of its own and returns when it is done, while the
+    // window goes on painting: what the user types meanwhile is kept and
+    // typed afterwards (TypeAhead), and a busy cursor shows once it lasts.
+    void whileBusy(const std::function<void()> &work);
     // Whether path may be written over: asks first when another program has
     // changed the page's file since it was read or written. onDisk gives the
     // hash of its bytes now when its identity is what it was.
@@ -155,6 +160,8 @@ private:
     // about, so the same change never brings the same question again.
     FileIdentity m_changeAskedAbout;
     bool m_checkingFile = false;
+    bool m_saving = false;
+    std::unique_ptr<TypeAhead> m_typeAhead;
     UserSettings m_settings;
     QString m_homeDirectory;
     std::function<void(const QString &)> m_pageWritten;

@@ -109,10 +109,12 @@ SpellChecker::SpellChecker(EditorDocument &document)
     });
 
     connect(&m_document, &EditorDocument::textChanged, this, [this] { m_delay.start(kDelayMs); });
+    // Another page: none of its lines has been checked.
+    connect(&m_document, &EditorDocument::textStarted, this, [this] { m_checkedFirst = m_checkedEnd = -1; });
     // A large page is checked only near the view: a scroll brings other lines.
     connect(m_editor, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int updated) {
-        if ((updated & B::SC_UPDATE_V_SCROLL) && m_document.isLargeText() && !m_delay.isActive())
-            m_delay.start(kScrollDelayMs);
+        if ((updated & B::SC_UPDATE_V_SCROLL) && m_document.isLargeText())
+            viewMoved();
     });
     m_delay.setSingleShot(true);
     connect(&m_delay, &QTimer::timeout, this, &SpellChecker::startCheck);
@@ -209,6 +211,28 @@ void SpellChecker::checkNow()
     startCheck();
 }
 
+void SpellChecker::viewMoved()
+{
+    // Lines that were never checked are in view (a jump, a long scroll):
+    // checked now, which also takes in an edit still waiting for its pause.
+    // Within the stretch, its underlines are there already; the stretch
+    // follows the view after a pause.
+    if (!viewIsChecked())
+        checkNow();
+    else if (!m_delay.isActive())
+        m_delay.start(kScrollDelayMs);
+}
+
+bool SpellChecker::viewIsChecked() const
+{
+    if (m_checkedFirst < 0)
+        return false;
+    const long firstVisible = send(B::SCI_GETFIRSTVISIBLELINE);
+    const long firstLine = send(B::SCI_DOCLINEFROMVISIBLE, firstVisible);
+    const long lastLine = send(B::SCI_DOCLINEFROMVISIBLE, firstVisible + send(B::SCI_LINESONSCREEN));
+    return firstLine >= m_checkedFirst && lastLine < m_checkedEnd;
+}
+
 void SpellChecker::startCheck()
 {
     if (m_running) {
@@ -229,6 +253,8 @@ void SpellChecker::startCheck()
         const long endLine = lastLine + kLinesAround + 1;
         const long endByte =
             endLine < send(B::SCI_GETLINECOUNT) ? send(B::SCI_POSITIONFROMLINE, endLine) : send(B::SCI_GETLENGTH);
+        m_checkedFirst = startLine;
+        m_checkedEnd = endLine;
         // The colouring's state where the stretch starts, where it has got
         // that far; plain text otherwise.
         if (startLine > 0 && send(B::SCI_GETENDSTYLED) >= startByte)

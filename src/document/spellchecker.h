@@ -25,7 +25,10 @@ class SpellingWorker;
 // The words are checked a short while after the last edit, in a thread of
 // its own with its own dictionary, one check at a time; a result for a text
 // that has changed since is dropped. On a large page only the lines in view
-// and some around them are checked, again after a scroll. The dictionary is
+// and some around them are checked: at once when the view moves past the
+// lines checked (a jump, a long scroll), else a short while after a scroll,
+// so the lines shown are underlined in the next frame or so while typing
+// that scrolls a line or two starts no check of its own. The dictionary is
 // the page's language (the HTML element's lang), else the desktop's, else
 // English; when none is installed nothing is checked, and the margin says so.
 //
@@ -81,6 +84,9 @@ private:
     friend class SpellingWorker;
     struct Result;
     void startCheck();
+    void viewMoved();
+    // Whether every line in view lies in the last stretch checked.
+    bool viewIsChecked() const;
     void showResult(const Result &result);
     void showNote(const QString &note);
     void hideNote();
@@ -99,6 +105,11 @@ private:
     NamesFor m_names;
     bool m_running = false;
     bool m_again = false;
+    // On a large page, the document lines [first, end) of the last stretch
+    // sent for checking; edits since may have moved them a little, which
+    // the lines checked around the view make up for.
+    long m_checkedFirst = -1;
+    long m_checkedEnd = -1;
     QString m_language;
     QString m_note;
     int m_noteMarker = -1;

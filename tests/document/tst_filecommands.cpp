@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -16,6 +17,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
+
+#include <Qsci/qsciscintilla.h>
 
 #include <fcntl.h>
 #include <memory>
@@ -74,6 +77,8 @@ private Q_SLOTS:
     void documentPathFollowsEverySave();
     void saveFailuresAreReportedAndKeepSaved();
     void saveKeepsPermissionsAndLinks();
+    void editArrivingWhileSaving_data();
+    void editArrivingWhileSaving();
 
     void saveQuestion_data();
     void saveQuestion();
@@ -297,6 +302,48 @@ void TestFileCommands::saveFailuresAreReportedAndKeepSaved()
     QCOMPARE(m_files->Saved, kTrue);
     QVERIFY(m_document->isModified());
     QCOMPARE(m_files->DocumentPath, target);
+}
+
+void TestFileCommands::editArrivingWhileSaving_data()
+{
+    QTest::addColumn<bool>("typed");
+    QTest::newRow("a key typed") << true;
+    QTest::newRow("a command run meanwhile") << false;
+}
+
+// The file is written while the window goes on: an edit that comes meanwhile
+// is neither lost nor taken for saved, and the next Save writes it.
+void TestFileCommands::editArrivingWhileSaving()
+{
+    QFETCH(bool, typed);
+    const QString target = path(QStringLiteral("page.html"));
+    m_prompts.files = {target};
+    m_files->SaveDocumentAs();
+    m_document->SetDocumentText(QStringLiteral("before"));
+    m_document->SetSelectionStart(6);
+    // Waiting in the queue when Save starts, so it arrives while the save runs.
+    if (typed) {
+        QCoreApplication::postEvent(m_document->Text1(),
+                                    new QKeyEvent(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x")));
+    } else {
+        QMetaObject::invokeMethod(
+            m_document, [this] { m_document->ReplaceSelection(QStringLiteral("x")); }, Qt::QueuedConnection);
+    }
+    QVERIFY(m_files->SaveDocument());
+    QCOMPARE(readBytes(target), QByteArray("before\r\n"));
+    QTRY_COMPARE(m_document->GetDocumentText(), QStringLiteral("beforex"));
+    QCOMPARE(m_files->Saved, kTrue);
+    QVERIFY(m_document->isModified());
+    // A key is kept and typed once the save is done, so the file holds the
+    // text at the save point and a recovery copy may start from it; the
+    // command's edit came before the save ended, so the save point stayed
+    // where it was, and the file holds no text a recovery copy starts from.
+    QCOMPARE(m_files->recoveryPage().fileHash.isEmpty(), !typed);
+
+    QVERIFY(m_files->SaveDocument());
+    QCOMPARE(readBytes(target), QByteArray("beforex\r\n"));
+    QVERIFY(!m_document->isModified());
+    QVERIFY(m_prompts.shown.isEmpty());
 }
 
 void TestFileCommands::saveKeepsPermissionsAndLinks()

@@ -231,6 +231,42 @@ private Q_SLOTS:
         QCOMPARE(underlined(), (QStringList{"Lst", "wrd"}));
     }
 
+    // A jump into lines not checked yet starts their check at once (also
+    // right after an edit, whose pause would hold it up); a scroll of a few
+    // lines, as typing at the foot of the view makes, waits for the pause.
+    void largePageViewMoves_data()
+    {
+        QTest::addColumn<bool>("edited");
+        QTest::addColumn<bool>("jump");
+        QTest::newRow("jump to the end") << false << true;
+        QTest::newRow("jump right after an edit") << true << true;
+        QTest::newRow("a few lines on") << false << false;
+    }
+    void largePageViewMoves()
+    {
+        QFETCH(bool, edited);
+        QFETCH(bool, jump);
+        QString page = QStringLiteral("<HTML><BODY>\r\n<P>Frst wrd.</P>\r\n");
+        const QString line = QStringLiteral("<P>Some good words are written here, line after line.</P>\r\n");
+        while (page.size() < EditorDocument::kLargeTextBytes + 1000)
+            page += line;
+        page += QStringLiteral("<P>Lst wrd.</P>\r\n</BODY></HTML>\r\n");
+        QVERIFY(show(page));
+        QCOMPARE(underlined(), (QStringList{"Frst", "wrd"}));
+        if (edited)
+            m_document->ReplaceSelection(QStringLiteral(" "));
+        QSignalSpy checked(m_checker, &SpellChecker::checked);
+        if (jump)
+            send(B::SCI_DOCUMENTEND);
+        else
+            send(B::SCI_LINESCROLL, 0, 3);
+        // What the scroll posted (its repaint) is handled; no timer is due yet.
+        QCoreApplication::processEvents();
+        QCOMPARE(m_checker->isChecking() || !checked.isEmpty(), jump);
+        QVERIFY(!checked.isEmpty() || checked.wait(5000));
+        QCOMPARE(underlined(), jump ? QStringList({"Lst", "wrd"}) : QStringList({"Frst", "wrd"}));
+    }
+
 private:
     long send(unsigned int message, unsigned long wParam = 0, long lParam = 0) const
     {

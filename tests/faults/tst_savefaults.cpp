@@ -501,11 +501,15 @@ void TestSaveFaults::killedSaveKeepsOldFile()
     }
     if (pid == 0)
         QSKIP("strace cannot trace here (no ptrace?)");
+    // Any of its threads: the write runs on a worker.
     bool held = false;
     while (!held && clock.elapsed() < 30000) {
-        QFile call(QStringLiteral("/proc/%1/syscall").arg(pid));
-        if (call.open(QIODevice::ReadOnly))
-            held = call.readAll().startsWith(QByteArray::number(number) + ' ');
+        const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
+        for (const QString &task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile call(tasks + u'/' + task + QStringLiteral("/syscall"));
+            if (call.open(QIODevice::ReadOnly) && call.readAll().startsWith(QByteArray::number(number) + ' '))
+                held = true;
+        }
         if (!held)
             QTest::qSleep(20);
     }

@@ -612,30 +612,34 @@ std::optional<EditorBytes> asEditorBytes(QByteArray &bytes)
     return result;
 }
 
-QByteArray encodeUtf8Text(QByteArrayView editorUtf8, const Format &format)
+QByteArray encodeUtf8Text(QByteArray editorUtf8, const Format &format)
 {
-    QByteArray bytes;
-    bytes.reserve(editorUtf8.size() + 5);
-    if (format.bom)
-        bytes.append("\xEF\xBB\xBF");
     if (format.lineBreaks == LineBreaks::CrLf) {
-        bytes.append(editorUtf8);
-        bytes.append("\r\n");
-        return bytes;
+        editorUtf8.append("\r\n");
+    } else {
+        // CR LF -> LF, moving the bytes down over each CR; a lone CR the
+        // editor may hold stays as it is.
+        char *data = editorUtf8.data();
+        const QByteArrayView all(data, editorUtf8.size());
+        qsizetype to = 0;
+        qsizetype from = 0;
+        for (;;) {
+            const qsizetype at = all.indexOf(QByteArrayView("\r\n"), from);
+            const qsizetype end = at < 0 ? all.size() : at;
+            if (to != from)
+                std::memmove(data + to, data + from, size_t(end - from));
+            to += end - from;
+            if (at < 0)
+                break;
+            data[to++] = '\n';
+            from = at + 2;
+        }
+        editorUtf8.truncate(to);
+        editorUtf8.append('\n');
     }
-    // CR LF -> LF; a lone CR the editor may hold stays as it is.
-    qsizetype from = 0;
-    for (;;) {
-        const qsizetype at = editorUtf8.indexOf(QByteArrayView("\r\n"), from);
-        if (at < 0)
-            break;
-        bytes.append(editorUtf8.sliced(from, at - from));
-        bytes.append('\n');
-        from = at + 2;
-    }
-    bytes.append(editorUtf8.sliced(from));
-    bytes.append('\n');
-    return bytes;
+    if (format.bom)
+        editorUtf8.prepend("\xEF\xBB\xBF");
+    return editorUtf8;
 }
 
 } // namespace PageFile

@@ -90,7 +90,8 @@ bool startsAsUtf8(QByteArrayView head, qint64 size);
 bool isValidUtf8(QByteArrayView bytes);
 
 // The editor's own UTF-8 text -> file bytes, for a UTF-8 format: the same
-// bytes as encode() of that text.
-QByteArray encodeUtf8Text(QByteArrayView editorUtf8, const Format &format);
+// bytes as encode() of that text. Made in the bytes given where they are not
+// shared (a page's copy handed over), so a large page is not held twice.
+QByteArray encodeUtf8Text(QByteArray editorUtf8, const Format &format);
 
 } // namespace PageFile
