@@ -66,7 +66,12 @@ qsizetype FindReplace::search(qsizetype start, QStringView findText, Qt::CaseSen
         const qsizetype at = m_document.indexOfUtf8Offset(from8);
         return at < length ? at + 1 : 0;
     }
-    const qsizetype at = finder.indexInUtf8(m_document.utf8Text(), from8);
+    // The bytes where they lie, on either side of the editor's editing gap: a
+    // view of them in one piece would move the gap, which after an edit in
+    // the middle of a large page is moving most of it.
+    const std::optional<TextPositions::Halves> halves = m_document.positions().utf8Halves();
+    const qsizetype at = halves ? finder.indexInUtf8(halves->before, halves->after, from8)
+                                : finder.indexInUtf8(m_document.utf8Text(), from8);
     return at < 0 ? 0 : m_document.indexOfUtf8Offset(at) + 1;
 }
 

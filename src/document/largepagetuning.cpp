@@ -1,6 +1,7 @@
 #include "document/largepagetuning.h"
 
 #include "document/editoraccessibility.h"
+#include "document/markuplexer.h"
 #include "document/undosteps.h"
 
 #include <Qsci/qsciscintillabase.h>
@@ -85,8 +86,8 @@ void LargePageTuning::colourOnlyNearTheView()
     auto startAfresh = [this](long at) {
         send(B::SCI_STARTSTYLING, std::max(0L, at - 2), 0);
         send(B::SCI_SETSTYLING, std::min(2L, at), 0);
-        if (const long line = send(B::SCI_LINEFROMPOSITION, at); line > 0)
-            send(B::SCI_SETLINESTATE, line - 1, 0);
+        if (MarkupLexer *lexer = MarkupLexer::of(m_editor))
+            lexer->startAfreshAt(send(B::SCI_LINEFROMPOSITION, at));
     };
 
     // Lines in view that were passed over: the colouring goes on from there.

@@ -42,6 +42,53 @@ QColor MarkupLexer::defaultPaper(int style) const
     return toColor(styles[size_t(isStyle(style) ? style : 0)].back);
 }
 
+MarkupLexer *MarkupLexer::of(QsciScintillaBase *editor)
+{
+    auto *text1 = qobject_cast<QsciScintilla *>(editor);
+    return text1 ? qobject_cast<MarkupLexer *>(text1->lexer()) : nullptr;
+}
+
+void MarkupLexer::setEditor(QsciScintilla *editor)
+{
+    if (QsciScintilla *old = this->editor())
+        disconnect(old, &QsciScintillaBase::SCN_MODIFIED, this, nullptr);
+    QsciLexerCustom::setEditor(editor);
+    m_lineStates.clear();
+    m_statesDocument = nullptr;
+    if (editor)
+        connect(editor, &QsciScintillaBase::SCN_MODIFIED, this,
+                [this](int position, int type) { textChanging(position, type); });
+}
+
+LineStates &MarkupLexer::lineStates()
+{
+    void *document = editor() ? editor()->SendScintillaPtrResult(B::SCI_GETDOCPOINTER) : nullptr;
+    if (document != m_statesDocument) {
+        m_lineStates.clear();
+        m_statesDocument = document;
+    }
+    return m_lineStates;
+}
+
+// An edit leaves the lines above the one it starts in as they were; the
+// states from there on followed from the old text. A large page is told only
+// before each change, which is soon enough.
+void MarkupLexer::textChanging(int position, int type)
+{
+    if (!(type & (B::SC_MOD_INSERTTEXT | B::SC_MOD_DELETETEXT | B::SC_MOD_BEFOREINSERT | B::SC_MOD_BEFOREDELETE)))
+        return;
+    const long line = editor()->SendScintilla(B::SCI_LINEFROMPOSITION, static_cast<unsigned long>(position));
+    lineStates().forgetFrom(line);
+}
+
+MarkupColouring::LineState MarkupLexer::lineState(long line) { return lineStates().at(line); }
+
+void MarkupLexer::startAfreshAt(long line)
+{
+    if (line > 0)
+        lineStates().keep(line - 1, MarkupColouring::kStartOfPage);
+}
+
 void MarkupLexer::setCssColouring(bool on)
 {
     if (m_options.css == on)
@@ -56,7 +103,7 @@ void MarkupLexer::setCssColouring(bool on)
 
 // Colours whole lines, from the line that holds `start` to the one that holds
 // the last byte asked for, in one pass over the component's buffer and one
-// message for the styles; each line's end state goes into its line state.
+// message for the styles; each line's end state is kept for the next.
 void MarkupLexer::styleText(int start, int end)
 {
     QsciScintilla *text1 = editor();
@@ -80,14 +127,11 @@ void MarkupLexer::styleText(int start, int end)
     const qsizetype size = to - from;
     if (m_styles.size() < size)
         m_styles.resize(size);
-    const MarkupColouring::LineState state =
-        line > 0 ? int(send(B::SCI_GETLINESTATE, static_cast<unsigned long>(line - 1))) : MarkupColouring::kStartOfPage;
+    LineStates &states = lineStates();
+    const MarkupColouring::LineState state = line > 0 ? states.at(line - 1) : MarkupColouring::kStartOfPage;
     MarkupColouring::styleLines(
         QByteArrayView(bytes, size), state, m_styles.data(),
-        [&](MarkupColouring::LineState lineState) {
-            send(B::SCI_SETLINESTATE, static_cast<unsigned long>(line++), lineState);
-        },
-        m_options);
+        [&](MarkupColouring::LineState lineState) { states.keep(line++, lineState); }, m_options);
     send(B::SCI_STARTSTYLING, static_cast<unsigned long>(from), 0);
     text1->SendScintilla(B::SCI_SETSTYLINGEX, static_cast<unsigned long>(size), m_styles.constData());
     // A whole large page coloured at once (printing does that) leaves no

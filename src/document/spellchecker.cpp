@@ -3,6 +3,7 @@
 #include "core/writing/spellingwords.h"
 #include "document/editordocument.h"
 #include "document/editortheme.h"
+#include "document/markuplexer.h"
 
 #include <Qsci/qsciscintilla.h>
 
@@ -257,8 +258,9 @@ void SpellChecker::startCheck()
         m_checkedEnd = endLine;
         // The colouring's state where the stretch starts, where it has got
         // that far; plain text otherwise.
-        if (startLine > 0 && send(B::SCI_GETENDSTYLED) >= startByte)
-            state = int(send(B::SCI_GETLINESTATE, startLine - 1));
+        if (MarkupLexer *lexer = MarkupLexer::of(m_editor);
+            lexer && startLine > 0 && send(B::SCI_GETENDSTYLED) >= startByte)
+            state = lexer->lineState(startLine - 1);
         // Only the stretch is copied, and the page's start for its language:
         // a copy of the whole page would hold up the window and double its
         // memory. A copy leaves the editor's buffer as it is, so the next

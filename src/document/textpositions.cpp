@@ -114,14 +114,28 @@ QByteArrayView TextPositions::utf8Text() const
 {
     m_keeper.settle();
     const long length = send(B::SCI_GETLENGTH);
-    const auto *data = static_cast<const char *>(m_editor->SendScintillaPtrResult(B::SCI_GETCHARACTERPOINTER));
     if (m_keeper.breaks().isEmpty())
-        return {data, length};
+        return {static_cast<const char *>(m_editor->SendScintillaPtrResult(B::SCI_GETCHARACTERPOINTER)), length};
     if (!m_plainTextValid) {
-        m_plainText = m_keeper.breaks().stripped(QByteArrayView(data, length), 0);
+        m_plainText = utf8Copy();
         m_plainTextValid = true;
     }
     return m_plainText;
+}
+
+std::optional<TextPositions::Halves> TextPositions::utf8Halves() const
+{
+    m_keeper.settle();
+    if (!m_keeper.breaks().isEmpty())
+        return std::nullopt;
+    const qsizetype length = send(B::SCI_GETLENGTH);
+    const qsizetype gap = gapWithin(0, length);
+    return Halves{editorView(0, gap), editorView(gap, length)};
+}
+
+qsizetype TextPositions::gapWithin(qsizetype start, qsizetype end) const
+{
+    return std::clamp<qsizetype>(send(B::SCI_GETGAPPOSITION), start, end);
 }
 
 QByteArray TextPositions::utf8Copy() const { return utf8Copy(0, send(B::SCI_GETLENGTH)); }
@@ -132,7 +146,7 @@ QByteArray TextPositions::utf8Copy(qsizetype start, qsizetype end) const
     const long length = send(B::SCI_GETLENGTH);
     start = std::clamp<qsizetype>(start, 0, length);
     end = std::clamp<qsizetype>(end, start, length);
-    const qsizetype gap = std::clamp<qsizetype>(send(B::SCI_GETGAPPOSITION), start, end);
+    const qsizetype gap = gapWithin(start, end);
     QByteArray copy;
     copy.reserve(end - start);
     m_keeper.settle();

@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
+#include <optional>
+
 class DisplayBreakKeeper;
 class QsciScintillaBase;
 
@@ -42,6 +44,17 @@ public:
     // The whole text, without a copy where it has no display breaks; valid
     // until the next change.
     QByteArrayView utf8Text() const;
+    // The same bytes in the two pieces on either side of the editor's editing
+    // gap, each read where it lies: making the buffer one piece after an edit
+    // moves up to all of it, and the next keystroke moves it back. Valid until
+    // the next change; nothing while the text has display breaks, which are
+    // among the editor's bytes.
+    struct Halves
+    {
+        QByteArrayView before;
+        QByteArrayView after;
+    };
+    std::optional<Halves> utf8Halves() const;
     // A copy of the same bytes, taken without making the editor's buffer one
     // piece: the next keystroke does not pay for moving megabytes.
     QByteArray utf8Copy() const;
@@ -56,6 +69,8 @@ public:
     QByteArray textBytes(qsizetype start, qsizetype end) const;
 
 private:
+    // Where the editing gap stands, within [start, end].
+    qsizetype gapWithin(qsizetype start, qsizetype end) const;
     const char *rangePointer(qsizetype start, qsizetype length) const;
     long send(unsigned int message, unsigned long wParam = 0, long lParam = 0) const;
 

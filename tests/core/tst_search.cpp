@@ -109,6 +109,8 @@ private Q_SLOTS:
     void onePassInUtf8MatchesTheOnePass();
     void utf8SearchStartsWhereTheLoopDoes_data();
     void utf8SearchStartsWhereTheLoopDoes();
+    void finderInTwoPiecesFindsWhatItFindsInOne_data();
+    void finderInTwoPiecesFindsWhatItFindsInOne();
 };
 
 void TestSearch::searchFunction_data()
@@ -975,6 +977,61 @@ void TestSearch::utf8SearchStartsWhereTheLoopDoes()
     in.selectionUnits = selectionLength;
     QCOMPARE(replaceAllSearchFrom(in, selectionStart, text.toUtf8().size(), replacement, searchPos, utf8Offset),
              expected);
+}
+
+// The editor's bytes read in the two pieces either side of its editing gap,
+// which may stand anywhere: before, inside or after each occurrence.
+void TestSearch::finderInTwoPiecesFindsWhatItFindsInOne_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("find");
+    QTest::addColumn<Qt::CaseSensitivity>("cs");
+    QTest::addColumn<bool>("occurs");
+    const QString page = u"garden <P>Gardens</P>\r\nthe GARDEN and gard\u00E9n, garden"_qs;
+    QTest::newRow("case on") << page << u"garden"_qs << Qt::CaseSensitive << true;
+    QTest::newRow("case off") << page << u"gArDeN"_qs << Qt::CaseInsensitive << true;
+    QTest::newRow("one byte") << page << u"<"_qs << Qt::CaseSensitive << true;
+    QTest::newRow("at the page's ends only")
+        << u"zephyrine and text zephyrine"_qs << u"zephyrine"_qs << Qt::CaseSensitive << true;
+    QTest::newRow("non-ASCII, case on") << u"caf\u00E9 CAF\u00C9 \u65E5\u65E5\u65E5 caf\u00E9"_qs << u"\u65E5\u65E5"_qs
+                                        << Qt::CaseSensitive << true;
+    QTest::newRow("non-ASCII, case off") << u"caf\u00E9 CAF\u00C9 \u0416\u0436 caf\u00E9"_qs << u"Caf\u00C9"_qs
+                                         << Qt::CaseInsensitive << true;
+    // A letter of one byte whose look-alike takes three (the Kelvin sign).
+    QTest::newRow("longer bytes than the find text")
+        << u"kx\u212A\u212Ak\u212AK"_qs << u"kk"_qs << Qt::CaseInsensitive << true;
+    QTest::newRow("overlapping candidates") << u"aaaabaaab"_qs << u"aab"_qs << Qt::CaseSensitive << true;
+    QTest::newRow("a character beyond the BMP")
+        << u"a\U0001F33Bb\U0001F33Bbb"_qs << u"bb"_qs << Qt::CaseInsensitive << true;
+    QTest::newRow("no occurrence") << page << u"lawn"_qs << Qt::CaseInsensitive << false;
+}
+
+void TestSearch::finderInTwoPiecesFindsWhatItFindsInOne()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, find);
+    QFETCH(Qt::CaseSensitivity, cs);
+    QFETCH(bool, occurs);
+    const QByteArray utf8 = text.toUtf8();
+    const Finder finder(find, cs);
+    QVERIFY(finder.searchesUtf8());
+    auto isCharacterStart = [&utf8](qsizetype at) {
+        return at == utf8.size() || (static_cast<unsigned char>(utf8[at]) & 0xC0) != 0x80;
+    };
+    int found = 0;
+    for (qsizetype gap = 0; gap <= utf8.size(); ++gap) {
+        const QByteArrayView before = QByteArrayView(utf8).first(gap);
+        const QByteArrayView after = QByteArrayView(utf8).sliced(gap);
+        for (qsizetype from = 0; from <= utf8.size(); ++from) {
+            if (!isCharacterStart(from))
+                continue;
+            const qsizetype expected = finder.indexInUtf8(utf8, from);
+            found += expected >= 0;
+            QVERIFY2(finder.indexInUtf8(before, after, from) == expected,
+                     qPrintable(QStringLiteral("gap at byte %1, from %2").arg(gap).arg(from)));
+        }
+    }
+    QCOMPARE(found > 0, occurs);
 }
 
 QTEST_MAIN(TestSearch)

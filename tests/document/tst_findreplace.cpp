@@ -64,6 +64,8 @@ private Q_SLOTS:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
     void searchAgreesWithTheTextSearch_data() { displayLimits(); }
     void searchAgreesWithTheTextSearch();
+    void searchLeavesTheEditingGapWhereItIs_data();
+    void searchLeavesTheEditingGapWhereItIs();
     void replaceAllAgreesWithTheTextReplaceAll_data() { displayLimits(); }
     void replaceAllAgreesWithTheTextReplaceAll();
     void buttonsAgreeWithTheTextEditor_data() { displayLimits(); }
@@ -128,6 +130,63 @@ void TestFindReplace::searchAgreesWithTheTextSearch()
     }
     QVERIFY(found > 2000);
     QCOMPARE(breaks > 0, limits.longest < DisplayBreaks::Limits{}.longest);
+}
+
+// After an edit the editor's bytes lie in two pieces, either side of the
+// place typed at (the editing gap); a search from the page's start reads them
+// there, without making them one piece, and finds what the text search finds
+// before, after and across that place. The page is long enough for the
+// lookups of positions, which read a few kilobytes around the search's start
+// and the page's end, to leave the gap where it is.
+void TestFindReplace::searchLeavesTheEditingGapWhereItIs_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("at"); // where `typed` goes in
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("findText");
+    QTest::addColumn<Qt::CaseSensitivity>("cs");
+    const QString filler = QStringLiteral("<P>filler line</P>\r\n").repeated(300);
+    auto row = [&](const char *name, const QString &middle, int at, const QString &typed, const QString &findText,
+                   Qt::CaseSensitivity cs) {
+        QTest::newRow(name) << filler + middle + filler << int(filler.size()) + at << typed << findText << cs;
+    };
+    row("before the gap", QStringLiteral("the den and the garden path"), 20, QStringLiteral("x"), QStringLiteral("den"),
+        Qt::CaseSensitive);
+    row("after the gap", QStringLiteral("the path and the lawn"), 3, QStringLiteral("x"), QStringLiteral("lawn"),
+        Qt::CaseSensitive);
+    row("across the gap, case on", QStringLiteral("the den path"), 4, QStringLiteral("gar"), QStringLiteral("garden"),
+        Qt::CaseSensitive);
+    row("across the gap, case off", QStringLiteral("the DEN path"), 4, QStringLiteral("Gar"), QStringLiteral("gARden"),
+        Qt::CaseInsensitive);
+    row("non-ASCII across the gap", QStringLiteral("x \u00E9 au lait \u65E5\u672C"), 2, QStringLiteral("caf"),
+        QStringLiteral("CAF\u00C9"), Qt::CaseInsensitive);
+    row("a look-alike of three bytes across the gap", QStringLiteral("a \u212A b"), 2, QStringLiteral("k"),
+        QStringLiteral("KK"), Qt::CaseInsensitive);
+    row("none", QStringLiteral("the den path"), 4, QStringLiteral("gar"), QStringLiteral("lawn"), Qt::CaseInsensitive);
+    QTest::newRow("at the page's start") << QStringLiteral("zephyrine ") + filler + filler << int(filler.size()) + 10
+                                         << QStringLiteral("x") << QStringLiteral("zephyrine") << Qt::CaseSensitive;
+    QTest::newRow("at the page's end") << filler + filler + QStringLiteral("zephyrine") << int(filler.size())
+                                       << QStringLiteral("x") << QStringLiteral("zephyrine") << Qt::CaseSensitive;
+}
+
+void TestFindReplace::searchLeavesTheEditingGapWhereItIs()
+{
+    QFETCH(QString, text);
+    QFETCH(int, at);
+    QFETCH(QString, typed);
+    QFETCH(QString, findText);
+    QFETCH(Qt::CaseSensitivity, cs);
+    FindOnEditor editor(DisplayBreaks::Limits{});
+    EditorDocument &document = editor.document;
+    QsciScintilla *text1 = document.Text1();
+    auto gap = [text1] { return text1->SendScintilla(QsciScintillaBase::SCI_GETGAPPOSITION); };
+    document.startDocumentText(text);
+    document.SetSelectionStart(at);
+    document.ReplaceSelection(typed);
+    const QString edited = text.first(at) + typed + text.sliced(at);
+    QCOMPARE(gap(), long(edited.first(at + typed.size()).toUtf8().size()));
+    QCOMPARE(editor.find.search(1, findText, cs), Search::search(1, edited, findText, cs));
+    QVERIFY(gap() < text1->SendScintilla(QsciScintillaBase::SCI_GETLENGTH));
 }
 
 namespace {

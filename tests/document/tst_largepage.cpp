@@ -1,5 +1,6 @@
 // A large page behaves as a small one where the user looks: it is coloured
 // where it is shown, without colouring everything above first.
+#include "core/writing/markupcolouring.h"
 #include "document/editordocument.h"
 
 #include <Qsci/qsciscintilla.h>
@@ -45,6 +46,8 @@ private Q_SLOTS:
 
     void jumpToTheEndColoursOnlyNearTheView();
     void everyViewIsColouredAsAWholeColouringWould();
+    void editsAboveColouredLinesLeaveThemAsAWholeColouringWould_data();
+    void editsAboveColouredLinesLeaveThemAsAWholeColouringWould();
 
 private:
     Shown shown() const;
@@ -111,6 +114,9 @@ void TestLargePage::jumpToTheEndColoursOnlyNearTheView()
     QCOMPARE(end.end, m_document->Text1()->SendScintilla(B::SCI_GETLENGTH));
     // What a paint has no time for is coloured as soon as the program is idle.
     QTRY_VERIFY(styles(m_document->Text1(), end) == styles(m_reference->Text1(), end));
+    // The colouring's line states are kept by the lexer: the component's own
+    // would have room for every line of the page by now.
+    QCOMPARE(m_document->Text1()->SendScintilla(B::SCI_GETMAXLINESTATE), 0L);
     // The middle of the page was passed over, not coloured on the way.
     const long middle = m_document->Text1()->SendScintilla(B::SCI_GETLENGTH) / 2;
     const long tag = long(m_text.toUtf8().indexOf("<B>", middle));
@@ -139,6 +145,52 @@ void TestLargePage::everyViewIsColouredAsAWholeColouringWould()
         QTRY_VERIFY2(styles(m_document->Text1(), view) == styles(m_reference->Text1(), view),
                      qPrintable(QStringLiteral("after the edit, line %1").arg(line)));
     }
+}
+
+// Lines put in or taken out above lines already coloured (near the view, or
+// in a stretch passed over far above it) move what follows: the view at the
+// end is coloured again as the core colours the edited page from its top.
+void TestLargePage::editsAboveColouredLinesLeaveThemAsAWholeColouringWould_data()
+{
+    QTest::addColumn<long>("linesAboveTheView"); // where the edit starts
+    QTest::addColumn<int>("linesRemoved");
+    QTest::addColumn<QString>("inserted");
+    QTest::newRow("lines put in") << 20L << 0 << QStringLiteral("<B>one</B>\r\n<I>two</I>\r\n");
+    QTest::newRow("lines taken out") << 20L << 3 << QString();
+    QTest::newRow("a comment opened above") << 12L << 0 << QStringLiteral("<!-- opened\r\nstill\r\n");
+    QTest::newRow("its opening taken out") << 12L << 2 << QString();
+    QTest::newRow("a tag left open over lines") << 8L << 0 << QStringLiteral("<P CLASS=\r\n\"x\"\r\nTITLE=\"");
+    QTest::newRow("lines joined") << 8L << 3 << QStringLiteral("<P>joined ");
+    QTest::newRow("a script opened above the view") << 2L << 0 << QStringLiteral("<SCRIPT>\r\nvar s = '\r\n");
+    QTest::newRow("lines put in far above") << 30000L << 0 << QStringLiteral("<B>far</B>\r\n\r\n\r\n");
+    QTest::newRow("lines taken out far above") << 25000L << 40 << QString();
+}
+
+void TestLargePage::editsAboveColouredLinesLeaveThemAsAWholeColouringWould()
+{
+    QFETCH(long, linesAboveTheView);
+    QFETCH(int, linesRemoved);
+    QFETCH(QString, inserted);
+    QsciScintilla *editor = m_document->Text1();
+    auto viewLine = [editor] { return editor->SendScintilla(B::SCI_GETLINECOUNT) - 30; };
+    show(viewLine());
+    const long line = viewLine() - linesAboveTheView;
+    QVERIFY(line > 0);
+    const long startByte = editor->SendScintilla(B::SCI_POSITIONFROMLINE, line);
+    const long endByte = editor->SendScintilla(B::SCI_POSITIONFROMLINE, line + linesRemoved);
+    const qsizetype start = m_document->positions().indexOfBytePosition(startByte);
+    const qsizetype end = m_document->positions().indexOfBytePosition(endByte);
+    for (EditorDocument *document : {m_document, m_reference})
+        document->replaceRange(start, end, inserted);
+    m_reference->Text1()->SendScintilla(B::SCI_COLOURISE, 0UL, -1L);
+    // Fresh, as no editor's kept states can make it.
+    const QByteArray bytes = m_document->utf8Copy();
+    QCOMPARE(bytes.size(), editor->SendScintilla(B::SCI_GETLENGTH)); // no display breaks
+    QByteArray fresh(bytes.size(), '\0');
+    MarkupColouring::styleLines(bytes, MarkupColouring::kStartOfPage, fresh.data());
+    show(viewLine());
+    const Shown view = shown();
+    QTRY_COMPARE(styles(editor, view), fresh.sliced(view.start, view.end - view.start));
 }
 
 QTEST_MAIN(TestLargePage)

@@ -300,6 +300,36 @@ qsizetype Finder::indexInUtf8(QByteArrayView text, qsizetype from) const
     return -1;
 }
 
+// An occurrence holds as many characters as the find text has units, each of
+// at most three bytes: one across the join lies in the bytes that far on
+// either side of it, and none starts before an occurrence wholly in
+// `before` (it would hold that one's characters and more).
+qsizetype Finder::indexInUtf8(QByteArrayView before, QByteArrayView after, qsizetype from) const
+{
+    if (!m_utf8Search || from < 0)
+        return -1;
+    const qsizetype join = before.size();
+    if (from < join) {
+        if (const qsizetype inBefore = indexInUtf8(before, from); inBefore >= 0)
+            return inBefore;
+    }
+    const qsizetype longest = m_cs == Qt::CaseSensitive ? m_utf8.size() : 3 * m_foldedUnits.size();
+    // Around the join: a character cut at either end of the copy is outside
+    // any occurrence across it (and no occurrence starts in a character).
+    const qsizetype start = std::max(from, join - longest + 1);
+    if (start < join) {
+        const qsizetype end = std::min(after.size(), longest - 1);
+        QByteArray around;
+        around.reserve(join - start + end);
+        around.append(before.sliced(start)).append(after.first(end));
+        // One found wholly in `after` may not be its first.
+        if (const qsizetype inAround = indexInUtf8(around, 0); inAround >= 0 && start + inAround < join)
+            return start + inAround;
+    }
+    const qsizetype inAfter = indexInUtf8(after, std::max<qsizetype>(from - join, 0));
+    return inAfter < 0 ? -1 : join + inAfter;
+}
+
 namespace {
 
 qsizetype searchWith(const Finder &finder, qsizetype start, QStringView text, QStringView findText)

@@ -37,6 +37,11 @@ public:
     // surrogates, which is what searchesUtf8 says.
     bool searchesUtf8() const { return m_utf8Search; }
     qsizetype indexInUtf8(QByteArrayView text, qsizetype from) const;
+    // The same in a text held in two pieces, `before` then `after` (the
+    // editor's bytes on either side of its editing gap), without joining
+    // them: an occurrence across the join is looked for in a copy of the few
+    // bytes around it. `from` and the result count from the start of `before`.
+    qsizetype indexInUtf8(QByteArrayView before, QByteArrayView after, qsizetype from) const;
     // The bytes the occurrence indexInUtf8 found at `at` takes up (without
     // case, not always the find text's own UTF-8 length).
     qsizetype utf8LengthAt(QByteArrayView text, qsizetype at) const;
