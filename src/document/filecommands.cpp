@@ -203,7 +203,9 @@ FileCommands::Write FileCommands::writePage(const QString &path)
     // they are (then a recovery copy can start from the file). Nothing here
     // waits for it; the next save or copy takes the answer.
     m_pageFileCheck = {};
-    m_pendingFileCheck = std::async(std::launch::async, [bytes, length, utf8, unchanged]() mutable {
+    // The written bytes go to the check alone: taken over there as the
+    // editor's, they are not copied again.
+    m_pendingFileCheck = std::async(std::launch::async, [bytes = std::move(bytes), length, utf8, unchanged]() mutable {
         FileCheck check{FileIdentity::contentHash(bytes), false};
         if (utf8 && unchanged) {
             const std::optional<PageFile::EditorBytes> back = PageFile::asEditorBytes(bytes);

@@ -148,7 +148,9 @@ QByteArray TextPositions::utf8Copy(qsizetype start, qsizetype end) const
     end = std::clamp<qsizetype>(end, start, length);
     const qsizetype gap = gapWithin(start, end);
     QByteArray copy;
-    copy.reserve(end - start);
+    // With room for the line break a save puts at the end: growing a copy
+    // of a large page by two bytes would copy it again.
+    copy.reserve(end - start + 2);
     m_keeper.settle();
     auto append = [&](qsizetype from, qsizetype size) {
         const QByteArrayView piece(rangePointer(from, size), size);
