@@ -165,6 +165,9 @@ FileCommands::Write FileCommands::writePage(const QString &path)
     // done here; encoding, writing and syncing run on a worker while the
     // window goes on painting. A UTF-8 page goes from the editor's own bytes
     // to the file's without a detour through UTF-16.
+    // The check of the bytes the last save wrote ends first (it is done by
+    // now but for a save right after another): they go before a new copy.
+    pageFileCheck();
     const quint64 generation = m_document.textChangeCount();
     QByteArray text = m_document.utf8Copy();
     if (!mayOverwrite(path, now, onDisk))
