@@ -210,6 +210,22 @@ constexpr qsizetype kReserveBytes = 1 << 20;
 
 } // namespace
 
+void EditorDocument::takeMemoryFor(qsizetype removed, qsizetype inserted) const
+{
+    using B = QsciScintillaBase;
+    // The text and style buffers grow (into new ones, beside the old) only
+    // where the new text does not fit in the room the old leaves.
+    const qsizetype length = send(B::SCI_GETLENGTH);
+    const qsizetype grown = inserted < removed ? 0 : length + (inserted - removed) + length / 3 + kReserveBytes;
+    const bool undo = send(B::SCI_GETUNDOCOLLECTION) != 0;
+    const QByteArray text(grown, Qt::Uninitialized);
+    const QByteArray styles(grown, Qt::Uninitialized);
+    const QByteArray undoCopies(undo ? removed + inserted : 0, Qt::Uninitialized);
+    Q_UNUSED(text);
+    Q_UNUSED(styles);
+    Q_UNUSED(undoCopies);
+}
+
 qsizetype EditorDocument::replaceBytes(qsizetype byteStart, qsizetype byteEnd, const QByteArray &inserted,
                                        qsizetype caret)
 {
@@ -248,16 +264,8 @@ qsizetype EditorDocument::replaceBytes(qsizetype byteStart, qsizetype byteEnd, c
     // text and style buffers grown by its own rule, the undo history's copies
     // of the old span and the new text) and gives it back: a failure then
     // throws here, with nothing changed.
-    if (utf8.size() >= kReserveBytes) {
-        const qsizetype grown = length + utf8.size() + length / 3 + kReserveBytes;
-        const bool undo = send(B::SCI_GETUNDOCOLLECTION) != 0;
-        const QByteArray text(grown, Qt::Uninitialized);
-        const QByteArray styles(grown, Qt::Uninitialized);
-        const QByteArray undoCopies(undo ? (byteEnd - byteStart) + utf8.size() : 0, Qt::Uninitialized);
-        Q_UNUSED(text);
-        Q_UNUSED(styles);
-        Q_UNUSED(undoCopies);
-    }
+    if (utf8.size() >= kReserveBytes)
+        takeMemoryFor(byteEnd - byteStart, utf8.size());
     m_tuning->textSizeIs(std::max<qsizetype>(resultBytes, send(B::SCI_GETLENGTH)));
     send(B::SCI_SETTARGETRANGE, byteStart, long(byteEnd));
     m_keeper.withPreparedBreaks(std::move(breaks), [&] {

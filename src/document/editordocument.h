@@ -62,6 +62,11 @@ public:
     // placeCaret.
     qsizetype replaceUtf8(qsizetype start, qsizetype end, const QByteArray &utf8, qsizetype caret = -1);
     void placeCaret(qsizetype bytePosition);
+    // Takes at once what the editor component will ask for to replace
+    // `removed` bytes by `inserted` (its buffers grown by its own rule, the
+    // undo history's copies of both) and gives it back, so an edit that
+    // cannot be held throws here, before anything is changed.
+    void takeMemoryFor(qsizetype removed, qsizetype inserted) const;
     void SetSelectionStart(qsizetype position);
     void SetSelectionLength(qsizetype length);
     void FocusEditor();

@@ -5,6 +5,7 @@
 #include "core/files/systemmemory.h"
 #include "document/undogroup.h"
 
+#include <QScopeGuard>
 #include <QWidget>
 #include <Qsci/qsciscintilla.h>
 
@@ -152,6 +153,22 @@ bool FindReplace::replaceAll(qsizetype searchPos, const Search::Press &press)
     // before any piece, where the text is still as it was.
     qsizetype caretByte = -1;
     qsizetype caretPast = 0;
+    // What every piece will ask of the editor is taken first, so that a
+    // Replace All that cannot be held changes nothing; should a piece still
+    // fail, those before it are taken back, and the page is as it was.
+    if (!found->starts.empty()) {
+        const qsizetype span =
+            found->starts.back() +
+            (found->selectionEdit == qsizetype(found->starts.size()) - 1 ? found->selectionEditLength
+                                                                         : qsizetype(found->lengths.back())) -
+            found->starts.front();
+        m_document.takeMemoryFor(span, span + found->resultBytes - oldBytes);
+    }
+    bool edited = false;
+    auto takeBack = qScopeGuard([&] {
+        if (edited)
+            m_document.Text1()->SendScintilla(QsciScintillaBase::SCI_UNDO);
+    });
     {
         const EditorBracket step = undoGroup(m_document.Text1());
         auto shift = [&] { return m_document.byteLength() - oldBytes; };
@@ -164,12 +181,14 @@ bool FindReplace::replaceAll(qsizetype searchPos, const Search::Press &press)
                 const qsizetype at = shift();
                 const qsizetype placed = m_document.replaceUtf8(edit.start + at, edit.end + at, edit.text,
                                                                 inside >= 0 && inside < size ? inside : -1);
+                edited = true;
                 if (inside >= 0) {
                     caretByte = placed;
                     caretPast = std::max<qsizetype>(0, inside - size);
                 }
             });
     }
+    takeBack.dismiss();
     if (caretByte < 0)
         m_document.SetSelectionStart(m_document.indexOfUtf8Offset(found->resultBytes - found->caretTail));
     else if (caretPast == 0)
