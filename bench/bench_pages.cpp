@@ -871,6 +871,27 @@ int runScreenReaderTyping(const QString &path, int keys)
 
 // ---------------------------------------------------------------- one page, memory
 
+// Whether the saved file holds the page's bytes, read in pieces (a page may
+// be a gigabyte): the same, or with the one CR LF that Save writes after a
+// text that does not end with a line break.
+bool savedAsPage(const QString &page, const QString &saved)
+{
+    QFile one(page);
+    QFile other(saved);
+    if (!one.open(QIODevice::ReadOnly) || !other.open(QIODevice::ReadOnly))
+        return false;
+    const qint64 added = other.size() - one.size();
+    if (added != 0 && added != 2)
+        return false;
+    constexpr qint64 kPiece = 4 * 1024 * 1024;
+    while (!one.atEnd()) {
+        const QByteArray piece = one.read(kPiece);
+        if (other.read(piece.size()) != piece)
+            return false;
+    }
+    return added == 0 || other.read(2) == "\r\n";
+}
+
 // A session on the page as a user would have it: open, find, save, type.
 // The high-water mark is the peak so far, so each line includes the steps before it.
 int runMemory(const QString &path)
@@ -880,7 +901,8 @@ int runMemory(const QString &path)
     BenchPrompts prompts;
     prompts.openPath = path;
     QTemporaryDir saveDir;
-    prompts.savePath = saveDir.filePath(QStringLiteral("saved.html"));
+    // BENCH_SAVE_AS=PATH keeps what Save As writes there, to look at.
+    prompts.savePath = qEnvironmentVariable("BENCH_SAVE_AS", saveDir.filePath(QStringLiteral("saved.html")));
     FileCommands files(document, prompts);
     FindReplace find(document, FrmFind::creator(prompts), [] {});
     if (path == QLatin1String("-")) {
@@ -912,7 +934,8 @@ int runMemory(const QString &path)
     painted(document.Text1());
     row("  ... then Find, Find Again (MB)", peakRssMb());
     files.SaveDocumentAs();
-    row("  ... then Save As (MB)", peakRssMb());
+    row("  ... then Save As (MB)", peakRssMb(), -1,
+        savedAsPage(path, prompts.savePath) ? "" : "the saved file differs");
     document.SetSelectionStart(document.textLength());
     QTest::keyClick(document.Text1(), Qt::Key_X);
     painted(document.Text1());
