@@ -732,9 +732,14 @@ int runLongLine(const QString &path, int runs, bool floors, bool unbroken)
     BenchPrompts prompts;
     prompts.openPath = path;
     FileCommands files(document, prompts);
-    QFile file(path);
-    file.open(QIODevice::ReadOnly);
-    const QByteArray bytes = file.readAll();
+    // The page's bytes for the bare component alone: without floors the peak
+    // memory is the editor's own.
+    QByteArray bytes;
+    if (floors) {
+        QFile file(path);
+        file.open(QIODevice::ReadOnly);
+        bytes = file.readAll();
+    }
     auto floorOf = [&](const std::function<double()> &run) { return floors ? medianOf(runs, run) : -1; };
 
     step("open (painted, idle)");
@@ -953,6 +958,68 @@ int runMemory(const QString &path)
     painted(document.Text1());
     row("  ... then its Undo (MB)", peakRssMb());
     find.closeDialog();
+    return 0;
+}
+
+// ---------------------------------------------------------------- the recovery copy
+
+// The recovery copy of an opened page as it is edited: typing at the end and
+// in the middle, a replacement, Replace All and its Undo, each followed by the
+// copy it takes. The longest UI-thread block from the edit until the copy is
+// taken, and whether the copy on disk restores the text exactly (`verify`;
+// else the peak memory so far, which reading the copy back would colour).
+int runRecovery(const QString &path, bool verify)
+{
+    Windows windows(false);
+    EditorDocument &document = *windows.document;
+    QsciScintilla *editor = document.Text1();
+    BenchPrompts prompts;
+    prompts.openPath = path;
+    FileCommands files(document, prompts);
+    FindReplace find(document, FrmFind::creator(prompts), [] {});
+    files.OpenDocument();
+    painted(editor);
+    QTemporaryDir copies;
+    RecoveryCopy recovery(
+        document, [&files] { return files.recoveryPage(); }, RecoveryStore(copies.path()));
+    editor->setFocus();
+    auto copied = [&](const char *what) {
+        // The copy's own timer takes it, its write on the writer's thread.
+        const double block = longestBlock([] {}, [&] { return !recovery.isScheduled(); });
+        recovery.waitUntilWritten();
+        if (!verify) {
+            row(what, block, -1, QByteArray::number(peakRssMb(), 'f', 0).append(" MB peak so far").constData());
+            return;
+        }
+        const std::optional<RecoveryStore::Copy> copy = RecoveryStore::read(recovery.file());
+        const bool same = copy && copy->text == document.utf8Text();
+        row(what, block, -1, same ? "the copy restores the text" : "the copy does NOT restore the text");
+    };
+    document.SetSelectionStart(document.textLength());
+    QTest::keyClicks(editor, QStringLiteral("typed"));
+    copied("copy after typing at the end: longest UI block");
+    document.SetSelectionStart(document.textLength() / 2);
+    QTest::keyClicks(editor, QStringLiteral("<B>x</B>"));
+    QTest::keyClick(editor, Qt::Key_Backspace);
+    copied("  ... in the middle");
+    document.SetSelectionStart(document.textLength() / 3);
+    document.SetSelectionLength(5000);
+    document.ReplaceSelection(QStringLiteral("<P>caf\u00e9</P>"));
+    copied("  ... after replacing 5000 characters");
+    find.ShowFind();
+    auto *dialog = qobject_cast<FrmFind *>(find.dialog());
+    dialog->Text1()->setText(QString::fromUtf16(PageGenerator::kWord));
+    dialog->Text2()->setText(QStringLiteral("lawn"));
+    dialog->FindButton()->click();
+    find.ShowFind();
+    dialog->ReplaceAllButton()->click();
+    painted(editor);
+    copied("  ... after Replace All");
+    editor->undo();
+    painted(editor);
+    copied("  ... after its Undo");
+    find.closeDialog();
+    recovery.finish();
     return 0;
 }
 
@@ -1523,7 +1590,7 @@ int main(int argc, char **argv)
         return runEmptyWindow(argc, argv);
     if (args.value(0) == QLatin1String("--times") || args.value(0) == QLatin1String("--memory") ||
         args.value(0) == QLatin1String("--scale") || args.value(0) == QLatin1String("--long-line") ||
-        args.value(0) == QLatin1String("--typing-read-back")) {
+        args.value(0) == QLatin1String("--typing-read-back") || args.value(0) == QLatin1String("--recovery")) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
         if (args.value(0) == QLatin1String("--typing-read-back"))
@@ -1540,6 +1607,8 @@ int main(int argc, char **argv)
         if (args.value(0) == QLatin1String("--long-line"))
             return runLongLine(args.value(1), std::max(1, args.value(2).toInt()), args.value(3) == "floors",
                                args.value(4) == "unbroken");
+        if (args.value(0) == QLatin1String("--recovery"))
+            return runRecovery(args.value(1), args.value(2) != QLatin1String("memory"));
         return runMemory(args.value(1));
     }
     return runAll(argc, argv);
