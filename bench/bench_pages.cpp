@@ -5,8 +5,10 @@
 //   bench_pages --sizes 1,20 only these sizes (MB); --no-startup leaves the start-up out,
 //   bench_pages --only-startup measures only that
 //   bench_pages --long-lines 0.5,5   pages of one line of these sizes (MB; default 0.5, 5, 50 when
-//                            no --sizes is given), each as the editor holds it (display lines)
-//                            and held whole as before; each is stopped after a cap ("> N s")
+//                            no --sizes is given), each as the editor holds it (display lines):
+//                            typing, the scale table's figures, a session's memory (Save As
+//                            checked byte for byte) and the recovery copy; and held whole as
+//                            before (up to 50 MB); each is stopped after a cap ("> N s")
 //   bench_pages --screen-reader 0.5,5   typing after a 13,000-character paste into a line of these
 //                            sizes (MB; 0: an empty page), accessibility on (default 0.5 and 5
 //                            along with the long lines); run it in a session with the AT-SPI
@@ -1111,6 +1113,13 @@ int runScale(const QString &path, int runs)
             return ms;
         }));
     row("  its Undo (painted)", median(undos));
+    step("longest UI-thread block during Replace All");
+    row("  longest UI-thread block during Replace All", longestBlock([&] {
+            press(dialog->FindButton());
+            press(dialog->ReplaceAllButton());
+        }));
+    editor->undo();
+    painted(editor);
     find.closeDialog();
     return 0;
 }
@@ -1508,7 +1517,11 @@ int runAll(int argc, char **argv)
         const double size = mb.toDouble();
         const bool floors = size < 1;
         for (const bool unbroken : {false, true}) {
-            const int runs = unbroken ? (size < 1 ? 3 : 1) : size < 10 ? 5 : 3;
+            // Held whole, a line past 50 MB is never open within the cap
+            // anyway, and its layout alone could take more memory than the machine has.
+            if (unbroken && size >= 100)
+                break;
+            const int runs = unbroken ? (size < 1 ? 3 : 1) : size < 10 ? 5 : size < 100 ? 3 : 1;
             const int capMs = size < 1 ? 120'000 : size < 10 ? 300'000 : 60'000;
             std::printf("\n%s MB on one line (%lld bytes of minified mark-up, no line break)%s, %d run%s each, "
                         "stopped after %d s\n",
@@ -1521,6 +1534,17 @@ int runAll(int argc, char **argv)
                                            unbroken ? QStringLiteral("unbroken") : QStringLiteral("-")};
             for (const Row &r : runChild(self, childArgs, dir.path(), capMs))
                 printRow(r);
+            if (!unbroken) {
+                // The figures of the scale table, the memory of a session and the
+                // recovery copy on the same line, to set beside a page of many lines.
+                for (const QStringList &child :
+                     {QStringList{QStringLiteral("--scale"), path, QString::number(runs)},
+                      QStringList{QStringLiteral("--memory"), path},
+                      QStringList{QStringLiteral("--recovery"), path, QStringLiteral("memory")}}) {
+                    for (const Row &r : runChild(self, child, dir.path(), 300'000))
+                        printRow(r);
+                }
+            }
             std::fflush(stdout);
         }
         QFile::remove(path);
