@@ -8,7 +8,8 @@
 //                            no --sizes is given), each as the editor holds it (display lines):
 //                            typing, the scale table's figures, a session's memory (Save As
 //                            checked byte for byte) and the recovery copy; and held whole as
-//                            before (up to 50 MB); each is stopped after a cap ("> N s")
+//                            before (up to 50 MB); each is stopped after a cap ("> N s");
+//                            the page sizes only with --sizes
 //   bench_pages --screen-reader 0.5,5   typing after a 13,000-character paste into a line of these
 //                            sizes (MB; 0: an empty page), accessibility on (default 0.5 and 5
 //                            along with the long lines); run it in a session with the AT-SPI
@@ -1464,7 +1465,8 @@ int runAll(int argc, char **argv)
     const bool startup = !args.contains(QStringLiteral("--no-startup"));
     const bool onlyStartup = args.contains(QStringLiteral("--only-startup"));
     const qsizetype readerAt = args.indexOf(QStringLiteral("--screen-reader"));
-    if (onlyStartup || (readerAt >= 0 && sizesAt < 0))
+    const bool longLinesAsked = args.contains(QStringLiteral("--long-lines"));
+    if (onlyStartup || ((readerAt >= 0 || longLinesAsked) && sizesAt < 0))
         sizes.clear();
     QStringList longLines;
     const qsizetype longAt = args.indexOf(QStringLiteral("--long-lines"));
