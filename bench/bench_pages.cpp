@@ -5,8 +5,11 @@
 //   bench_pages --sizes 1,20 only these sizes (MB); --no-startup leaves the start-up out,
 //   bench_pages --only-startup measures only that
 //   bench_pages --long-lines 0.5,5   pages of one line of these sizes (MB; default 0.5, 5, 50 when
-//                            no --sizes is given), each as the editor holds it (display lines)
-//                            and held whole as before; each is stopped after a cap ("> N s")
+//                            no --sizes is given), each as the editor holds it (display lines):
+//                            typing, the scale table's figures, a session's memory (Save As
+//                            checked byte for byte) and the recovery copy; and held whole as
+//                            before (up to 50 MB); each is stopped after a cap ("> N s");
+//                            the page sizes only with --sizes
 //   bench_pages --screen-reader 0.5,5   typing after a 13,000-character paste into a line of these
 //                            sizes (MB; 0: an empty page), accessibility on (default 0.5 and 5
 //                            along with the long lines); run it in a session with the AT-SPI
@@ -732,9 +735,14 @@ int runLongLine(const QString &path, int runs, bool floors, bool unbroken)
     BenchPrompts prompts;
     prompts.openPath = path;
     FileCommands files(document, prompts);
-    QFile file(path);
-    file.open(QIODevice::ReadOnly);
-    const QByteArray bytes = file.readAll();
+    // The page's bytes for the bare component alone: without floors the peak
+    // memory is the editor's own.
+    QByteArray bytes;
+    if (floors) {
+        QFile file(path);
+        file.open(QIODevice::ReadOnly);
+        bytes = file.readAll();
+    }
     auto floorOf = [&](const std::function<double()> &run) { return floors ? medianOf(runs, run) : -1; };
 
     step("open (painted, idle)");
@@ -871,6 +879,27 @@ int runScreenReaderTyping(const QString &path, int keys)
 
 // ---------------------------------------------------------------- one page, memory
 
+// Whether the saved file holds the page's bytes, read in pieces (a page may
+// be a gigabyte): the same, or with the one CR LF that Save writes after a
+// text that does not end with a line break.
+bool savedAsPage(const QString &page, const QString &saved)
+{
+    QFile one(page);
+    QFile other(saved);
+    if (!one.open(QIODevice::ReadOnly) || !other.open(QIODevice::ReadOnly))
+        return false;
+    const qint64 added = other.size() - one.size();
+    if (added != 0 && added != 2)
+        return false;
+    constexpr qint64 kPiece = 4 * 1024 * 1024;
+    while (!one.atEnd()) {
+        const QByteArray piece = one.read(kPiece);
+        if (other.read(piece.size()) != piece)
+            return false;
+    }
+    return added == 0 || other.read(2) == "\r\n";
+}
+
 // A session on the page as a user would have it: open, find, save, type.
 // The high-water mark is the peak so far, so each line includes the steps before it.
 int runMemory(const QString &path)
@@ -880,7 +909,8 @@ int runMemory(const QString &path)
     BenchPrompts prompts;
     prompts.openPath = path;
     QTemporaryDir saveDir;
-    prompts.savePath = saveDir.filePath(QStringLiteral("saved.html"));
+    // BENCH_SAVE_AS=PATH keeps what Save As writes there, to look at.
+    prompts.savePath = qEnvironmentVariable("BENCH_SAVE_AS", saveDir.filePath(QStringLiteral("saved.html")));
     FileCommands files(document, prompts);
     FindReplace find(document, FrmFind::creator(prompts), [] {});
     if (path == QLatin1String("-")) {
@@ -912,7 +942,8 @@ int runMemory(const QString &path)
     painted(document.Text1());
     row("  ... then Find, Find Again (MB)", peakRssMb());
     files.SaveDocumentAs();
-    row("  ... then Save As (MB)", peakRssMb());
+    row("  ... then Save As (MB)", peakRssMb(), -1,
+        savedAsPage(path, prompts.savePath) ? "" : "the saved file differs");
     document.SetSelectionStart(document.textLength());
     QTest::keyClick(document.Text1(), Qt::Key_X);
     painted(document.Text1());
@@ -930,6 +961,68 @@ int runMemory(const QString &path)
     painted(document.Text1());
     row("  ... then its Undo (MB)", peakRssMb());
     find.closeDialog();
+    return 0;
+}
+
+// ---------------------------------------------------------------- the recovery copy
+
+// The recovery copy of an opened page as it is edited: typing at the end and
+// in the middle, a replacement, Replace All and its Undo, each followed by the
+// copy it takes. The longest UI-thread block from the edit until the copy is
+// taken, and whether the copy on disk restores the text exactly (`verify`;
+// else the peak memory so far, which reading the copy back would colour).
+int runRecovery(const QString &path, bool verify)
+{
+    Windows windows(false);
+    EditorDocument &document = *windows.document;
+    QsciScintilla *editor = document.Text1();
+    BenchPrompts prompts;
+    prompts.openPath = path;
+    FileCommands files(document, prompts);
+    FindReplace find(document, FrmFind::creator(prompts), [] {});
+    files.OpenDocument();
+    painted(editor);
+    QTemporaryDir copies;
+    RecoveryCopy recovery(
+        document, [&files] { return files.recoveryPage(); }, RecoveryStore(copies.path()));
+    editor->setFocus();
+    auto copied = [&](const char *what) {
+        // The copy's own timer takes it, its write on the writer's thread.
+        const double block = longestBlock([] {}, [&] { return !recovery.isScheduled(); });
+        recovery.waitUntilWritten();
+        if (!verify) {
+            row(what, block, -1, QByteArray::number(peakRssMb(), 'f', 0).append(" MB peak so far").constData());
+            return;
+        }
+        const std::optional<RecoveryStore::Copy> copy = RecoveryStore::read(recovery.file());
+        const bool same = copy && copy->text == document.utf8Text();
+        row(what, block, -1, same ? "the copy restores the text" : "the copy does NOT restore the text");
+    };
+    document.SetSelectionStart(document.textLength());
+    QTest::keyClicks(editor, QStringLiteral("typed"));
+    copied("copy after typing at the end: longest UI block");
+    document.SetSelectionStart(document.textLength() / 2);
+    QTest::keyClicks(editor, QStringLiteral("<B>x</B>"));
+    QTest::keyClick(editor, Qt::Key_Backspace);
+    copied("  ... in the middle");
+    document.SetSelectionStart(document.textLength() / 3);
+    document.SetSelectionLength(5000);
+    document.ReplaceSelection(QStringLiteral("<P>caf\u00e9</P>"));
+    copied("  ... after replacing 5000 characters");
+    find.ShowFind();
+    auto *dialog = qobject_cast<FrmFind *>(find.dialog());
+    dialog->Text1()->setText(QString::fromUtf16(PageGenerator::kWord));
+    dialog->Text2()->setText(QStringLiteral("lawn"));
+    dialog->FindButton()->click();
+    find.ShowFind();
+    dialog->ReplaceAllButton()->click();
+    painted(editor);
+    copied("  ... after Replace All");
+    editor->undo();
+    painted(editor);
+    copied("  ... after its Undo");
+    find.closeDialog();
+    recovery.finish();
     return 0;
 }
 
@@ -1021,6 +1114,13 @@ int runScale(const QString &path, int runs)
             return ms;
         }));
     row("  its Undo (painted)", median(undos));
+    step("longest UI-thread block during Replace All");
+    row("  longest UI-thread block during Replace All", longestBlock([&] {
+            press(dialog->FindButton());
+            press(dialog->ReplaceAllButton());
+        }));
+    editor->undo();
+    painted(editor);
     find.closeDialog();
     return 0;
 }
@@ -1365,7 +1465,8 @@ int runAll(int argc, char **argv)
     const bool startup = !args.contains(QStringLiteral("--no-startup"));
     const bool onlyStartup = args.contains(QStringLiteral("--only-startup"));
     const qsizetype readerAt = args.indexOf(QStringLiteral("--screen-reader"));
-    if (onlyStartup || (readerAt >= 0 && sizesAt < 0))
+    const bool longLinesAsked = args.contains(QStringLiteral("--long-lines"));
+    if (onlyStartup || ((readerAt >= 0 || longLinesAsked) && sizesAt < 0))
         sizes.clear();
     QStringList longLines;
     const qsizetype longAt = args.indexOf(QStringLiteral("--long-lines"));
@@ -1418,7 +1519,11 @@ int runAll(int argc, char **argv)
         const double size = mb.toDouble();
         const bool floors = size < 1;
         for (const bool unbroken : {false, true}) {
-            const int runs = unbroken ? (size < 1 ? 3 : 1) : size < 10 ? 5 : 3;
+            // Held whole, a line past 50 MB is never open within the cap
+            // anyway, and its layout alone could take more memory than the machine has.
+            if (unbroken && size >= 100)
+                break;
+            const int runs = unbroken ? (size < 1 ? 3 : 1) : size < 10 ? 5 : size < 100 ? 3 : 1;
             const int capMs = size < 1 ? 120'000 : size < 10 ? 300'000 : 60'000;
             std::printf("\n%s MB on one line (%lld bytes of minified mark-up, no line break)%s, %d run%s each, "
                         "stopped after %d s\n",
@@ -1431,6 +1536,17 @@ int runAll(int argc, char **argv)
                                            unbroken ? QStringLiteral("unbroken") : QStringLiteral("-")};
             for (const Row &r : runChild(self, childArgs, dir.path(), capMs))
                 printRow(r);
+            if (!unbroken) {
+                // The figures of the scale table, the memory of a session and the
+                // recovery copy on the same line, to set beside a page of many lines.
+                for (const QStringList &child :
+                     {QStringList{QStringLiteral("--scale"), path, QString::number(runs)},
+                      QStringList{QStringLiteral("--memory"), path},
+                      QStringList{QStringLiteral("--recovery"), path, QStringLiteral("memory")}}) {
+                    for (const Row &r : runChild(self, child, dir.path(), 300'000))
+                        printRow(r);
+                }
+            }
             std::fflush(stdout);
         }
         QFile::remove(path);
@@ -1500,7 +1616,7 @@ int main(int argc, char **argv)
         return runEmptyWindow(argc, argv);
     if (args.value(0) == QLatin1String("--times") || args.value(0) == QLatin1String("--memory") ||
         args.value(0) == QLatin1String("--scale") || args.value(0) == QLatin1String("--long-line") ||
-        args.value(0) == QLatin1String("--typing-read-back")) {
+        args.value(0) == QLatin1String("--typing-read-back") || args.value(0) == QLatin1String("--recovery")) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
         if (args.value(0) == QLatin1String("--typing-read-back"))
@@ -1517,6 +1633,8 @@ int main(int argc, char **argv)
         if (args.value(0) == QLatin1String("--long-line"))
             return runLongLine(args.value(1), std::max(1, args.value(2).toInt()), args.value(3) == "floors",
                                args.value(4) == "unbroken");
+        if (args.value(0) == QLatin1String("--recovery"))
+            return runRecovery(args.value(1), args.value(2) != QLatin1String("memory"));
         return runMemory(args.value(1));
     }
     return runAll(argc, argv);

@@ -143,7 +143,9 @@ void PageChecker::startCheck()
         return;
     }
     const quint64 generation = m_document.textChangeCount();
-    if (send(B::SCI_GETLENGTH) > PageCheck::kMaxBytes) {
+    // The text's own size: the editor's holds a display break every few
+    // thousand bytes of a long line.
+    if (m_document.byteLength() > PageCheck::kMaxBytes) {
         // No copy, no helper and no lookups for a page that is not checked anyway.
         ++*m_linkRequest;
         m_tidyGeneration = m_linkGeneration = generation;

@@ -75,11 +75,23 @@ void RecoveryCopy::schedule()
 
 void RecoveryCopy::edited(qsizetype offset, qsizetype removed, const QByteArray &inserted)
 {
+    // About a record's frame and numbers, and what it brings.
+    m_pendingBytes += 24 + inserted.size();
+    if (m_editsDropped)
+        return;
+    // Edits that bring an eighth of the text or more (a Replace All of a
+    // large page, its Undo) are not kept: the next copy is the text as it is,
+    // and holding them until then would cost about as much memory again as the
+    // page.
+    if (m_pendingBytes > std::max(m_compactBytes, m_document.byteLength() / 8)) {
+        m_pending.clear();
+        m_editsDropped = true;
+        m_fromSavePoint = false;
+        return;
+    }
     const RecoveryJournal::Edit edit{offset, removed, inserted};
     if (m_pending.empty() || !RecoveryJournal::merge(m_pending.back(), edit))
         m_pending.push_back(edit);
-    // About a record's frame and numbers, and what it brings.
-    m_pendingBytes += 24 + inserted.size();
 }
 
 void RecoveryCopy::atSavePoint()
@@ -88,6 +100,7 @@ void RecoveryCopy::atSavePoint()
     m_document.reportEdits();
     m_pending.clear();
     m_pendingBytes = 0;
+    m_editsDropped = false;
     m_fromSavePoint = true;
 }
 
@@ -117,7 +130,7 @@ void RecoveryCopy::takeCopy()
         return;
     }
     m_document.reportEdits();
-    if (m_journal && m_pending.empty() && !m_writer.isBroken())
+    if (m_journal && m_pending.empty() && !m_editsDropped && !m_writer.isBroken())
         return;
     if (m_writer.isBroken() && !m_retry.hasExpired()) {
         schedule();
@@ -127,7 +140,8 @@ void RecoveryCopy::takeCopy()
         return;
     const bool baseGone = m_journal && baseChanged();
     const qint64 compactAt = std::max(m_compactBytes, m_base.textSize);
-    if (!m_journal || m_writer.isBroken() || baseGone || m_journalBytes + m_pendingBytes > compactAt) {
+    if (!m_journal || m_writer.isBroken() || baseGone || m_editsDropped ||
+        m_journalBytes + m_pendingBytes > compactAt) {
         startCopy(m_describe());
         return;
     }
@@ -140,7 +154,7 @@ void RecoveryCopy::startCopy(const RecoveryStore::Page &page)
 {
     // The page's file serves as the base while it holds the text the pending
     // edits start from: nothing of the page is written.
-    if (!m_journal && m_fromSavePoint && !page.fileHash.isEmpty() && page.file.exists &&
+    if (!m_journal && m_fromSavePoint && !m_editsDropped && !page.fileHash.isEmpty() && page.file.exists &&
         FileIdentity::of(page.path) == page.file) {
         m_base = {true, page.fileHash, page.file.size, m_document.byteLength() - RecoveryJournal::growth(m_pending)};
         m_basePath = page.path;
@@ -159,6 +173,7 @@ void RecoveryCopy::startCopy(const RecoveryStore::Page &page)
     m_fromSavePoint = false;
     m_pending.clear();
     m_pendingBytes = 0;
+    m_editsDropped = false;
 }
 
 bool RecoveryCopy::baseChanged() const { return m_base.inFile && FileIdentity::of(m_basePath) != m_baseFile; }
@@ -194,6 +209,7 @@ void RecoveryCopy::removeCopy()
     m_baseWatch.stop();
     m_pending.clear();
     m_pendingBytes = 0;
+    m_editsDropped = false;
     m_fromSavePoint = true;
     if (!m_journal)
         return;
@@ -211,7 +227,7 @@ void RecoveryCopy::writeNow()
     m_document.reportEdits();
     if (!readyFolder())
         return;
-    if (m_journal && !m_writer.isBroken() && !baseChanged() &&
+    if (m_journal && !m_writer.isBroken() && !m_editsDropped && !baseChanged() &&
         m_writer.appendNow(RecoveryJournal::recordsOf(m_pending))) {
         m_pending.clear();
         m_pendingBytes = 0;
@@ -226,6 +242,7 @@ void RecoveryCopy::writeNow()
     m_journalBytes = 0;
     m_pending.clear();
     m_pendingBytes = 0;
+    m_editsDropped = false;
     m_writer.startNow(m_describe(), m_base, text, {});
 }
 

@@ -84,6 +84,8 @@ public:
     qint64 bytesWritten() const { return m_writer.bytesWritten(); }
     // Whether the copy's base is the page's file (for tests).
     bool baseIsPageFile() const { return m_journal && m_base.inFile; }
+    // The edits held for the next copy, in bytes (for tests).
+    qint64 heldEditBytes() const { return RecoveryJournal::recordsSize(m_pending); }
 
 private:
     void schedule();
@@ -116,6 +118,9 @@ private:
     // copy is there and m_fromSavePoint holds.
     std::vector<RecoveryJournal::Edit> m_pending;
     qint64 m_pendingBytes = 0;
+    // The pending edits outgrew the text and were let go: the next copy is
+    // the whole text.
+    bool m_editsDropped = false;
     bool m_fromSavePoint = true;
     // The copy on disk (or queued): its base, and the journal's size so far.
     bool m_journal = false;

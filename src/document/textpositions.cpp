@@ -154,11 +154,9 @@ QByteArray TextPositions::utf8Copy(qsizetype start, qsizetype end) const
     m_keeper.settle();
     auto append = [&](qsizetype from, qsizetype size) {
         const QByteArrayView piece(rangePointer(from, size), size);
-        // Without the display breaks, as utf8Text.
-        if (m_keeper.breaks().isEmpty())
-            copy.append(piece);
-        else
-            copy.append(m_keeper.breaks().stripped(piece, from));
+        // Without the display breaks, as utf8Text, straight into the copy:
+        // a piece may be the whole page.
+        m_keeper.breaks().appendStripped(copy, piece, from);
     };
     if (gap > start)
         append(start, gap - start);

@@ -2,12 +2,14 @@
 // page held without: every operation the program and the user have must see
 // the same text, positions, search results, clipboard and undo history, and
 // the bytes on disk must be the page's own.
+#include "core/check/pagecheck.h"
 #include "core/page/pagefile.h"
 #include "core/search/findcommands.h"
 #include "document/editordocument.h"
 #include "document/filecommands.h"
 #include "document/findreplace.h"
 #include "document/markupcommands.h"
+#include "document/pagechecker.h"
 #include "support/filebytes.h"
 #include "support/findeditor.h"
 #include "support/scriptedprompts.h"
@@ -616,6 +618,30 @@ private Q_SLOTS:
         QCOMPARE(saved, readBytes(dir.filePath(QStringLiteral("plain.html"))));
         QVERIFY(!saved.contains("\n\n") && saved.count('\n') == saved.count("\r\n"));
         QVERIFY(saved.contains("typed"));
+    }
+
+    // The page check's size limit is the page's own: the display breaks do
+    // not push a page just under it over, nor keep one just over it under.
+    void pageCheckLimitIgnoresBreaks()
+    {
+        const QByteArray piece = "<P>garden price</P><B>path</B>";
+        auto pageOf = [&](qsizetype bytes) {
+            QByteArray page = piece.repeated(bytes / piece.size() + 1);
+            page.truncate(bytes);
+            return page;
+        };
+        PageChecker checker(*m_broken->document);
+        m_broken->document->startDocumentUtf8(pageOf(PageCheck::kMaxBytes - 10));
+        QVERIFY(m_broken->document->displayBreakCount() > 100);
+        QCOMPARE(m_broken->document->byteLength(), PageCheck::kMaxBytes - 10);
+        checker.checkNow();
+        QVERIFY(checker.isChecking());
+        QVERIFY(checker.status() != PageCheck::Status::TooLarge);
+
+        PageChecker over(*m_plain->document);
+        m_plain->document->startDocumentUtf8(pageOf(PageCheck::kMaxBytes + 10));
+        over.checkNow();
+        QCOMPARE(over.status(), PageCheck::Status::TooLarge);
     }
 
 private:

@@ -143,6 +143,7 @@ private Q_SLOTS:
     void savedFileThatReadsBackOtherwise_data();
     void savedFileThatReadsBackOtherwise();
     void compactionUnderLoad();
+    void editsLargerThanThePageAreNotHeld();
     void oneRecordPerActionOrBurst();
     void typingWritesWhatWasTyped_data();
     void typingWritesWhatWasTyped();
@@ -779,6 +780,41 @@ void TestRecoveryCopy::compactionUnderLoad()
     QVERIFY(!m_copy->baseIsPageFile());
     QCOMPARE(RecoveryStore::read(m_copy->file())->text, m_document->utf8Text().toByteArray());
     QVERIFY(!QFile::exists(m_copy->file() + QStringLiteral(".new")));
+}
+
+// Edits that bring more than the page holds (a Replace All of a large page,
+// its Undo) are let go as they come instead of held for the next copy, which
+// is the text as it is; later edits go into its journal again. On a long line
+// held with display breaks, by the copy's timer and by writeNow.
+void TestRecoveryCopy::editsLargerThanThePageAreNotHeld()
+{
+    QRandomGenerator random(9);
+    m_document->setDisplayLimits({40, 120});
+    const QString opened = page(QStringLiteral("opened.html"));
+    QByteArray line = markup(4096, random);
+    line.replace("\r\n", " ");
+    writeBytes(opened, line + "\r\n");
+    QVERIFY(m_files->OpenFile(opened));
+    QVERIFY(m_document->displayBreakCount() > 10);
+    m_copy->setCompactBytes(1024);
+    auto replaceAll = [&] {
+        const qsizetype length = m_document->textLength();
+        for (qsizetype at = 0; at < length; at += 512)
+            m_document->replaceRange(at, std::min(length, at + 512), QByteArray(512, char('a' + random.bounded(26))));
+        QVERIFY(m_copy->heldEditBytes() <= 2 * 1024);
+    };
+    for (const bool now : {false, true}) {
+        replaceAll();
+        if (now)
+            m_copy->writeNow();
+        m_copy->waitUntilWritten();
+        QVERIFY(!m_copy->baseIsPageFile());
+        QCOMPARE(RecoveryStore::read(m_copy->file())->text, m_document->utf8Text().toByteArray());
+    }
+    edit();
+    QVERIFY(m_copy->heldEditBytes() > 0);
+    m_copy->waitUntilWritten();
+    QCOMPARE(RecoveryStore::read(m_copy->file())->text, m_document->utf8Text().toByteArray());
 }
 
 // Replace All's one edit, its Undo and Redo, a burst of typing: one record each.

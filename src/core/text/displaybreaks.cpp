@@ -260,20 +260,23 @@ bool DisplayBreaks::isBreakAt(qsizetype position) const
 
 QByteArray DisplayBreaks::stripped(QByteArrayView bytes, qsizetype position) const
 {
+    QByteArray result;
+    appendStripped(result, bytes, position);
+    return result;
+}
+
+void DisplayBreaks::appendStripped(QByteArray &to, QByteArrayView bytes, qsizetype position) const
+{
     auto it = std::lower_bound(m_positions.begin(), m_positions.end(), position);
     const auto last = std::lower_bound(it, m_positions.end(), position + bytes.size());
-    if (it == last)
-        return bytes.toByteArray();
-    QByteArray result;
-    result.reserve(bytes.size() - (last - it));
+    to.reserve(to.size() + bytes.size() - (last - it));
     qsizetype from = 0;
     for (; it != last; ++it) {
         const qsizetype offset = *it - position;
-        result.append(bytes.sliced(from, offset - from));
+        to.append(bytes.sliced(from, offset - from));
         from = offset + 1;
     }
-    result.append(bytes.sliced(from));
-    return result;
+    to.append(bytes.sliced(from));
 }
 
 void DisplayBreaks::recordAction(std::vector<qsizetype> within)

@@ -77,6 +77,8 @@ public:
     bool isBreakAt(qsizetype position) const;
     // The editor's bytes from `position` on without the breaks among them.
     QByteArray stripped(QByteArrayView bytes, qsizetype position) const;
+    // The same, added to the end of `to` (no copy of the piece on the way).
+    void appendStripped(QByteArray &to, QByteArrayView bytes, qsizetype position) const;
 
     // ---- the editor's undo history, one entry per insertion or removal
     // An action the user made, which the history keeps (and which drops any
