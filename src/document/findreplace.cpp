@@ -72,8 +72,30 @@ qsizetype FindReplace::search(qsizetype start, QStringView findText, Qt::CaseSen
     // the middle of a large page is moving most of it.
     const std::optional<TextPositions::Halves> halves = m_document.positions().utf8Halves();
     const qsizetype at = halves ? finder.indexInUtf8(halves->before, halves->after, from8)
-                                : finder.indexInUtf8(m_document.utf8Text(), from8);
+                                : searchInPieces(finder, from8, findText.size());
     return at < 0 ? 0 : m_document.indexOfUtf8Offset(at) + 1;
+}
+
+// A page with display breaks has no view of its bytes without them: they are
+// copied a piece at a time, each reaching past the next one's start by what
+// an occurrence can span (three bytes for each unit of the find text, folded
+// one for one), so the whole page is never copied for one search.
+qsizetype FindReplace::searchInPieces(const Search::Finder &finder, qsizetype from, qsizetype findUnits) const
+{
+    const qsizetype piece = std::max<qsizetype>(1, m_pieceLimits.pieceBytes);
+    const qsizetype reach = 3 * findUnits + 4;
+    const qsizetype length = m_document.byteLength();
+    for (qsizetype start = from; start < length; start += piece) {
+        const QByteArray bytes = m_document.utf8Bytes(start, std::min(length, start + piece + reach));
+        // A piece may start inside a character: no occurrence starts there.
+        qsizetype first = 0;
+        while (first < bytes.size() && (uchar(bytes[first]) & 0xC0) == 0x80)
+            ++first;
+        const qsizetype at = finder.indexInUtf8(bytes, first);
+        if (at >= 0 && at < piece)
+            return start + at;
+    }
+    return -1;
 }
 
 qsizetype FindReplace::selectionStart() { return m_document.selectionStart(); }

@@ -35,7 +35,8 @@ public:
     void setOutOfMemoryHandler(std::function<void()> handler) { m_outOfMemory = std::move(handler); }
     // The memory a Replace All may still take; the system's by default.
     void setMemoryAvailable(std::function<qint64()> available) { m_memoryAvailable = std::move(available); }
-    // How large the pieces are that a Replace All goes in by (tests make them small).
+    // How large the pieces are that a Replace All goes in by, and that a page
+    // with display breaks is searched in (tests make them small).
     void setPieceLimits(const Search::Utf8PieceLimits &limits) { m_pieceLimits = limits; }
 
     // The dialog window while it exists (shown or hidden), else null.
@@ -59,6 +60,7 @@ private:
     bool canHold(const Search::ReplaceAllSize &size) override;
     bool replaceAll(qsizetype searchPos, const Search::Press &press) override;
     bool canHold(const Search::ReplaceAllSize &size, qsizetype textUnits, qsizetype textBytes) const;
+    qsizetype searchInPieces(const Search::Finder &finder, qsizetype from, qsizetype findUnits) const;
     bool canHoldPieces(const Search::ReplaceAllSize &size, qsizetype textUnits, qsizetype textBytes) const;
     void outOfMemory() override;
 

@@ -113,6 +113,8 @@ void TestFindReplace::searchAgreesWithTheTextSearch()
                     findText = randomText(random, pieces, int(random.bounded(0, 3)));
                 }
                 const qsizetype start = random.bounded(-1, int(text.size()) + 3);
+                // A page with breaks is searched in pieces: down to a byte each.
+                find.setPieceLimits({random.bounded(1, 12), 0});
                 for (const Qt::CaseSensitivity cs : {Qt::CaseSensitive, Qt::CaseInsensitive}) {
                     const qsizetype expected = Search::search(start, text, findText, cs);
                     QCOMPARE(find.search(start, findText, cs), expected);
