@@ -3,8 +3,12 @@
 #include "document/editordocument.h"
 
 #include "core/files/systemmemory.h"
+#include "document/typeahead.h"
 #include "document/undogroup.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QScopeGuard>
 #include <QWidget>
 #include <Qsci/qsciscintilla.h>
@@ -191,6 +195,31 @@ bool FindReplace::replaceAll(qsizetype searchPos, const Search::Press &press)
         if (edited)
             m_document.Text1()->SendScintilla(QsciScintillaBase::SCI_UNDO);
     });
+    // A long Replace All lets the window paint between its pieces, its input
+    // kept for afterwards, as the busy cursor says.
+    QElapsedTimer running;
+    running.start();
+    qint64 lastYield = 0;
+    bool busy = false;
+    const auto endBusy = qScopeGuard([&] {
+        if (busy) {
+            QGuiApplication::restoreOverrideCursor();
+            m_typeAhead->release();
+        }
+    });
+    auto yieldNow = [&] {
+        if (running.elapsed() - lastYield < kYieldMs)
+            return;
+        if (!busy) {
+            busy = true;
+            if (!m_typeAhead)
+                m_typeAhead = std::make_unique<TypeAhead>();
+            m_typeAhead->hold(nullptr);
+            QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+        }
+        QCoreApplication::processEvents();
+        lastYield = running.elapsed();
+    };
     {
         const EditorBracket step = undoGroup(m_document.Text1());
         auto shift = [&] { return m_document.byteLength() - oldBytes; };
@@ -208,6 +237,7 @@ bool FindReplace::replaceAll(qsizetype searchPos, const Search::Press &press)
                     caretByte = placed;
                     caretPast = std::max<qsizetype>(0, inside - size);
                 }
+                yieldNow();
             });
     }
     takeBack.dismiss();

@@ -9,6 +9,7 @@
 #include <functional>
 
 class EditorDocument;
+class TypeAhead;
 class QWidget;
 
 // Owns the Find dialog's life: keeps SearchPos for the whole run, has the
@@ -69,6 +70,10 @@ private:
     std::function<void()> m_activateMainWindow;
     std::function<void()> m_outOfMemory;
     Search::Utf8PieceLimits m_pieceLimits;
+    // Input kept while a long Replace All lets the window paint.
+    std::unique_ptr<TypeAhead> m_typeAhead;
+    // How long a Replace All runs between two paints of the window.
+    static constexpr qint64 kYieldMs = 50;
     std::function<qint64()> m_memoryAvailable;
     Search::State m_state;
     QPointer<QWidget> m_dialog;
