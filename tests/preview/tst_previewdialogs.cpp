@@ -329,6 +329,9 @@ void TstPreviewDialogs::leavingThePageAsksInside()
     QCOMPARE(browser->brwWebBrowser()->title(), QStringLiteral("touched"));
     QCOMPARE(browser->windowTitle(), QStringLiteral("touched"));
     m_preview->reload(next);
+    // Asked again (apart from the page being left after it, so a failure
+    // says which of the two did not happen).
+    QVERIFY(EngineTest::waitUntil([&] { return answers.shown() == 2; }));
     QVERIFY(waitTitle(QStringLiteral("left")));
     QCOMPARE(answers.shown(), 2);
     QCOMPARE(answers.messages().first(), answers.messages().last());
