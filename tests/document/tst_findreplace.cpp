@@ -233,6 +233,7 @@ void TestFindReplace::replaceAllAgreesWithTheTextReplaceAll()
                                 QStringLiteral("\u00C9"), QStringLiteral("\u20AC"), QStringLiteral("\U0001F33B"),
                                 QStringLiteral("\r\n"),   QStringLiteral("\u212A"), QStringLiteral("k"),
                                 QStringLiteral("\u017F"), QStringLiteral("s"),      QStringLiteral(" ")};
+    const QStringList replacementPieces = pieces + QStringList{QStringLiteral("\n"), QStringLiteral("\r")};
     QRandomGenerator random(20261223);
     qsizetype breaks = 0;
     for (int round = 0; round < 300; ++round) {
@@ -248,7 +249,8 @@ void TestFindReplace::replaceAllAgreesWithTheTextReplaceAll()
         // Half a pair cannot be typed, and a page cannot hold what replacing it leaves.
         if (QString::fromUtf8(press.findText.toUtf8()) != press.findText)
             continue;
-        press.replacement = randomText(random, pieces, int(random.bounded(3)));
+        // A replacement may bring a lone CR or LF, which the editor makes CR LF.
+        press.replacement = randomText(random, replacementPieces, int(random.bounded(3)));
         press.cs = random.bounded(2) ? Qt::CaseSensitive : Qt::CaseInsensitive;
         Search::State state{qsizetype(random.bounded(int(text.size()) + 3))};
         // In pieces down to a few bytes, as a large page takes it.
@@ -266,8 +268,12 @@ void TestFindReplace::replaceAllAgreesWithTheTextReplaceAll()
         QVERIFY2(document.GetDocumentText() == crLfOnly(replaced), qPrintable(context));
         QVERIFY2(document.selectionStart() == crLfIndex(replaced, expected.caret), qPrintable(context));
         QCOMPARE(dialog.messages, QStringList{Search::Texts::doneReplacing()});
+        // One step back, and forward again to the same page.
         document.Text1()->undo();
         QVERIFY2(document.GetDocumentText() == text, qPrintable(context));
+        document.Text1()->redo();
+        QVERIFY2(document.GetDocumentText() == crLfOnly(replaced), qPrintable(context));
+        QVERIFY2(document.lineBreakProblem().isEmpty(), qPrintable(context));
     }
     QCOMPARE(breaks > 0, limits.longest < DisplayBreaks::Limits{}.longest);
 }
