@@ -50,11 +50,18 @@ TypeAhead::TypeAhead(QObject *parent)
     : QObject(parent)
 { }
 
-TypeAhead::~TypeAhead() { uninstall(); }
+TypeAhead::~TypeAhead()
+{
+    if (m_holding)
+        --s_holding;
+    uninstall();
+}
 
 void TypeAhead::hold(QWidget *live)
 {
     m_live = live;
+    if (!m_holding)
+        ++s_holding;
     m_holding = true;
     if (!m_installed) {
         QCoreApplication::instance()->installEventFilter(this);
@@ -64,6 +71,8 @@ void TypeAhead::hold(QWidget *live)
 
 void TypeAhead::release()
 {
+    if (m_holding)
+        --s_holding;
     m_holding = false;
     m_live = nullptr;
     if (m_kept.empty() && !m_playScheduled) {

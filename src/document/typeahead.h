@@ -29,6 +29,9 @@ public:
     // one event at a time, and input that comes meanwhile queues behind it.
     void release();
     bool isHolding() const { return m_holding; }
+    // Whether any keeper holds the user's input now: a question asked then
+    // could not be answered.
+    static bool anyHolding() { return s_holding > 0; }
     // Whether input is still being kept or played back.
     bool isBusy() const { return m_installed; }
 
@@ -50,6 +53,7 @@ private:
     std::deque<Kept> m_kept;
     QPointer<QWidget> m_live;
     bool m_holding = false;
+    static inline int s_holding = 0; // keepers holding, on the UI thread
     bool m_installed = false;
     int m_playing = 0; // events being played back pass; a dialog one opens may nest
     bool m_playScheduled = false;
