@@ -100,7 +100,9 @@ void TypeAhead::keep(QObject *receiver, QEvent *event)
 
 bool TypeAhead::eventFilter(QObject *watched, QEvent *event)
 {
-    if (m_playing > 0 || !m_installed)
+    // What is played back passes, unless it made the page busy again (a kept
+    // shortcut that starts another long command): what comes then is kept.
+    if ((m_playing > 0 && !m_holding) || !m_installed)
         return false;
     const QEvent::Type type = event->type();
     if (type == QEvent::ShortcutOverride) {

@@ -11,6 +11,7 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include <QKeyEvent>
 #include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTest>
@@ -70,6 +71,7 @@ private Q_SLOTS:
     void replaceAllAgreesWithTheTextReplaceAll();
     void buttonsAgreeWithTheTextEditor_data() { displayLimits(); }
     void buttonsAgreeWithTheTextEditor();
+    void inputDuringAReplaceAllStartedByHeldInputWaits();
 
 private:
     static void displayLimits()
@@ -390,6 +392,67 @@ void TestFindReplace::buttonsAgreeWithTheTextEditor()
     }
     QVERIFY(replaced > 300);
     QCOMPARE(breaks > 0, limits.longest < DisplayBreaks::Limits{}.longest);
+}
+
+namespace {
+
+// Runs `pressed` on each key it is given.
+struct KeyTarget : QWidget
+{
+    std::function<void()> pressed;
+    void keyPressEvent(QKeyEvent *) override { pressed(); }
+};
+
+QKeyEvent *keyPress(Qt::Key key, const QString &text)
+{
+    return new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, text);
+}
+
+} // namespace
+
+// A long Replace All keeps what is typed meanwhile; a key so kept may start
+// another (the button's shortcut pressed twice), and what is typed while that
+// one runs waits as well: it goes in after it, as its own step, and never
+// among its pieces.
+void TestFindReplace::inputDuringAReplaceAllStartedByHeldInputWaits()
+{
+    FindOnEditor editor(DisplayBreaks::Limits{});
+    EditorDocument &document = editor.document;
+    Search::Editor &buttons = editor.buttons();
+    // Pieces of a few bytes: long enough for the window to paint between them.
+    editor.find.setPieceLimits({8, 0});
+    const QString text = QStringLiteral("<P>a b</P>\r\n").repeated(5000);
+    document.startDocumentText(text);
+    QuietDialog dialog;
+    const Search::Press first{QStringLiteral("b"), QStringLiteral("bb"), Qt::CaseSensitive};
+    const Search::Press second{QStringLiteral("bb"), QStringLiteral("c"), Qt::CaseSensitive};
+    Search::State state;
+    KeyTarget again;
+    bool secondRan = false;
+    again.pressed = [&] {
+        // Typed while the second runs, at the caret (the page's end).
+        QCoreApplication::postEvent(document.Text1(), keyPress(Qt::Key_X, QStringLiteral("x")));
+        Search::ReplaceAllButton_Click(state, buttons, dialog, second);
+        secondRan = true;
+    };
+    document.SetSelectionStart(text.size());
+    QCoreApplication::postEvent(&again, keyPress(Qt::Key_R, QStringLiteral("r")));
+    Search::ReplaceAllButton_Click(state, buttons, dialog, first);
+    QVERIFY(!secondRan); // kept while the first ran
+    QTRY_VERIFY(secondRan);
+    QTest::qWait(50);
+
+    const Search::TextEdit firstEdit =
+        Search::replaceAllEdit(text, text.size(), 0, 0, first.findText, first.replacement, first.cs);
+    const QString afterFirst = QString(text).replace(firstEdit.start, firstEdit.end - firstEdit.start, firstEdit.text);
+    const Search::TextEdit secondEdit =
+        Search::replaceAllEdit(afterFirst, firstEdit.caret, 0, 0, second.findText, second.replacement, second.cs);
+    QString afterSecond =
+        QString(afterFirst).replace(secondEdit.start, secondEdit.end - secondEdit.start, secondEdit.text);
+    QCOMPARE(document.GetDocumentText(), afterSecond.insert(secondEdit.caret, u'x'));
+    document.Text1()->undo();
+    document.Text1()->undo();
+    QCOMPARE(document.GetDocumentText(), afterFirst);
 }
 
 QTEST_MAIN(TestFindReplace)
