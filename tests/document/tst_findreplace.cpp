@@ -247,7 +247,7 @@ void TestFindReplace::replaceAllAgreesWithTheTextReplaceAll()
         document.SetSelectionLength(random.bounded(int(text.size() - selStart) + 1));
         Search::Press press;
         press.findText = random.bounded(3) != 0 ? text.mid(random.bounded(int(text.size())), random.bounded(1, 4))
-                                                : randomText(random, pieces, 1);
+                                                : randomText(random, replacementPieces, 1);
         // Half a pair cannot be typed, and a page cannot hold what replacing it leaves.
         if (QString::fromUtf8(press.findText.toUtf8()) != press.findText)
             continue;
