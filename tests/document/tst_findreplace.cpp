@@ -72,6 +72,8 @@ private Q_SLOTS:
     void buttonsAgreeWithTheTextEditor_data() { displayLimits(); }
     void buttonsAgreeWithTheTextEditor();
     void inputDuringAReplaceAllStartedByHeldInputWaits();
+    void replaceAllOnALargePage_data() { displayLimits(); }
+    void replaceAllOnALargePage();
 
 private:
     static void displayLimits()
@@ -392,6 +394,64 @@ void TestFindReplace::buttonsAgreeWithTheTextEditor()
     }
     QVERIFY(replaced > 300);
     QCOMPARE(breaks > 0, limits.longest < DisplayBreaks::Limits{}.longest);
+}
+
+// A page past the size the editor tunes itself for (told only before each
+// change), with characters of every length: Replace All in small pieces, with
+// the selection and SearchPos anywhere, gives the text's own result and caret,
+// and Undo and Redo go back and forth exactly.
+void TestFindReplace::replaceAllOnALargePage()
+{
+    QFETCH(DisplayBreaks::Limits, limits);
+    FindOnEditor editor(limits);
+    EditorDocument &document = editor.document;
+    Search::Editor &buttons = editor.buttons();
+    const QStringList pieces = {QStringLiteral("<P>"),    QStringLiteral("</P>"),       QStringLiteral("caf\u00E9 "),
+                                QStringLiteral("\u20AC"), QStringLiteral("\U0001F33B"), QStringLiteral("\r\n"),
+                                QStringLiteral("\u212A"), QStringLiteral("k"),          QStringLiteral("words ")};
+    QRandomGenerator random(20270103);
+    QString text;
+    while (text.toUtf8().size() <= EditorDocument::kLargeTextBytes)
+        text += randomText(random, pieces, 4096);
+    document.startDocumentText(text);
+    QVERIFY(document.isLargeText());
+    const struct
+    {
+        const char *find;
+        const char *replacement;
+        Qt::CaseSensitivity cs;
+    } presses[] = {
+        {"k", "\u017F\u017F", Qt::CaseInsensitive},
+        {"\r\n<P>", "\n", Qt::CaseSensitive},
+        {"\u00C9 ", "", Qt::CaseInsensitive},
+        {"\U0001F33B", "\r\n", Qt::CaseSensitive},
+    };
+    for (const auto &p : presses) {
+        const Search::Press press{QString::fromUtf8(p.find), QString::fromUtf8(p.replacement), p.cs};
+        const qsizetype selStart = random.bounded(int(text.size()));
+        document.SetSelectionStart(selStart);
+        document.SetSelectionLength(random.bounded(20));
+        Search::State state{qsizetype(random.bounded(int(text.size())))};
+        editor.find.setPieceLimits({random.bounded(16, 256), random.bounded(0, 64)});
+        const Search::TextEdit expected =
+            Search::replaceAllEdit(text, document.selectionStart(), document.selectionLength(), state.SearchPos,
+                                   press.findText, press.replacement, press.cs);
+        QuietDialog dialog;
+        Search::ReplaceAllButton_Click(state, buttons, dialog, press);
+        const QString replaced =
+            crLfOnly(QString(text).replace(expected.start, expected.end - expected.start, expected.text));
+        QVERIFY2(document.GetDocumentText() == replaced, p.find);
+        QCOMPARE(document.selectionStart(),
+                 crLfIndex(QString(text).replace(expected.start, expected.end - expected.start, expected.text),
+                           expected.caret));
+        QVERIFY(document.lineBreakProblem().isEmpty());
+        document.Text1()->undo();
+        QVERIFY2(document.GetDocumentText() == text, p.find);
+        document.Text1()->redo();
+        QVERIFY2(document.GetDocumentText() == replaced, p.find);
+        QVERIFY(document.lineBreakProblem().isEmpty());
+        text = replaced;
+    }
 }
 
 namespace {
