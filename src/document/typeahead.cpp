@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMetaMethod>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -112,7 +113,9 @@ bool TypeAhead::eventFilter(QObject *watched, QEvent *event)
     }
     if (isKeyInput(type)) {
         const auto *key = type == QEvent::InputMethod ? nullptr : static_cast<QKeyEvent *>(event);
-        if (m_holding && key && key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+        // Work that cannot be given up (nothing listens) keeps Esc as a key.
+        if (m_holding && key && key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier &&
+            isSignalConnected(QMetaMethod::fromSignal(&TypeAhead::cancelRequested))) {
             if (type == QEvent::KeyPress)
                 Q_EMIT cancelRequested();
             return true;

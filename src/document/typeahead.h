@@ -14,7 +14,8 @@ class QWidget;
 // overtakes another, menu shortcuts included. Clicks and the wheel meanwhile
 // are refused, as the busy cursor says, except on the widget left live (the
 // Cancel beside the progress bar). Esc, or closing the window the work is
-// shown in, asks to cancel the work; a close is kept and played back with the keys.
+// shown in, asks to cancel the work where something listens (else Esc is kept
+// as any key); a close is kept and played back with the keys.
 class TypeAhead : public QObject
 {
     Q_OBJECT

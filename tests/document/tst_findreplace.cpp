@@ -72,6 +72,7 @@ private Q_SLOTS:
     void buttonsAgreeWithTheTextEditor_data() { displayLimits(); }
     void buttonsAgreeWithTheTextEditor();
     void inputDuringAReplaceAllStartedByHeldInputWaits();
+    void escapeDuringAReplaceAllIsKept();
     void replaceAllOnALargePage_data() { displayLimits(); }
     void replaceAllOnALargePage();
 
@@ -459,8 +460,13 @@ namespace {
 // Runs `pressed` on each key it is given.
 struct KeyTarget : QWidget
 {
-    std::function<void()> pressed;
-    void keyPressEvent(QKeyEvent *) override { pressed(); }
+    std::function<void()> pressed = [] {};
+    QList<int> keys;
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        keys.append(event->key());
+        pressed();
+    }
 };
 
 QKeyEvent *keyPress(Qt::Key key, const QString &text)
@@ -513,6 +519,24 @@ void TestFindReplace::inputDuringAReplaceAllStartedByHeldInputWaits()
     document.Text1()->undo();
     document.Text1()->undo();
     QCOMPARE(document.GetDocumentText(), afterFirst);
+}
+
+// Replace All cannot be given up half way: Esc pressed while it runs is a key
+// like any other, kept and played back (closing the dialog it was meant for).
+void TestFindReplace::escapeDuringAReplaceAllIsKept()
+{
+    FindOnEditor editor(DisplayBreaks::Limits{});
+    Search::Editor &buttons = editor.buttons();
+    editor.find.setPieceLimits({8, 0});
+    editor.document.startDocumentText(QStringLiteral("<P>a b</P>\r\n").repeated(5000));
+    KeyTarget dialogWindow;
+    QCoreApplication::postEvent(&dialogWindow, keyPress(Qt::Key_Escape, QString()));
+    QCoreApplication::postEvent(&dialogWindow, keyPress(Qt::Key_A, QStringLiteral("a")));
+    QuietDialog dialog;
+    Search::State state;
+    Search::ReplaceAllButton_Click(state, buttons, dialog, {QStringLiteral("b"), QStringLiteral("c")});
+    QVERIFY(dialogWindow.keys.isEmpty()); // kept while it ran
+    QTRY_COMPARE(dialogWindow.keys, (QList<int>{Qt::Key_Escape, Qt::Key_A}));
 }
 
 QTEST_MAIN(TestFindReplace)
