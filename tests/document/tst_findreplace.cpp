@@ -222,6 +222,34 @@ qsizetype crLfIndex(const QString &text, qsizetype index)
     return index > 0 && index < text.size() && text[index - 1] == u'\r' && text[index] == u'\n' ? at - 1 : at;
 }
 
+// Replace All pressed on the editor, which holds `text`: the page and the
+// caret are the text's own Replace All's, one Undo goes back to `text` and
+// Redo forward again. The page after it goes to `replaced`.
+void checkReplaceAll(EditorDocument &document, Search::Editor &buttons, const QString &text, Search::State state,
+                     const Search::Press &press, QString *replaced)
+{
+    const Search::TextEdit expected =
+        Search::replaceAllEdit(text, document.selectionStart(), document.selectionLength(), state.SearchPos,
+                               press.findText, press.replacement, press.cs);
+    QuietDialog dialog;
+    Search::ReplaceAllButton_Click(state, buttons, dialog, press);
+    const QString context =
+        QStringLiteral("text \"%1\" find \"%2\" replacement \"%3\"").arg(text, press.findText, press.replacement);
+    // A find text may start or end between a CR and its LF: the editor
+    // keeps every line break whole, as CR LF.
+    const QString result = QString(text).replace(expected.start, expected.end - expected.start, expected.text);
+    *replaced = crLfOnly(result);
+    QVERIFY2(document.GetDocumentText() == *replaced, qPrintable(context));
+    QVERIFY2(document.selectionStart() == crLfIndex(result, expected.caret), qPrintable(context));
+    QCOMPARE(dialog.messages, QStringList{Search::Texts::doneReplacing()});
+    // One step back, and forward again to the same page.
+    document.Text1()->undo();
+    QVERIFY2(document.GetDocumentText() == text, qPrintable(context));
+    document.Text1()->redo();
+    QVERIFY2(document.GetDocumentText() == *replaced, qPrintable(context));
+    QVERIFY2(document.lineBreakProblem().isEmpty(), qPrintable(context));
+}
+
 } // namespace
 
 // Replace All runs on the editor's bytes where it can: the page, the caret and
@@ -260,25 +288,10 @@ void TestFindReplace::replaceAllAgreesWithTheTextReplaceAll()
         Search::State state{qsizetype(random.bounded(int(text.size()) + 3))};
         // In pieces down to a few bytes, as a large page takes it.
         editor.find.setPieceLimits({random.bounded(1, 16), random.bounded(0, 8)});
-        const Search::TextEdit expected =
-            Search::replaceAllEdit(text, document.selectionStart(), document.selectionLength(), state.SearchPos,
-                                   press.findText, press.replacement, press.cs);
-        QuietDialog dialog;
-        Search::ReplaceAllButton_Click(state, buttons, dialog, press);
-        const QString context =
-            QStringLiteral("text \"%1\" find \"%2\" replacement \"%3\"").arg(text, press.findText, press.replacement);
-        // A find text may start or end between a CR and its LF: the editor
-        // keeps every line break whole, as CR LF.
-        const QString replaced = QString(text).replace(expected.start, expected.end - expected.start, expected.text);
-        QVERIFY2(document.GetDocumentText() == crLfOnly(replaced), qPrintable(context));
-        QVERIFY2(document.selectionStart() == crLfIndex(replaced, expected.caret), qPrintable(context));
-        QCOMPARE(dialog.messages, QStringList{Search::Texts::doneReplacing()});
-        // One step back, and forward again to the same page.
-        document.Text1()->undo();
-        QVERIFY2(document.GetDocumentText() == text, qPrintable(context));
-        document.Text1()->redo();
-        QVERIFY2(document.GetDocumentText() == crLfOnly(replaced), qPrintable(context));
-        QVERIFY2(document.lineBreakProblem().isEmpty(), qPrintable(context));
+        QString replaced;
+        checkReplaceAll(document, buttons, text, state, press, &replaced);
+        if (QTest::currentTestFailed())
+            return;
     }
     QCOMPARE(breaks > 0, limits.longest < DisplayBreaks::Limits{}.longest);
 }
@@ -434,23 +447,10 @@ void TestFindReplace::replaceAllOnALargePage()
         document.SetSelectionLength(random.bounded(20));
         Search::State state{qsizetype(random.bounded(int(text.size())))};
         editor.find.setPieceLimits({random.bounded(16, 256), random.bounded(0, 64)});
-        const Search::TextEdit expected =
-            Search::replaceAllEdit(text, document.selectionStart(), document.selectionLength(), state.SearchPos,
-                                   press.findText, press.replacement, press.cs);
-        QuietDialog dialog;
-        Search::ReplaceAllButton_Click(state, buttons, dialog, press);
-        const QString replaced =
-            crLfOnly(QString(text).replace(expected.start, expected.end - expected.start, expected.text));
-        QVERIFY2(document.GetDocumentText() == replaced, p.find);
-        QCOMPARE(document.selectionStart(),
-                 crLfIndex(QString(text).replace(expected.start, expected.end - expected.start, expected.text),
-                           expected.caret));
-        QVERIFY(document.lineBreakProblem().isEmpty());
-        document.Text1()->undo();
-        QVERIFY2(document.GetDocumentText() == text, p.find);
-        document.Text1()->redo();
-        QVERIFY2(document.GetDocumentText() == replaced, p.find);
-        QVERIFY(document.lineBreakProblem().isEmpty());
+        QString replaced;
+        checkReplaceAll(document, buttons, text, state, press, &replaced);
+        if (QTest::currentTestFailed())
+            return;
         text = replaced;
     }
 }
