@@ -396,8 +396,11 @@ PageLoader &FileCommands::loader()
 void FileCommands::checkFileOnDisk()
 {
     // Not while a page is coming in: that is the page to compare with; nor
-    // while the page is written, which changes the file.
-    if (m_checkingFile || m_saving || m_pageFile.isEmpty() || (m_loader && m_loader->isLoading()))
+    // while the page is written, which changes the file; nor while the user's
+    // input is held (a long Replace All paints meanwhile), when the question
+    // could not be answered. The next activation asks.
+    if (m_checkingFile || m_saving || m_pageFile.isEmpty() || (m_loader && m_loader->isLoading()) ||
+        TypeAhead::anyHolding())
         return;
     const FileIdentity now = FileIdentity::of(m_pageFile);
     // A file that is gone is simply written again by the next Save.

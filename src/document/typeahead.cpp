@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMetaMethod>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -50,11 +51,18 @@ TypeAhead::TypeAhead(QObject *parent)
     : QObject(parent)
 { }
 
-TypeAhead::~TypeAhead() { uninstall(); }
+TypeAhead::~TypeAhead()
+{
+    if (m_holding)
+        --s_holding;
+    uninstall();
+}
 
 void TypeAhead::hold(QWidget *live)
 {
     m_live = live;
+    if (!m_holding)
+        ++s_holding;
     m_holding = true;
     if (!m_installed) {
         QCoreApplication::instance()->installEventFilter(this);
@@ -64,6 +72,8 @@ void TypeAhead::hold(QWidget *live)
 
 void TypeAhead::release()
 {
+    if (m_holding)
+        --s_holding;
     m_holding = false;
     m_live = nullptr;
     if (m_kept.empty() && !m_playScheduled) {
@@ -91,7 +101,9 @@ void TypeAhead::keep(QObject *receiver, QEvent *event)
 
 bool TypeAhead::eventFilter(QObject *watched, QEvent *event)
 {
-    if (m_playing > 0 || !m_installed)
+    // What is played back passes, unless it made the page busy again (a kept
+    // shortcut that starts another long command): what comes then is kept.
+    if ((m_playing > 0 && !m_holding) || !m_installed)
         return false;
     const QEvent::Type type = event->type();
     if (type == QEvent::ShortcutOverride) {
@@ -101,7 +113,9 @@ bool TypeAhead::eventFilter(QObject *watched, QEvent *event)
     }
     if (isKeyInput(type)) {
         const auto *key = type == QEvent::InputMethod ? nullptr : static_cast<QKeyEvent *>(event);
-        if (m_holding && key && key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+        // Work that cannot be given up (nothing listens) keeps Esc as a key.
+        if (m_holding && key && key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier &&
+            isSignalConnected(QMetaMethod::fromSignal(&TypeAhead::cancelRequested))) {
             if (type == QEvent::KeyPress)
                 Q_EMIT cancelRequested();
             return true;

@@ -14,7 +14,8 @@ class QWidget;
 // overtakes another, menu shortcuts included. Clicks and the wheel meanwhile
 // are refused, as the busy cursor says, except on the widget left live (the
 // Cancel beside the progress bar). Esc, or closing the window the work is
-// shown in, asks to cancel the work; a close is kept and played back with the keys.
+// shown in, asks to cancel the work where something listens (else Esc is kept
+// as any key); a close is kept and played back with the keys.
 class TypeAhead : public QObject
 {
     Q_OBJECT
@@ -29,6 +30,9 @@ public:
     // one event at a time, and input that comes meanwhile queues behind it.
     void release();
     bool isHolding() const { return m_holding; }
+    // Whether any keeper holds the user's input now: a question asked then
+    // could not be answered.
+    static bool anyHolding() { return s_holding > 0; }
     // Whether input is still being kept or played back.
     bool isBusy() const { return m_installed; }
 
@@ -50,6 +54,7 @@ private:
     std::deque<Kept> m_kept;
     QPointer<QWidget> m_live;
     bool m_holding = false;
+    static inline int s_holding = 0; // keepers holding, on the UI thread
     bool m_installed = false;
     int m_playing = 0; // events being played back pass; a dialog one opens may nest
     bool m_playScheduled = false;

@@ -1,11 +1,14 @@
 #include "core/page/pagetemplates.h"
+#include "core/search/findcommands.h"
 #include "document/editordocument.h"
 #include "document/filecommands.h"
+#include "document/findreplace.h"
 #include "support/anotherprogram.h"
 #include "support/filebytes.h"
 #include "support/scriptedprompts.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
 #include <QPrinter>
@@ -16,6 +19,7 @@
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 #include <Qsci/qsciscintilla.h>
@@ -116,6 +120,7 @@ private Q_SLOTS:
     void fileChangedOnDisk_data();
     void fileChangedOnDisk();
     void fileChangedWhileAsking();
+    void fileChangedDuringALongReplaceAll();
     void questionThatRunsOutOfMemory();
 
     void printNothing();
@@ -1241,6 +1246,49 @@ void TestFileCommands::fileChangedOnDisk()
     m_prompts.answers = {Answer::No};
     m_files->checkFileOnDisk();
     QCOMPARE(m_prompts.shown.size(), 1);
+}
+
+// A long Replace All lets the window paint while it keeps the user's input,
+// and the window may be activated meanwhile: a question then could never be
+// answered (its keys and clicks are held too), so none is asked until the
+// input is the user's again.
+void TestFileCommands::fileChangedDuringALongReplaceAll()
+{
+    const QString target = path(QStringLiteral("page.html"));
+    openThenChangeOnDisk(*m_files, m_prompts, target);
+    m_document->SetDocumentText(QStringLiteral("<P>a b</P>\r\n").repeated(5000));
+    Search::Editor *buttons = nullptr;
+    FindReplace find(*m_document,
+                     [&](Search::State &, Search::Editor &editor) {
+                         buttons = &editor;
+                         return new QWidget;
+                     },
+                     {});
+    find.ShowFind();
+    find.dialog()->hide();
+    // Pieces of a few bytes: long enough for the window to paint between them.
+    find.setPieceLimits({8, 0});
+    struct : Search::Dialog
+    {
+        void showMessage(const QString &) override { }
+        void setReplaceButtonsEnabled(bool) override { }
+        void hideDialog() override { }
+    } dialog;
+    bool replacing = false;
+    bool checkedDuring = false;
+    QTimer::singleShot(0, m_host.get(), [&] {
+        checkedDuring = replacing;
+        m_files->checkFileOnDisk();
+    });
+    Search::State state;
+    replacing = true;
+    Search::ReplaceAllButton_Click(state, *buttons, dialog, {QStringLiteral("a"), QStringLiteral("an")});
+    replacing = false;
+    QVERIFY(checkedDuring);
+    QCOMPARE(m_prompts.shown.size(), 0);
+    // Once it is done, the next activation tells.
+    m_files->checkFileOnDisk();
+    QCOMPARE(m_prompts.texts(), QStringList{FileCommands::changedWhileEdited(target)});
 }
 
 // The window is activated again while the question is up (the box itself

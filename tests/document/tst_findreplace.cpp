@@ -11,6 +11,7 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include <QKeyEvent>
 #include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTest>
@@ -70,6 +71,10 @@ private Q_SLOTS:
     void replaceAllAgreesWithTheTextReplaceAll();
     void buttonsAgreeWithTheTextEditor_data() { displayLimits(); }
     void buttonsAgreeWithTheTextEditor();
+    void inputDuringAReplaceAllStartedByHeldInputWaits();
+    void escapeDuringAReplaceAllIsKept();
+    void replaceAllOnALargePage_data() { displayLimits(); }
+    void replaceAllOnALargePage();
 
 private:
     static void displayLimits()
@@ -217,6 +222,34 @@ qsizetype crLfIndex(const QString &text, qsizetype index)
     return index > 0 && index < text.size() && text[index - 1] == u'\r' && text[index] == u'\n' ? at - 1 : at;
 }
 
+// Replace All pressed on the editor, which holds `text`: the page and the
+// caret are the text's own Replace All's, one Undo goes back to `text` and
+// Redo forward again. The page after it goes to `replaced`.
+void checkReplaceAll(EditorDocument &document, Search::Editor &buttons, const QString &text, Search::State state,
+                     const Search::Press &press, QString *replaced)
+{
+    const Search::TextEdit expected =
+        Search::replaceAllEdit(text, document.selectionStart(), document.selectionLength(), state.SearchPos,
+                               press.findText, press.replacement, press.cs);
+    QuietDialog dialog;
+    Search::ReplaceAllButton_Click(state, buttons, dialog, press);
+    const QString context =
+        QStringLiteral("text \"%1\" find \"%2\" replacement \"%3\"").arg(text, press.findText, press.replacement);
+    // A find text may start or end between a CR and its LF: the editor
+    // keeps every line break whole, as CR LF.
+    const QString result = QString(text).replace(expected.start, expected.end - expected.start, expected.text);
+    *replaced = crLfOnly(result);
+    QVERIFY2(document.GetDocumentText() == *replaced, qPrintable(context));
+    QVERIFY2(document.selectionStart() == crLfIndex(result, expected.caret), qPrintable(context));
+    QCOMPARE(dialog.messages, QStringList{Search::Texts::doneReplacing()});
+    // One step back, and forward again to the same page.
+    document.Text1()->undo();
+    QVERIFY2(document.GetDocumentText() == text, qPrintable(context));
+    document.Text1()->redo();
+    QVERIFY2(document.GetDocumentText() == *replaced, qPrintable(context));
+    QVERIFY2(document.lineBreakProblem().isEmpty(), qPrintable(context));
+}
+
 } // namespace
 
 // Replace All runs on the editor's bytes where it can: the page, the caret and
@@ -233,6 +266,7 @@ void TestFindReplace::replaceAllAgreesWithTheTextReplaceAll()
                                 QStringLiteral("\u00C9"), QStringLiteral("\u20AC"), QStringLiteral("\U0001F33B"),
                                 QStringLiteral("\r\n"),   QStringLiteral("\u212A"), QStringLiteral("k"),
                                 QStringLiteral("\u017F"), QStringLiteral("s"),      QStringLiteral(" ")};
+    const QStringList replacementPieces = pieces + QStringList{QStringLiteral("\n"), QStringLiteral("\r")};
     QRandomGenerator random(20261223);
     qsizetype breaks = 0;
     for (int round = 0; round < 300; ++round) {
@@ -244,30 +278,20 @@ void TestFindReplace::replaceAllAgreesWithTheTextReplaceAll()
         document.SetSelectionLength(random.bounded(int(text.size() - selStart) + 1));
         Search::Press press;
         press.findText = random.bounded(3) != 0 ? text.mid(random.bounded(int(text.size())), random.bounded(1, 4))
-                                                : randomText(random, pieces, 1);
+                                                : randomText(random, replacementPieces, 1);
         // Half a pair cannot be typed, and a page cannot hold what replacing it leaves.
         if (QString::fromUtf8(press.findText.toUtf8()) != press.findText)
             continue;
-        press.replacement = randomText(random, pieces, int(random.bounded(3)));
+        // A replacement may bring a lone CR or LF, which the editor makes CR LF.
+        press.replacement = randomText(random, replacementPieces, int(random.bounded(3)));
         press.cs = random.bounded(2) ? Qt::CaseSensitive : Qt::CaseInsensitive;
         Search::State state{qsizetype(random.bounded(int(text.size()) + 3))};
         // In pieces down to a few bytes, as a large page takes it.
         editor.find.setPieceLimits({random.bounded(1, 16), random.bounded(0, 8)});
-        const Search::TextEdit expected =
-            Search::replaceAllEdit(text, document.selectionStart(), document.selectionLength(), state.SearchPos,
-                                   press.findText, press.replacement, press.cs);
-        QuietDialog dialog;
-        Search::ReplaceAllButton_Click(state, buttons, dialog, press);
-        const QString context =
-            QStringLiteral("text \"%1\" find \"%2\" replacement \"%3\"").arg(text, press.findText, press.replacement);
-        // A find text may start or end between a CR and its LF: the editor
-        // keeps every line break whole, as CR LF.
-        const QString replaced = QString(text).replace(expected.start, expected.end - expected.start, expected.text);
-        QVERIFY2(document.GetDocumentText() == crLfOnly(replaced), qPrintable(context));
-        QVERIFY2(document.selectionStart() == crLfIndex(replaced, expected.caret), qPrintable(context));
-        QCOMPARE(dialog.messages, QStringList{Search::Texts::doneReplacing()});
-        document.Text1()->undo();
-        QVERIFY2(document.GetDocumentText() == text, qPrintable(context));
+        QString replaced;
+        checkReplaceAll(document, buttons, text, state, press, &replaced);
+        if (QTest::currentTestFailed())
+            return;
     }
     QCOMPARE(breaks > 0, limits.longest < DisplayBreaks::Limits{}.longest);
 }
@@ -384,6 +408,135 @@ void TestFindReplace::buttonsAgreeWithTheTextEditor()
     }
     QVERIFY(replaced > 300);
     QCOMPARE(breaks > 0, limits.longest < DisplayBreaks::Limits{}.longest);
+}
+
+// A page past the size the editor tunes itself for (told only before each
+// change), with characters of every length: Replace All in small pieces, with
+// the selection and SearchPos anywhere, gives the text's own result and caret,
+// and Undo and Redo go back and forth exactly.
+void TestFindReplace::replaceAllOnALargePage()
+{
+    QFETCH(DisplayBreaks::Limits, limits);
+    FindOnEditor editor(limits);
+    EditorDocument &document = editor.document;
+    Search::Editor &buttons = editor.buttons();
+    const QStringList pieces = {QStringLiteral("<P>"),    QStringLiteral("</P>"),       QStringLiteral("caf\u00E9 "),
+                                QStringLiteral("\u20AC"), QStringLiteral("\U0001F33B"), QStringLiteral("\r\n"),
+                                QStringLiteral("\u212A"), QStringLiteral("k"),          QStringLiteral("words ")};
+    QRandomGenerator random(20270103);
+    QString text;
+    while (text.toUtf8().size() <= EditorDocument::kLargeTextBytes)
+        text += randomText(random, pieces, 4096);
+    document.startDocumentText(text);
+    QVERIFY(document.isLargeText());
+    const struct
+    {
+        const char *find;
+        const char *replacement;
+        Qt::CaseSensitivity cs;
+    } presses[] = {
+        {"k", "\u017F\u017F", Qt::CaseInsensitive},
+        {"\r\n<P>", "\n", Qt::CaseSensitive},
+        {"\u00C9 ", "", Qt::CaseInsensitive},
+        {"\U0001F33B", "\r\n", Qt::CaseSensitive},
+    };
+    for (const auto &p : presses) {
+        const Search::Press press{QString::fromUtf8(p.find), QString::fromUtf8(p.replacement), p.cs};
+        const qsizetype selStart = random.bounded(int(text.size()));
+        document.SetSelectionStart(selStart);
+        document.SetSelectionLength(random.bounded(20));
+        Search::State state{qsizetype(random.bounded(int(text.size())))};
+        editor.find.setPieceLimits({random.bounded(16, 256), random.bounded(0, 64)});
+        QString replaced;
+        checkReplaceAll(document, buttons, text, state, press, &replaced);
+        if (QTest::currentTestFailed())
+            return;
+        text = replaced;
+    }
+}
+
+namespace {
+
+// Runs `pressed` on each key it is given.
+struct KeyTarget : QWidget
+{
+    std::function<void()> pressed = [] {};
+    QList<int> keys;
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        keys.append(event->key());
+        pressed();
+    }
+};
+
+QKeyEvent *keyPress(Qt::Key key, const QString &text)
+{
+    return new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, text);
+}
+
+} // namespace
+
+// A long Replace All keeps what is typed meanwhile; a key so kept may start
+// another (the button's shortcut pressed twice), and what is typed while that
+// one runs waits as well: it goes in after it, as its own step, and never
+// among its pieces.
+void TestFindReplace::inputDuringAReplaceAllStartedByHeldInputWaits()
+{
+    FindOnEditor editor(DisplayBreaks::Limits{});
+    EditorDocument &document = editor.document;
+    Search::Editor &buttons = editor.buttons();
+    // Pieces of a few bytes: long enough for the window to paint between them.
+    editor.find.setPieceLimits({8, 0});
+    const QString text = QStringLiteral("<P>a b</P>\r\n").repeated(5000);
+    document.startDocumentText(text);
+    QuietDialog dialog;
+    const Search::Press first{QStringLiteral("b"), QStringLiteral("bb"), Qt::CaseSensitive};
+    const Search::Press second{QStringLiteral("bb"), QStringLiteral("c"), Qt::CaseSensitive};
+    Search::State state;
+    KeyTarget again;
+    bool secondRan = false;
+    again.pressed = [&] {
+        // Typed while the second runs, at the caret (the page's end).
+        QCoreApplication::postEvent(document.Text1(), keyPress(Qt::Key_X, QStringLiteral("x")));
+        Search::ReplaceAllButton_Click(state, buttons, dialog, second);
+        secondRan = true;
+    };
+    document.SetSelectionStart(text.size());
+    QCoreApplication::postEvent(&again, keyPress(Qt::Key_R, QStringLiteral("r")));
+    Search::ReplaceAllButton_Click(state, buttons, dialog, first);
+    QVERIFY(!secondRan); // kept while the first ran
+    QTRY_VERIFY(secondRan);
+    QTest::qWait(50);
+
+    const Search::TextEdit firstEdit =
+        Search::replaceAllEdit(text, text.size(), 0, 0, first.findText, first.replacement, first.cs);
+    const QString afterFirst = QString(text).replace(firstEdit.start, firstEdit.end - firstEdit.start, firstEdit.text);
+    const Search::TextEdit secondEdit =
+        Search::replaceAllEdit(afterFirst, firstEdit.caret, 0, 0, second.findText, second.replacement, second.cs);
+    QString afterSecond =
+        QString(afterFirst).replace(secondEdit.start, secondEdit.end - secondEdit.start, secondEdit.text);
+    QCOMPARE(document.GetDocumentText(), afterSecond.insert(secondEdit.caret, u'x'));
+    document.Text1()->undo();
+    document.Text1()->undo();
+    QCOMPARE(document.GetDocumentText(), afterFirst);
+}
+
+// Replace All cannot be given up half way: Esc pressed while it runs is a key
+// like any other, kept and played back (closing the dialog it was meant for).
+void TestFindReplace::escapeDuringAReplaceAllIsKept()
+{
+    FindOnEditor editor(DisplayBreaks::Limits{});
+    Search::Editor &buttons = editor.buttons();
+    editor.find.setPieceLimits({8, 0});
+    editor.document.startDocumentText(QStringLiteral("<P>a b</P>\r\n").repeated(5000));
+    KeyTarget dialogWindow;
+    QCoreApplication::postEvent(&dialogWindow, keyPress(Qt::Key_Escape, QString()));
+    QCoreApplication::postEvent(&dialogWindow, keyPress(Qt::Key_A, QStringLiteral("a")));
+    QuietDialog dialog;
+    Search::State state;
+    Search::ReplaceAllButton_Click(state, buttons, dialog, {QStringLiteral("b"), QStringLiteral("c")});
+    QVERIFY(dialogWindow.keys.isEmpty()); // kept while it ran
+    QTRY_COMPARE(dialogWindow.keys, (QList<int>{Qt::Key_Escape, Qt::Key_A}));
 }
 
 QTEST_MAIN(TestFindReplace)

@@ -6,6 +6,7 @@
 #include "core/page/pagetemplates.h"
 #include "document/editordocument.h"
 #include "document/filecommands.h"
+#include "document/findreplace.h"
 #include "document/recoverycopy.h"
 #include "support/editorfixture.h"
 #include "support/filebytes.h"
@@ -14,6 +15,7 @@
 #include <Qsci/qsciscintilla.h>
 
 #include "core/files/recoveryjournal.h"
+#include "core/search/findcommands.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -145,6 +147,7 @@ private Q_SLOTS:
     void compactionUnderLoad();
     void editsLargerThanThePageAreNotHeld();
     void oneRecordPerActionOrBurst();
+    void replaceAllInPiecesIsCopied();
     void typingWritesWhatWasTyped_data();
     void typingWritesWhatWasTyped();
     void privateWhateverTheUmask();
@@ -847,6 +850,66 @@ void TestRecoveryCopy::oneRecordPerActionOrBurst()
     QTest::keyClick(m_document->Text1(), Qt::Key_Backspace);
     QCOMPARE(recordsAdded(), size_t(1));
     QCOMPARE(RecoveryStore::read(m_copy->file())->text, m_document->utf8Text().toByteArray());
+}
+
+// Replace All of the real find controller goes in by many small pieces, on a
+// page held with display breaks, with line breaks brought by the replacement
+// and taken away by it: the copy restores the text after it, after its Undo
+// and after its Redo.
+void TestRecoveryCopy::replaceAllInPiecesIsCopied()
+{
+    QRandomGenerator random(11);
+    m_document->setDisplayLimits({40, 120});
+    const QString opened = page(QStringLiteral("opened.html"));
+    writeBytes(opened, markup(20 * 1024, random) + "\r\n");
+    QVERIFY(m_files->OpenFile(opened));
+    QVERIFY(m_document->displayBreakCount() > 10);
+    Search::Editor *buttons = nullptr;
+    FindReplace find(*m_document,
+                     [&](Search::State &, Search::Editor &editor) {
+                         buttons = &editor;
+                         return new QWidget;
+                     },
+                     {});
+    find.setPieceLimits({64, 8});
+    find.ShowFind();
+    find.dialog()->hide();
+    QVERIFY(buttons);
+    struct : Search::Dialog
+    {
+        void showMessage(const QString &) override { }
+        void setReplaceButtonsEnabled(bool) override { }
+        void hideDialog() override { }
+    } dialog;
+
+    auto copied = [&] {
+        m_copy->waitUntilWritten();
+        const std::optional<RecoveryStore::Copy> copy = RecoveryStore::read(m_copy->file());
+        return copy ? copy->text : QByteArray("(no copy)");
+    };
+    // An edit of its own first, so Undo below does not reach the saved text.
+    m_document->replaceRange(0, 0, QByteArray("<!-- -->"));
+    const QByteArray text = m_document->utf8Text().toByteArray();
+    const struct
+    {
+        const char *find;
+        const char *replacement;
+    } presses[] = {{"<P>", "\n<p>"}, {"\r\n", " "}, {"caf\u00C9", "\r"}, {"</b>", ""}};
+    for (const auto &press : presses) {
+        Search::State state;
+        m_document->SetSelectionStart(0);
+        Search::ReplaceAllButton_Click(state, *buttons, dialog,
+                                       {QString::fromUtf8(press.find), QString::fromUtf8(press.replacement)});
+        QVERIFY(m_document->utf8Text() != text);
+        const QByteArray replaced = m_document->utf8Text().toByteArray();
+        QCOMPARE(copied(), replaced);
+        m_document->Text1()->undo();
+        QCOMPARE(m_document->utf8Text().toByteArray(), text);
+        QCOMPARE(copied(), text);
+        m_document->Text1()->redo();
+        QCOMPARE(copied(), replaced);
+        m_document->Text1()->undo();
+    }
 }
 
 void TestRecoveryCopy::typingWritesWhatWasTyped_data()
