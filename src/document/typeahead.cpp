@@ -8,6 +8,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
+
 // Qt's own way in for key events, the one its test library uses: a key given
 // to a window goes the whole way a key from the keyboard goes (shortcut
 // override, shortcuts, the focus widget), and one given to a widget goes
@@ -49,12 +51,15 @@ bool isPointerInput(QEvent::Type type)
 
 TypeAhead::TypeAhead(QObject *parent)
     : QObject(parent)
-{ }
+{
+    s_keepers.push_back(this);
+}
 
 TypeAhead::~TypeAhead()
 {
     if (m_holding)
         --s_holding;
+    s_keepers.erase(std::find(s_keepers.begin(), s_keepers.end(), this));
     uninstall();
 }
 
@@ -76,10 +81,22 @@ void TypeAhead::release()
         --s_holding;
     m_holding = false;
     m_live = nullptr;
+    // The others go on with what they kept once no one holds.
+    if (s_holding == 0) {
+        for (TypeAhead *other : s_keepers) {
+            if (other != this && !other->m_kept.empty())
+                other->schedulePlay();
+        }
+    }
     if (m_kept.empty() && !m_playScheduled) {
         uninstall();
         return;
     }
+    schedulePlay();
+}
+
+void TypeAhead::schedulePlay()
+{
     if (!m_playScheduled) {
         m_playScheduled = true;
         QTimer::singleShot(0, this, &TypeAhead::playNext);
@@ -96,14 +113,14 @@ void TypeAhead::uninstall()
 
 void TypeAhead::keep(QObject *receiver, QEvent *event)
 {
-    m_kept.push_back({receiver, std::unique_ptr<QEvent>(event->clone())});
+    m_kept.push_back({receiver, std::unique_ptr<QEvent>(event->clone()), ++s_keptCount});
 }
 
 bool TypeAhead::eventFilter(QObject *watched, QEvent *event)
 {
     // What is played back passes, unless it made the page busy again (a kept
     // shortcut that starts another long command): what comes then is kept.
-    if ((m_playing > 0 && !m_holding) || !m_installed)
+    if ((s_playing > 0 && !m_holding) || !m_installed)
         return false;
     const QEvent::Type type = event->type();
     if (type == QEvent::ShortcutOverride) {
@@ -149,10 +166,22 @@ bool TypeAhead::eventFilter(QObject *watched, QEvent *event)
 void TypeAhead::playNext()
 {
     m_playScheduled = false;
-    if (m_holding)
-        return; // busy again; the next release goes on from here
+    if (m_holding || anyHolding())
+        return; // busy again, here or in another command; its release goes on from here
+    // What any keeper kept first goes first.
+    TypeAhead *earliest = nullptr;
+    for (TypeAhead *keeper : s_keepers) {
+        if (!keeper->m_kept.empty() && (!earliest || keeper->m_kept.front().order < earliest->m_kept.front().order))
+            earliest = keeper;
+    }
     if (m_kept.empty()) {
         uninstall();
+        if (earliest)
+            earliest->schedulePlay();
+        return;
+    }
+    if (earliest != this) {
+        earliest->schedulePlay();
         return;
     }
     Kept next = std::move(m_kept.front());
@@ -162,8 +191,9 @@ void TypeAhead::playNext()
     if (!next.receiver)
         return;
 
-    const QPointer<TypeAhead> self(this); // what is played back may end the window and us with it
-    ++m_playing;
+    // Past every keeper, not only this one; what is played back may end the
+    // window and this keeper with it.
+    ++s_playing;
     QEvent *event = next.event.get();
     auto *window = qobject_cast<QWindow *>(next.receiver.data());
     if (event->type() == QEvent::Close) {
@@ -186,6 +216,5 @@ void TypeAhead::playNext()
                 QCoreApplication::sendEvent(next.receiver, key);
         }
     }
-    if (self)
-        --m_playing;
+    --s_playing;
 }

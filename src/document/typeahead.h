@@ -5,6 +5,7 @@
 
 #include <deque>
 #include <memory>
+#include <vector>
 
 class QEvent;
 class QWidget;
@@ -44,18 +45,25 @@ private:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void keep(QObject *receiver, QEvent *event);
     void playNext();
+    void schedulePlay();
     void uninstall();
 
     struct Kept
     {
         QPointer<QObject> receiver;
         std::unique_ptr<QEvent> event; // a spontaneous close of the receiver (a window)
+        quint64 order = 0;             // among everything every keeper kept
     };
+    static inline quint64 s_keptCount = 0;
     std::deque<Kept> m_kept;
     QPointer<QWidget> m_live;
     bool m_holding = false;
     static inline int s_holding = 0; // keepers holding, on the UI thread
+    // Every keeper: while one holds, none plays back, so what one kept
+    // cannot overtake what another keeps meanwhile.
+    static inline std::vector<TypeAhead *> s_keepers;
     bool m_installed = false;
-    int m_playing = 0; // events being played back pass; a dialog one opens may nest
+    // Events being played back (by any keeper) pass; a dialog one opens may nest.
+    static inline int s_playing = 0;
     bool m_playScheduled = false;
 };
