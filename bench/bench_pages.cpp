@@ -246,6 +246,28 @@ struct Windows
     }
 };
 
+// A page opened as the program opens it, with its file commands and the Find
+// dialog's controller; `activate` brings the window forward when the dialog
+// hands the focus back, as the main window does.
+struct PageSession
+{
+    PageSession(const QString &path, bool activate)
+        : find(document, FrmFind::creator(prompts), [this, activate] {
+            if (activate)
+                windows.main.activateWindow();
+        })
+    {
+        prompts.openPath = path;
+    }
+
+    Windows windows{false};
+    EditorDocument &document = *windows.document;
+    QsciScintilla *editor = document.Text1();
+    BenchPrompts prompts;
+    FileCommands files{document, prompts};
+    FindReplace find;
+};
+
 // ---------------------------------------------------------------- one page, timed
 
 // The spelling check's rows: a keystroke with it on and off, and what a
@@ -904,15 +926,14 @@ bool savedAsPage(const QString &page, const QString &saved)
 // The high-water mark is the peak so far, so each line includes the steps before it.
 int runMemory(const QString &path)
 {
-    Windows windows(false);
-    EditorDocument &document = *windows.document;
-    BenchPrompts prompts;
-    prompts.openPath = path;
+    PageSession session(path, false);
+    EditorDocument &document = session.document;
+    BenchPrompts &prompts = session.prompts;
+    FileCommands &files = session.files;
+    FindReplace &find = session.find;
     QTemporaryDir saveDir;
     // BENCH_SAVE_AS=PATH keeps what Save As writes there, to look at.
     prompts.savePath = qEnvironmentVariable("BENCH_SAVE_AS", saveDir.filePath(QStringLiteral("saved.html")));
-    FileCommands files(document, prompts);
-    FindReplace find(document, FrmFind::creator(prompts), [] {});
     if (path == QLatin1String("-")) {
         row("peak memory, empty page (MB)", peakRssMb());
         // At rest: a second of an idle event loop first.
@@ -973,13 +994,11 @@ int runMemory(const QString &path)
 // else the peak memory so far, which reading the copy back would colour).
 int runRecovery(const QString &path, bool verify)
 {
-    Windows windows(false);
-    EditorDocument &document = *windows.document;
-    QsciScintilla *editor = document.Text1();
-    BenchPrompts prompts;
-    prompts.openPath = path;
-    FileCommands files(document, prompts);
-    FindReplace find(document, FrmFind::creator(prompts), [] {});
+    PageSession session(path, false);
+    EditorDocument &document = session.document;
+    QsciScintilla *editor = session.editor;
+    FileCommands &files = session.files;
+    FindReplace &find = session.find;
     files.OpenDocument();
     painted(editor);
     QTemporaryDir copies;
@@ -1032,13 +1051,11 @@ int runRecovery(const QString &path, bool verify)
 // gigabyte: no copy of the text outside the program, no floors.
 int runScale(const QString &path, int runs)
 {
-    Windows windows(false);
-    EditorDocument &document = *windows.document;
-    QsciScintilla *editor = document.Text1();
-    BenchPrompts prompts;
-    prompts.openPath = path;
-    FileCommands files(document, prompts);
-    FindReplace find(document, FrmFind::creator(prompts), [&windows] { windows.main.activateWindow(); });
+    PageSession session(path, true);
+    EditorDocument &document = session.document;
+    QsciScintilla *editor = session.editor;
+    FileCommands &files = session.files;
+    FindReplace &find = session.find;
     auto open = [&] {
         files.OpenDocument();
         painted(editor);
