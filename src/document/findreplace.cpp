@@ -183,11 +183,7 @@ bool FindReplace::replaceAll(qsizetype searchPos, const Search::Press &press)
     // Replace All that cannot be held changes nothing; should a piece still
     // fail, those before it are taken back, and the page is as it was.
     if (!found->starts.empty()) {
-        const qsizetype span =
-            found->starts.back() +
-            (found->selectionEdit == qsizetype(found->starts.size()) - 1 ? found->selectionEditLength
-                                                                         : qsizetype(found->lengths.back())) -
-            found->starts.front();
+        const qsizetype span = found->oldEnd(qsizetype(found->starts.size()) - 1) - found->starts.front();
         m_document.takeMemoryFor(span, span + found->resultBytes - oldBytes);
     }
     bool edited = false;

@@ -235,13 +235,10 @@ void forEachUtf8Piece(const Utf8Replacements &r, QByteArrayView replacement8, Ut
                       const std::function<void(const Utf8Edit &)> &apply)
 {
     const auto count = qsizetype(r.starts.size());
-    auto oldLength = [&](qsizetype i) {
-        return i == r.selectionEdit ? r.selectionEditLength : qsizetype(r.lengths[size_t(i)]);
-    };
     auto newText = [&](qsizetype i) {
         return i == r.selectionEdit ? QByteArrayView(r.selectionEditText) : replacement8;
     };
-    auto end = [&](qsizetype i) { return r.starts[size_t(i)] + oldLength(i); };
+    auto end = [&r](qsizetype i) { return r.oldEnd(i); };
     const qsizetype caret = r.resultBytes - r.caretTail;
     qsizetype delta = 0;
     for (qsizetype i = 0; i < count;) {

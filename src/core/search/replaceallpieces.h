@@ -32,6 +32,13 @@ struct Utf8Replacements
     qsizetype resultBytes = 0;
     // The result's bytes after the caret, which goes after the last replacement.
     qsizetype caretTail = 0;
+
+    // The old bytes replacement `i` takes, and where they end.
+    qsizetype oldLength(qsizetype i) const
+    {
+        return i == selectionEdit ? selectionEditLength : qsizetype(lengths[size_t(i)]);
+    }
+    qsizetype oldEnd(qsizetype i) const { return starts[size_t(i)] + oldLength(i); }
 };
 
 // The loop's replacements, exactly those replaceAllEdit makes on the decoded
